@@ -1,0 +1,28 @@
+#pragma once
+// File-system helpers. Paths are cp1252/UTF-8 byte strings as the OS takes them; folders end
+// with "/" where the program keeps them (ProgramDir, RecordsDir).
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace velnoris {
+
+// The part after the last "/", "\\" or drive colon, so that Windows paths in old files resolve.
+std::string ExtractFileName(std::string_view path);
+// The file name without its extension (the text from the last "." of the file name on).
+std::string ExtractFileNameWithoutExt(std::string_view path);
+// The folder part including its final separator (empty when there is none).
+std::string ExtractFilePath(std::string_view path);
+std::string ChangeFileExt(std::string_view path, std::string_view extension);
+bool FileExists(const std::string& path);  // an ordinary file (or a link to one)
+bool DirectoryExists(const std::string& path);
+
+// Creates every missing folder of `path`, from the root down. A failure shows
+// "Impossible de créer le répertoire " + the path in double quotes through showMessage and
+// returns false; nothing escapes.
+bool ForceFolderPath(const std::string& path, const std::function<void(const std::string&)>& showMessage);
+
+// The running executable's full path (from /proc/self/exe).
+std::string ProgramFilePath();
+
+}  // namespace velnoris

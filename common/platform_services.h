@@ -1,0 +1,54 @@
+#pragma once
+// Everything the core asks of the windowing platform, in one small interface. The Qt window
+// implements it; the headless program implements it on the terminal; tests implement it with a
+// scripted fake. All texts are cp1252 bytes.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velnoris {
+
+enum class Answer { Yes, No, Cancel };
+
+struct FileDialogRequest {
+  std::string filter;            // "Fichiers de données (*.dat)|*.dat"
+  std::string defaultExtension;  // "dat"
+  std::string initialDir;        // may be empty
+  bool multiSelect = false;      // open dialogs only
+};
+
+class PlatformServices {
+ public:
+  virtual ~PlatformServices() = default;
+
+  // An information message box.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // The application's general error box, for errors that no command handles.
+  virtual void ShowErrorBox(const std::string& text) = 0;
+  // A Yes/No/Cancel confirmation; closing the box counts as Cancel.
+  virtual Answer AskYesNoCancel(const std::string& text) = 0;
+
+  // File choice; empty result when the user cancels.
+  virtual std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;
+
+  // The progress window and the wait cursor of long operations.
+  virtual void ShowProgress(const std::string& caption, int percent) = 0;
+  virtual void HideProgress() = 0;
+  virtual void SetWaitCursor(bool on) = 0;
+
+  // Dispatches the events that are pending now, then returns.
+  virtual void ProcessEvents() = 0;
+  // Dispatches events as they arrive for at most maxWaitMs milliseconds, blocking (not
+  // spinning) while none arrives. It may return earlier, after events were dispatched.
+  virtual void WaitForEvents(uint32_t maxWaitMs) = 0;
+
+  // Refresh requests: the core keeps the texts, the platform shows them.
+  virtual void StatusPanelChanged(int panel, const std::string& text) = 0;
+  virtual void WindowCaptionChanged(const std::string& caption) = 0;
+  virtual void ActionStatesChanged(bool captureRunning) = 0;
+  virtual void RepaintChart() = 0;
+};
+
+}  // namespace velnoris

@@ -1,0 +1,85 @@
+#pragma once
+// The table of the 128 inputs, the 8 groups, the automatic-record state and the engine-wide
+// values. Channels 0-63 are analog, 64-127 digital; the number indexes Inputs and the series
+// that draws the channel.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace velnoris {
+
+constexpr int kChannelCount = 128;
+constexpr int kFirstDigitalChannel = 64;
+constexpr int kGroupCount = 8;
+
+struct TInput {
+  std::string Caption;              // cp1252
+  uint8_t InputEnabled = 0;
+  int32_t DelayBeforeAlarm = 0;     // carried only
+  uint8_t CountBeforeAlarm = 0;     // carried only
+  uint8_t StartAlarmEnabled = 0;
+  uint8_t EndAlarmEnabled = 0;      // carried only
+  uint8_t InAlarm = 0;              // live: the alarm latch
+  uint32_t LineColor = 0;           // 0x00BBGGRR or a system colour (top byte 0x80)
+  uint8_t ReservedFlag = 0;
+  double CANFullScale = 0.0;
+  double ActualValue = 0.0;         // live, analog
+  double MinLimit = 0.0;
+  double MaxLimit = 0.0;
+  uint8_t NominalStateIsOn = 0;
+  uint8_t ActualState = 0;          // live, digital
+
+  bool operator==(const TInput&) const = default;
+};
+
+struct TGroup {
+  std::string Caption;
+};
+
+struct TAutoRecordToDisk {
+  std::string FileName;      // last record file written
+  std::string Unused;        // read by no operation
+  uint8_t Active = 0;        // a record window is open
+  int32_t Count = 0;         // ticks counted since the window opened
+  int32_t SecondCount = 0;   // cleared with Count, read by no operation
+};
+
+struct ActiveRanges {
+  int32_t analogFirst = -1, analogLast = 0, digitalFirst = -1, digitalLast = 0;
+};
+
+struct ChannelModel {
+  std::array<TInput, kChannelCount> Inputs{};
+  std::array<TInput, kChannelCount> InputsBackup{};
+  TInput InputClipboard{};
+  std::array<TGroup, kGroupCount> Groups{};
+  TAutoRecordToDisk AutoRecordToDisk{};
+
+  bool CaptureRunning = false;
+  bool CaptureStopRequested = false;
+  int32_t AlarmTotal = 0;
+  int32_t AlarmChanges = 0;
+  double SampleTime = 0.0;
+
+  std::string ConfigFileName;
+  bool ConfigModified = false;
+  std::string DataFileName;
+  bool DataModified = false;
+
+  std::string ProgramDir;    // ends with "/"
+  std::string SettingsFile;  // program path + ".ini"
+  std::string RecordsDir;    // ProgramDir + "Records/"
+};
+
+struct Core;
+
+ActiveRanges GetActiveRanges(uint8_t analogCapacity, uint8_t digitalCapacity);
+ActiveRanges GetActiveRanges(const Core& core);  // from ActivePlugin's capacities
+bool IsInputActive(int channel, const ActiveRanges& ranges);
+uint32_t DefaultLineColor(int channel);
+void ApplyChannelDefaults(Core& core);
+void ApplyPluginChannelDefaults(Core& core);
+void BackupInputs(ChannelModel& model);
+void RestoreInputs(ChannelModel& model);
+
+}  // namespace velnoris
