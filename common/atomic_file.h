@@ -1,0 +1,38 @@
+#pragma once
+// Replaces a file as a whole or not at all: the content goes to a temporary file in the same
+// folder, is flushed to disk, then renamed over the target. A crash, a full disk or an
+// unwritable folder leaves the old file whole.
+#include <string>
+#include <string_view>
+
+namespace velnoris {
+
+class AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(std::string path);
+  ~AtomicFileWriter();  // removes the temporary file when Commit did not succeed
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Creates the temporary file; false when it cannot be created.
+  bool Open();
+  // Buffered; false once any write has failed (the failure sticks).
+  bool Write(std::string_view bytes);
+  // Flushes, syncs, renames over the target (keeping an existing target's permission bits);
+  // false on any failure, the target then unchanged.
+  bool Commit();
+
+ private:
+  std::string path_;
+  std::string tempPath_;
+  std::string buffer_;
+  int fd_ = -1;
+  bool failed_ = false;
+  bool committed_ = false;
+  bool FlushBuffer();
+};
+
+// One-shot form of the above.
+bool WriteFileAtomically(const std::string& path, std::string_view content);
+
+}  // namespace velnoris
