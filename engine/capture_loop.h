@@ -1,0 +1,18 @@
+#pragma once
+
+namespace velnoris {
+
+struct Core;
+
+// Start command (F9): runs the capture inside the call and returns when it has ended.
+void ActCaptureStart(Core& core);
+// Stop command (F10): requests the end of the capture; writes an open record window at once.
+void ActCaptureStop(Core& core);
+// One ReadValues call of the bound plug-in copied into the channel table; stops on failure.
+void ReadInputs(Core& core);
+// Status panel 0: ">", " >", "  >", "   >" cycling once per tick.
+void UpdateRunIndicator(Core& core);
+// Status panel 5: capture state text.
+void UpdateCaptureStatePanel(Core& core);
+
+}  // namespace velnoris
