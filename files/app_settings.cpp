@@ -1,0 +1,77 @@
+#include "files/app_settings.h"
+
+#include <cstdint>
+
+#include "engine/core.h"
+#include "files/ini_profile_file.h"
+
+namespace velnoris {
+
+namespace {
+
+constexpr const char* kValues = "Values";
+constexpr const char* kHWInterface = "HWInterface";
+constexpr const char* kChart = "Chart";
+constexpr const char* kUserMessages = "UserMessages";
+constexpr const char* kCapture = "Capture";
+
+// A port is the low 16 bits of the integer read: 66552 is 0x103F8, read as 0x3F8.
+uint16_t ReadPort(const IniProfileFile& ini, const char* key, uint16_t defaultValue) {
+  return static_cast<uint16_t>(ini.ReadInteger(kHWInterface, key, defaultValue));
+}
+
+}  // namespace
+
+// Values are taken as read, without range checks; a missing or unparsable key gives the
+// default of the record.
+void ReadAppSettings(Core& core, const std::string& path) {
+  const IniProfileFile ini(path, core.decimalSeparator);
+  const TAppSettings defaults;
+  TAppSettings& s = core.settings;
+  s.MaxAnalogValues = ini.ReadInteger(kValues, "MaxAnalogValues", defaults.MaxAnalogValues);
+  s.MaxDigitalValues = ini.ReadInteger(kValues, "MaxDigitalValues", defaults.MaxDigitalValues);
+  core.host.ActivePlugin.PluginFileName = ini.ReadString(kHWInterface, "PluginFileName", "");
+  s.PortLPTToUse = ReadPort(ini, "PortLPTToUse", defaults.PortLPTToUse);
+  s.PortCOMToUse = ReadPort(ini, "PortCOMToUse", defaults.PortCOMToUse);
+  s.PortJOYToUse = ReadPort(ini, "PortJOYToUse", defaults.PortJOYToUse);
+  s.ChartClearAtStartOfCapture =
+      ini.ReadBool(kChart, "ChartClearAtStartOfCapture", defaults.ChartClearAtStartOfCapture);
+  s.ChartMaxPoints = ini.ReadInteger(kChart, "ChartMaxPoints", defaults.ChartMaxPoints);
+  s.ChartMaxPointsBeforeFirstAlarm = ini.ReadInteger(kChart, "ChartMaxPointsBeforeFirstAlarm",
+                                                     defaults.ChartMaxPointsBeforeFirstAlarm);
+  s.ChartMaxPointsAfterLastAlarm = ini.ReadInteger(kChart, "ChartMaxPointsAfterLastAlarm",
+                                                   defaults.ChartMaxPointsAfterLastAlarm);
+  s.ShowMsgNTDriver = ini.ReadBool(kUserMessages, "ShowMsgNTDriver", defaults.ShowMsgNTDriver);
+  s.ShowMsgPluginTestResult =
+      ini.ReadBool(kUserMessages, "ShowMsgPluginTestResult", defaults.ShowMsgPluginTestResult);
+  s.CaptureInterval = ini.ReadInteger(kCapture, "CaptureInterval", defaults.CaptureInterval);
+  s.ChartInsertMarkerOnStartCapture = ini.ReadBool(kCapture, "ChartInsertMarkerOnStartCapture",
+                                                   defaults.ChartInsertMarkerOnStartCapture);
+  s.AlarmCounterResetOnStartCapture = ini.ReadBool(kCapture, "AlarmCounterResetOnStartCapture",
+                                                   defaults.AlarmCounterResetOnStartCapture);
+}
+
+// The keys go in this order, which is also their order in a new file. The file is replaced
+// once, at the end, so a failed write leaves the old file whole.
+void WriteAppSettings(Core& core, const std::string& path) {
+  IniProfileFile ini(path, core.decimalSeparator);
+  const TAppSettings& s = core.settings;
+  ini.WriteInteger(kValues, "MaxAnalogValues", s.MaxAnalogValues);
+  ini.WriteInteger(kValues, "MaxDigitalValues", s.MaxDigitalValues);
+  ini.WriteString(kHWInterface, "PluginFileName", core.host.ActivePlugin.PluginFileName);
+  ini.WriteInteger(kHWInterface, "PortLPTToUse", s.PortLPTToUse);
+  ini.WriteInteger(kHWInterface, "PortCOMToUse", s.PortCOMToUse);
+  ini.WriteInteger(kHWInterface, "PortJOYToUse", s.PortJOYToUse);
+  ini.WriteBool(kChart, "ChartClearAtStartOfCapture", s.ChartClearAtStartOfCapture);
+  ini.WriteInteger(kChart, "ChartMaxPoints", s.ChartMaxPoints);
+  ini.WriteInteger(kChart, "ChartMaxPointsBeforeFirstAlarm", s.ChartMaxPointsBeforeFirstAlarm);
+  ini.WriteInteger(kChart, "ChartMaxPointsAfterLastAlarm", s.ChartMaxPointsAfterLastAlarm);
+  ini.WriteBool(kUserMessages, "ShowMsgNTDriver", s.ShowMsgNTDriver);
+  ini.WriteBool(kUserMessages, "ShowMsgPluginTestResult", s.ShowMsgPluginTestResult);
+  ini.WriteInteger(kCapture, "CaptureInterval", s.CaptureInterval);
+  ini.WriteBool(kCapture, "AlarmCounterResetOnStartCapture", s.AlarmCounterResetOnStartCapture);
+  ini.WriteBool(kCapture, "ChartInsertMarkerOnStartCapture", s.ChartInsertMarkerOnStartCapture);
+  ini.Save();
+}
+
+}  // namespace velnoris

@@ -1,0 +1,73 @@
+#pragma once
+// The lines of an INI text held in memory: section lines "[Name]", key lines "Key=Value" and
+// every other line (comments, blanks, anything unrecognised). Each line keeps its own bytes and
+// its own line ending, so a text that is parsed and written back unchanged comes out byte for
+// byte. Section and key names compare ignoring ASCII letter case; blanks (spaces, tabs) around
+// names and values do not count.
+//
+// A section runs from its header line to the next header line. Lines before the first header
+// belong to no section. When a name appears twice, the first occurrence is the one read and
+// written (the later one stays in the text, untouched).
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velnoris {
+
+class IniDocument {
+ public:
+  IniDocument() = default;
+  // Splits text at CR LF, LF or a lone CR.
+  explicit IniDocument(std::string_view text);
+
+  // The whole text: every line with its ending, in order.
+  std::string Serialize() const;
+
+  bool SectionExists(std::string_view section) const;
+  // Key names of the section in text order, as spelt in the text (first occurrence of each).
+  std::vector<std::string> SectionKeys(std::string_view section) const;
+  // The value of the key, blanks around it removed; nullopt when the section or key is missing.
+  std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
+
+  // Sets the key's value: an existing key line keeps everything up to and including its "="
+  // and gets the new value after it; a new key goes just after the last key line of its
+  // section (or after the header when the section has none); a new section goes at the end.
+  // CR and LF in names or value become spaces so that no write can split a line.
+  // Returns true when the text changed.
+  bool SetValue(std::string_view section, std::string_view key, std::string_view value);
+
+  // The ending given to added lines: the most frequent one of the text, CR LF when the text
+  // has none (or on a tie with CR LF).
+  const std::string& NewLineEnding() const { return newLineEnding_; }
+
+ private:
+  enum class Kind { Other, Section, Key };
+  struct Line {
+    std::string text;    // without its ending
+    std::string ending;  // "\r\n", "\n", "\r", or "" for a last line without one
+    Kind kind = Kind::Other;
+    std::string name;         // section or key name, blanks trimmed
+    std::size_t valueStart = 0;  // key lines: index just after the "="
+  };
+
+  std::vector<Line> lines_;
+  std::string newLineEnding_ = "\r\n";
+
+  static Line MakeLine(std::string text, std::string ending);
+  // Index of the section's header line, or npos.
+  std::size_t FindSection(std::string_view section) const;
+  // End of the section that starts at header: index of the next header or lines_.size().
+  std::size_t SectionEnd(std::size_t header) const;
+  // Gives the last line an ending before a line is added after it.
+  void TerminateLine(std::size_t index);
+  void InsertLine(std::size_t index, std::string text);
+};
+
+// ASCII-only case-insensitive comparison (cp1252 letters above 127 compare exactly).
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+// Removes spaces and tabs at both ends.
+std::string_view TrimBlanks(std::string_view text);
+
+}  // namespace velnoris
