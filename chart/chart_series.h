@@ -1,6 +1,7 @@
 #pragma once
 // The 128 chart series: the program's only store of samples. Series i draws channel i. Points
-// are kept in ascending time order; deleting the oldest point and appending are O(1).
+// are kept in ascending time order; deleting the oldest point and appending are O(1). The Qt
+// chart reads the series directly (by index) when it paints.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,11 +11,7 @@
 
 namespace velnoris {
 
-struct SeriesPoint {
-  double x = 0.0;      // time, days since 1899-12-30 local time
-  double y = 0.0;      // lane + value
-  uint32_t color = 0;  // the input's LineColor when the point was added
-};
+constexpr int kSeriesCount = 128;
 
 class Series {
  public:
@@ -25,24 +22,31 @@ class Series {
   bool Stairs = false;          // drawn as steps (digital series)
 
   std::size_t Count() const { return points_.Size(); }
+  // i < Count(), counted from the oldest point.
   const SeriesPoint& Point(std::size_t i) const { return points_[i]; }
-  // Appends, or inserts at its place in time when x is earlier than the last point's.
-  void Add(double x, double y, uint32_t color);
-  void DeleteFirst();
-  void DeleteAt(std::size_t i);
+  // Appends, or inserts at its place in time when x is earlier than the last point's (after
+  // the points of equal time, so equal stamps keep their arrival order). A time that is not a
+  // finite number has no place in time: the point is refused and false returned.
+  bool Add(double x, double y, uint32_t color);
+  // Index of the first point whose time is not earlier than x (Count() when there is none).
+  std::size_t LowerBound(double x) const;
+  void DeleteFirst();             // no effect when empty
+  void DeleteAt(std::size_t i);   // no effect when i >= Count()
   void Clear();
 
  private:
+  std::size_t UpperBound(double x) const;
   PointBuffer points_;
 };
 
 class ChartSeries {
  public:
+  ChartSeries();  // digital series (64-127) are stair lines from the start
   Series& operator[](int channel) { return series_[static_cast<std::size_t>(channel)]; }
   const Series& operator[](int channel) const { return series_[static_cast<std::size_t>(channel)]; }
 
  private:
-  std::array<Series, 128> series_{};
+  std::array<Series, kSeriesCount> series_{};
 };
 
 struct Core;
@@ -50,16 +54,25 @@ struct Core;
 // Digital drawing level of a state byte: (b mod 128) - 0.1 when b != 0, 0.01 when b == 0.
 double DigitalLevel(uint8_t state);
 // The state byte of a value given by the caller: the start marker truncates the value, a data
-// file truncates value + 0.2 (so 0.900 gives 1 and 0.010 gives 0); both keep the low 8 bits.
+// file truncates value + 0.2 (so 0.900 gives 1 and 0.010 gives 0); both keep the low 8 bits of
+// the integer part. A value that is not a finite number gives 0.
 uint8_t DigitalStateFromMarkerValue(double value);
 uint8_t DigitalStateFromFileValue(double value);
 
+// Add one point (time, lane + value / lane + level) to series `channel` in the input's
+// LineColor. A point the series cannot take is dropped silently; so is a channel outside 0-127.
 void PlotAnalogPoint(Core& core, int channel, int lane, double value, double time);
 void PlotDigitalPoint(Core& core, int channel, int lane, uint8_t state, double time);
+// One capture tick: trims every drawn series to ChartMaxPoints, then appends the current
+// value of every drawn input, all stamped with one SampleTime.
 void PlotInputs(Core& core);
+// A three-point pulse (0, 1, 0) on every drawn input, then a repaint.
 void InsertStartMarker(Core& core);
+// Deletes every point of every series and clears every InAlarm, then a repaint.
 void ClearAllSeries(Core& core);
+// Visibility, titles and series colours from the channel table; points are kept.
 void ReinitSeries(Core& core);
+// Titles, visibility (InputEnabled alone), series colours and the stair style of 64-127.
 void ApplySeriesStyles(Core& core);
 void RepaintChart(Core& core);
 

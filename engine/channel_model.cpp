@@ -1,0 +1,100 @@
+// The channel table's operations: active ranges, defaults, colours, backup and restore.
+#include "engine/channel_model.h"
+
+#include <algorithm>
+
+#include "chart/chart_series.h"
+#include "common/number_format.h"
+#include "engine/core.h"
+
+namespace velnoris {
+
+namespace {
+
+// A plug-in may report at most 64 inputs of each kind; more would reach into the other kind's
+// channels, so a larger figure counts as 64.
+constexpr uint8_t kMaxCapacity = 64;
+
+TInput& InputAt(ChannelModel& model, int channel) {
+  return model.Inputs[static_cast<std::size_t>(channel)];
+}
+
+}  // namespace
+
+ActiveRanges GetActiveRanges(uint8_t analogCapacity, uint8_t digitalCapacity) {
+  const int32_t analog = std::min(analogCapacity, kMaxCapacity);
+  const int32_t digital = std::min(digitalCapacity, kMaxCapacity);
+  ActiveRanges ranges;
+  if (analog > 0) {
+    ranges.analogFirst = 0;
+    ranges.analogLast = analog - 1;
+  }
+  if (digital > 0) {
+    ranges.digitalFirst = kFirstDigitalChannel;
+    ranges.digitalLast = kFirstDigitalChannel - 1 + digital;
+  }
+  return ranges;
+}
+
+ActiveRanges GetActiveRanges(const Core& core) {
+  const TPlugin& plugin = core.host.ActivePlugin;
+  return GetActiveRanges(plugin.AnalogCapacity, plugin.DigitalCapacity);
+}
+
+bool IsInputActive(int channel, const ActiveRanges& ranges) {
+  if (channel >= 0 && channel < kFirstDigitalChannel)
+    return ranges.analogFirst >= 0 && channel <= ranges.analogLast;
+  if (channel >= kFirstDigitalChannel && channel < kChannelCount)
+    return ranges.digitalFirst >= 0 && channel <= ranges.digitalLast;
+  return false;
+}
+
+uint32_t DefaultLineColor(int channel) {
+  // 0x00BBGGRR: lime, red, yellow, fuchsia, blue for the first five inputs of each kind.
+  static constexpr uint32_t kFirstFive[5] = {0x00FF00, 0x0000FF, 0x00FFFF, 0xFF00FF, 0xFF0000};
+  constexpr uint32_t kGreen = 0x008000;
+  const int position = channel >= kFirstDigitalChannel ? channel - kFirstDigitalChannel : channel;
+  if (channel < 0 || channel >= kChannelCount || position > 4) return kGreen;
+  return kFirstFive[position];
+}
+
+void ApplyChannelDefaults(Core& core) {
+  ChannelModel& model = core.channels;
+  for (int g = 0; g < kGroupCount; ++g) {
+    model.Groups[static_cast<std::size_t>(g)].Caption =
+        g < 4 ? StrPrintf("Groupe_A%d", g + 1) : StrPrintf("Groupe_D%d", g - 3);
+  }
+  for (int c = 0; c < kChannelCount; ++c) {
+    TInput& input = InputAt(model, c);
+    input.Caption = c < kFirstDigitalChannel ? StrPrintf("Entr\xE9" "e_A%d", c + 1)
+                                             : StrPrintf("Entr\xE9" "e_D%d", c - 63);
+    input.InputEnabled = (c >= 64 && c <= 67) ? 1 : 0;
+    input.StartAlarmEnabled = 1;
+    input.EndAlarmEnabled = 1;
+    input.LineColor = 255;
+  }
+  ReinitSeries(core);
+}
+
+void ApplyPluginChannelDefaults(Core& core) {
+  const ActiveRanges ranges = GetActiveRanges(core);
+  bool anyActive = false;
+  for (int c = 0; c < kChannelCount; ++c) {
+    if (!IsInputActive(c, ranges)) continue;
+    anyActive = true;
+    TInput& input = InputAt(core.channels, c);
+    input.InputEnabled = (c <= 4 || (c >= 64 && c <= 68)) ? 1 : 0;
+    input.LineColor = DefaultLineColor(c);
+    Series& series = core.series[c];
+    series.Visible = input.InputEnabled != 0;
+    series.Color = input.LineColor;
+  }
+  // One repaint request covers the whole pass: the platform coalesces them anyway.
+  if (anyActive) RepaintChart(core);
+}
+
+void BackupInputs(ChannelModel& model) { model.InputsBackup = model.Inputs; }
+
+void RestoreInputs(ChannelModel& model) { model.Inputs = model.InputsBackup; }
+
+}  // namespace velnoris

@@ -1,0 +1,4 @@
+velnoris_add_test(tst_chart_series SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tst_point_buffer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tst_series.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tst_chart_series.cpp)

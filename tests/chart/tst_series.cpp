@@ -1,0 +1,82 @@
+// One series: time order, equal stamps, refused times, deletion.
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "chart/chart_series.h"
+
+namespace velnoris {
+namespace {
+
+std::vector<uint32_t> Colors(const Series& s) {
+  std::vector<uint32_t> out;
+  for (std::size_t i = 0; i < s.Count(); ++i) out.push_back(s.Point(i).color);
+  return out;
+}
+
+TEST(Series, EarlierPointIsInsertedAtItsPlaceInTime) {
+  Series s;
+  s.Add(10.0, 1.0, 1);
+  s.Add(30.0, 3.0, 3);
+  s.Add(20.0, 2.0, 2);
+  s.Add(5.0, 0.5, 0);
+  s.Add(40.0, 4.0, 4);
+  ASSERT_EQ(s.Count(), 5u);
+  for (std::size_t i = 1; i < s.Count(); ++i) EXPECT_LT(s.Point(i - 1).x, s.Point(i).x);
+  EXPECT_EQ(Colors(s), (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(s.Point(2).y, 2.0);
+}
+
+TEST(Series, EqualTimesKeepTheirArrivalOrder) {
+  Series s;
+  s.Add(1.0, 0, 10);
+  s.Add(2.0, 0, 20);
+  s.Add(1.0, 0, 11);  // earlier than the last: goes after the other 1.0
+  s.Add(2.0, 0, 21);  // equal to the last: appended
+  s.Add(1.0, 0, 12);
+  EXPECT_EQ(Colors(s), (std::vector<uint32_t>{10, 11, 12, 20, 21}));
+}
+
+TEST(Series, TimeThatIsNotANumberIsRefused) {
+  Series s;
+  s.Add(1.0, 0, 1);
+  EXPECT_FALSE(s.Add(std::numeric_limits<double>::quiet_NaN(), 0, 2));
+  EXPECT_FALSE(s.Add(std::numeric_limits<double>::infinity(), 0, 3));
+  EXPECT_TRUE(s.Add(0.5, 0, 4));
+  EXPECT_EQ(Colors(s), (std::vector<uint32_t>{4, 1}));
+}
+
+TEST(Series, LowerBoundFindsTheFirstPointNotEarlier) {
+  Series s;
+  for (double x : {1.0, 2.0, 2.0, 3.0}) s.Add(x, 0, 0);
+  EXPECT_EQ(s.LowerBound(0.0), 0u);
+  EXPECT_EQ(s.LowerBound(2.0), 1u);
+  EXPECT_EQ(s.LowerBound(2.5), 3u);
+  EXPECT_EQ(s.LowerBound(9.0), 4u);
+}
+
+TEST(Series, DeleteFirstDeleteAtAndClear) {
+  Series s;
+  for (int i = 0; i < 5; ++i) s.Add(i, 0, static_cast<uint32_t>(i));
+  s.DeleteFirst();
+  s.DeleteAt(2);
+  EXPECT_EQ(Colors(s), (std::vector<uint32_t>{1, 2, 4}));
+  s.Clear();
+  EXPECT_EQ(s.Count(), 0u);
+  s.DeleteFirst();  // harmless on an empty series
+  EXPECT_EQ(s.Count(), 0u);
+}
+
+TEST(ChartSeries, DigitalSeriesAreStairsFromTheStart) {
+  ChartSeries chart;
+  EXPECT_FALSE(chart[0].Stairs);
+  EXPECT_FALSE(chart[63].Stairs);
+  EXPECT_TRUE(chart[64].Stairs);
+  EXPECT_TRUE(chart[127].Stairs);
+  EXPECT_FALSE(chart[0].Visible);
+}
+
+}  // namespace
+}  // namespace velnoris
