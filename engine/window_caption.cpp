@@ -1,0 +1,13 @@
+#include "engine/window_caption.h"
+
+#include "common/paths.h"
+#include "engine/core.h"
+
+namespace velnoris {
+
+void UpdateWindowCaption(Core& core, const std::string& fileName) {
+  core.windowCaption = "Acquisition de donn\xE9" "es A / D - " + ExtractFileName(fileName);
+  core.platform.WindowCaptionChanged(core.windowCaption);
+}
+
+}  // namespace velnoris

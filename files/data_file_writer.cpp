@@ -1,0 +1,150 @@
+// uDataRecord: writes every shown series to a data file. Saved data files and automatic record
+// files both come from here.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/atomic_file.h"
+#include "common/errors.h"
+#include "engine/core.h"
+#include "engine/window_caption.h"
+#include "files/data_file.h"
+#include "files/data_numbers.h"
+
+namespace velnoris {
+namespace {
+
+constexpr std::string_view kHeader = "VELNORIS VER 2.0";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kTimeDecimals = 15;
+constexpr int kValueDecimals = 3;
+constexpr std::size_t kChunkSize = 256 * 1024;
+constexpr std::size_t kLongestDataLine = 4 + 2 * kFixedFormCapacity + 3 + kLineEnd.size();
+
+// Collects the file's bytes in a fixed chunk and hands each full chunk to the atomic writer,
+// so that the file is never held whole in memory.
+class ChunkedOutput {
+ public:
+  explicit ChunkedOutput(AtomicFileWriter& file) : file_(file), chunk_(kChunkSize) {}
+
+  // Room for at least `n` bytes at the returned position; Commit(n) after writing them.
+  char* Reserve(std::size_t n) {
+    if (used_ + n > chunk_.size()) {
+      Flush();
+      if (n > chunk_.size()) chunk_.resize(n);
+    }
+    return chunk_.data() + used_;
+  }
+  void Commit(std::size_t n) { used_ += n; }
+  void Append(std::string_view text) {
+    std::memcpy(Reserve(text.size()), text.data(), text.size());
+    Commit(text.size());
+  }
+  // False once any write has failed.
+  bool Flush() {
+    if (used_ > 0 && !file_.Write(std::string_view(chunk_.data(), used_))) ok_ = false;
+    used_ = 0;
+    return ok_;
+  }
+
+ private:
+  AtomicFileWriter& file_;
+  std::vector<char> chunk_;  // owned
+  std::size_t used_ = 0;
+  bool ok_ = true;
+};
+
+// A number field. Values without a fixed form (not finite, or of magnitude 1e18 or more) are
+// written as words that no float reader accepts, so that reading the file back skips that one
+// line instead of reading a wrong number.
+char* WriteNumber(char* p, double value, int decimals, char separator) {
+  const std::size_t n = FormatFixed18Into(p, value, decimals, separator);
+  if (n > 0) return p + n;
+  std::string_view word = std::isnan(value) ? "NAN" : std::isinf(value) ? "INF" : "OVERFLOW";
+  if (!std::isnan(value) && value < 0) *p++ = '-';
+  std::memcpy(p, word.data(), word.size());
+  return p + word.size();
+}
+
+// "%3s" of the channel number: right-aligned in 3 characters.
+char* WritePaddedChannel(char* p, int channel) {
+  p[0] = channel >= 100 ? static_cast<char>('0' + channel / 100) : ' ';
+  p[1] = channel >= 10 ? static_cast<char>('0' + channel / 10 % 10) : ' ';
+  p[2] = static_cast<char>('0' + channel % 10);
+  return p + 3;
+}
+
+void WriteKeyLines(ChunkedOutput& out, const Core& core) {
+  char line[64];
+  for (int n = 0; n < kChannelCount; ++n) {
+    if (!core.series[n].Visible) continue;
+    const auto color = static_cast<int32_t>(core.channels.Inputs[static_cast<std::size_t>(n)].LineColor);
+    std::memcpy(line, "COLOR_", 6);
+    char* p = WritePaddedChannel(line + 6, n);
+    *p++ = '=';
+    p = std::to_chars(p, line + sizeof line, color).ptr;
+    out.Append(std::string_view(line, static_cast<std::size_t>(p - line)));
+    out.Append(kLineEnd);
+  }
+  for (int n = 0; n < kChannelCount; ++n) {
+    if (!core.series[n].Visible) continue;
+    std::memcpy(line, "TITLE_", 6);
+    char* p = WritePaddedChannel(line + 6, n);
+    *p++ = '=';
+    out.Append(std::string_view(line, static_cast<std::size_t>(p - line)));
+    out.Append(core.channels.Inputs[static_cast<std::size_t>(n)].Caption);
+    out.Append(kLineEnd);
+  }
+}
+
+// "%d;<time>;<value>;" for every point, shown channels from 127 down; the value written is the
+// stored one less the channel's lane at the time of writing.
+void WriteDataLines(ChunkedOutput& out, const Core& core) {
+  const char separator = core.decimalSeparator;
+  int lane = 0;
+  for (int n = kChannelCount - 1; n >= 0; --n) {
+    const Series& series = core.series[n];
+    if (!series.Visible) continue;
+    ++lane;
+    const std::size_t count = series.Count();
+    for (std::size_t i = 0; i < count; ++i) {
+      const SeriesPoint& point = series.Point(i);
+      char* const start = out.Reserve(kLongestDataLine);
+      char* p = std::to_chars(start, start + 4, n).ptr;
+      *p++ = ';';
+      p = WriteNumber(p, point.x, kTimeDecimals, separator);
+      *p++ = ';';
+      p = WriteNumber(p, point.y - lane, kValueDecimals, separator);
+      *p++ = ';';
+      *p++ = '\r';
+      *p++ = '\n';
+      out.Commit(static_cast<std::size_t>(p - start));
+    }
+  }
+}
+
+}  // namespace
+
+void WriteDataFile(Core& core, const std::string& path) {
+  const std::string failure = "Impossible de cr\xE9" "er le fichier " + path;
+  AtomicFileWriter file(path);
+  if (!file.Open()) throw Error(failure);
+  {
+    ChunkedOutput out(file);
+    out.Append(kHeader);
+    out.Append(kLineEnd);
+    WriteKeyLines(out, core);
+    WriteDataLines(out, core);
+    if (!out.Flush()) throw Error(failure);
+  }
+  if (!file.Commit()) throw Error(failure);
+
+  core.channels.DataFileName = path;
+  UpdateWindowCaption(core, path);
+  core.channels.DataModified = false;
+}
+
+}  // namespace velnoris

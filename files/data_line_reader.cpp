@@ -1,0 +1,86 @@
+#include "files/data_line_reader.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velnoris {
+namespace {
+
+constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+
+}  // namespace
+
+DataLineReader::~DataLineReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool DataLineReader::Open(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  buffer_.resize(kChunkSize);
+  return true;
+}
+
+bool DataLineReader::Fill() {
+  if (atEnd_ || failed_ || fd_ < 0) return false;
+  // Keep the unread bytes (a line cut by the chunk end) at the front, and make room for a line
+  // longer than the buffer.
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n > 0) {
+      end_ += static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n == 0) {
+      atEnd_ = true;
+      return false;
+    }
+    if (errno != EINTR) {
+      failed_ = true;
+      errorNumber_ = errno;
+      return false;
+    }
+  }
+}
+
+DataLineReader::Result DataLineReader::Next(std::string_view& line) {
+  for (;;) {
+    if (skipLineFeed_) {
+      if (begin_ == end_ && Fill()) continue;
+      if (begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
+      if (begin_ < end_ || atEnd_) skipLineFeed_ = false;
+    }
+    if (failed_) return Result::Error;
+    const char* data = buffer_.data();
+    for (std::size_t i = begin_ + scanned_; i < end_; ++i) {
+      const char c = data[i];
+      if (c == '\r' || c == '\n') {
+        line = std::string_view(data + begin_, i - begin_);
+        skipLineFeed_ = c == '\r';
+        begin_ = i + 1;
+        scanned_ = 0;
+        return Result::Line;
+      }
+    }
+    scanned_ = end_ - begin_;
+    if (Fill()) continue;
+    if (failed_) return Result::Error;
+    if (begin_ == end_) return Result::End;
+    // The last line, with no end (Fill may have moved the buffer).
+    line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+    begin_ = end_;
+    scanned_ = 0;
+    return Result::Line;
+  }
+}
+
+}  // namespace velnoris
