@@ -1,0 +1,175 @@
+// The in-process PluginLibrary: dlopen / dlsym / dlclose, every call under the crash guard.
+#include <dlfcn.h>
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "common/errors.h"
+#include "host/crash_guard.h"
+#include "host/plugin_library.h"
+
+namespace velnoris {
+namespace {
+
+constexpr std::array<const char*, kHwlEntryCount> kEntryNames{
+    "GetPortsAvail",     "SetActivePortBaseAddr",   "GetShortDesc",
+    "GetLongDesc",       "GetCANResolution",        "GetCANFullScale",
+    "GetAnalogInputsCapacity", "GetDigitalInputsCapacity", "GetInputsLabel",
+    "InterfaceDetected", "RunTest",                 "InitHard",
+    "ResetHard",         "ReadValues",
+};
+
+std::string FileNamePart(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+template <typename Callable>
+void CallCallable(void* context) {
+  (*static_cast<Callable*>(context))();
+}
+
+class InProcessLibrary final : public PluginLibrary {
+ public:
+  InProcessLibrary(std::string path, void* handle) : path_(std::move(path)), handle_(handle) {}
+  ~InProcessLibrary() override { Close(); }
+
+  const std::string& Path() const override { return path_; }
+  bool Faulted() const override { return faulted_; }
+
+  bool LookUp(HwlEntry entry) override {
+    if (closed_) return false;
+    void* symbol = dlsym(handle_, HwlEntryName(entry));
+    symbols_[Index(entry)] = symbol;
+    return symbol != nullptr;
+  }
+
+  void Close() noexcept override {
+    if (closed_) return;
+    closed_ = true;
+    symbols_.fill(nullptr);
+    if (faulted_) return;  // its finalisation may crash or hang: leave it mapped
+    void* handle = handle_;
+    const GuardOutcome outcome = RunGuarded([](void* h) { dlclose(h); }, handle);
+    if (outcome.signal != 0) faulted_ = true;
+  }
+
+  void GetPortsAvail(hwl_flag* lpt, hwl_flag* com, hwl_flag* joy) override {
+    Call<hwl_GetPortsAvail>(HwlEntry::GetPortsAvail, lpt, com, joy);
+  }
+  void SetActivePortBaseAddr(uint16_t lpt, uint16_t com, uint16_t joy) override {
+    Call<hwl_SetActivePortBaseAddr>(HwlEntry::SetActivePortBaseAddr, uintptr_t{lpt},
+                                    uintptr_t{com}, uintptr_t{joy});
+  }
+  void GetShortDesc(unsigned char* desc, uintptr_t maxLength) override {
+    Call<hwl_GetShortDesc>(HwlEntry::GetShortDesc, desc, maxLength);
+  }
+  void GetLongDesc(unsigned char* desc, uintptr_t maxLength) override {
+    Call<hwl_GetLongDesc>(HwlEntry::GetLongDesc, desc, maxLength);
+  }
+  void GetCANFullScale(double* fullScale) override {
+    Call<hwl_GetCANFullScale>(HwlEntry::GetCANFullScale, fullScale);
+  }
+  void GetCANResolution(unsigned char* bits) override {
+    Call<hwl_GetCANResolution>(HwlEntry::GetCANResolution, bits);
+  }
+  void GetAnalogInputsCapacity(unsigned char* count) override {
+    Call<hwl_GetAnalogInputsCapacity>(HwlEntry::GetAnalogInputsCapacity, count);
+  }
+  void GetDigitalInputsCapacity(unsigned char* count) override {
+    Call<hwl_GetDigitalInputsCapacity>(HwlEntry::GetDigitalInputsCapacity, count);
+  }
+  void GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) override {
+    Call<hwl_GetInputsLabel>(HwlEntry::GetInputsLabel, labels, lastIndex);
+  }
+  void InterfaceDetected(hwl_flag* detected) override {
+    Call<hwl_InterfaceDetected>(HwlEntry::InterfaceDetected, detected);
+  }
+  void RunTest(hwl_flag* ok) override { Call<hwl_RunTest>(HwlEntry::RunTest, ok); }
+  void InitHard(hwl_flag* ok) override { Call<hwl_InitHard>(HwlEntry::InitHard, ok); }
+  void ResetHard(hwl_flag* ok) override { Call<hwl_ResetHard>(HwlEntry::ResetHard, ok); }
+  void ReadValues(double* analog, uintptr_t lastAnalog, hwl_flag* digital, uintptr_t lastDigital,
+                  hwl_flag* ok) override {
+    Call<hwl_ReadValues>(HwlEntry::ReadValues, analog, lastAnalog, digital, lastDigital, ok);
+  }
+
+ private:
+  static std::size_t Index(HwlEntry entry) { return static_cast<std::size_t>(entry); }
+
+  template <typename Fn, typename... Args>
+  void Call(HwlEntry entry, Args... args) {
+    const std::string name = HwlEntryName(entry);
+    const std::string file = FileNamePart(path_);
+    if (faulted_)
+      throw Error("La fonction " + name + " du plugin " + file +
+                  " n'est pas appel\xE9" "e : ce plugin a provoqu\xE9 une erreur fatale et doit \xEAtre "
+                  "recharg\xE9.");
+    if (closed_) throw Error("Le plugin " + file + " n'est plus charg\xE9 (fonction " + name + ").");
+    void* symbol = symbols_[Index(entry)];
+    if (symbol == nullptr)
+      throw Error("La fonction " + name + " n'existe pas dans le plugin " + file + ".");
+    const auto function = reinterpret_cast<Fn>(symbol);
+    auto invoke = [&] { function(args...); };
+    const GuardOutcome outcome = RunGuarded(&CallCallable<decltype(invoke)>, &invoke);
+    if (outcome.signal != 0) {
+      faulted_ = true;
+      throw Error("Le plugin " + file + " a provoqu\xE9 une erreur fatale dans la fonction " + name +
+                  " : " + GuardSignalMeaning(outcome.signal) + " (" +
+                  GuardSignalName(outcome.signal) + ").");
+    }
+    if (outcome.escaped) {
+      std::string what = "erreur inconnue";
+      try {
+        std::rethrow_exception(outcome.escaped);
+      } catch (const std::exception& e) {
+        what = e.what();
+      } catch (...) {
+      }
+      throw Error("Le plugin " + file + " a laiss\xE9 \xE9" "chapper une erreur de la fonction " +
+                  name + " : " + what);
+    }
+  }
+
+  std::string path_;
+  void* handle_;
+  std::array<void*, kHwlEntryCount> symbols_{};
+  bool faulted_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+const char* HwlEntryName(HwlEntry entry) {
+  return kEntryNames[static_cast<std::size_t>(entry)];
+}
+
+std::shared_ptr<PluginLibrary> OpenPluginLibrary(const std::string& path, std::string* why) {
+  // A name without "/" would be searched along the library path: keep it in this folder.
+  struct Request {
+    std::string path;
+    void* handle = nullptr;
+  } request{path.find('/') == std::string::npos ? "./" + path : path};
+
+  const GuardOutcome outcome = RunGuarded(
+      [](void* r) {
+        auto* req = static_cast<Request*>(r);
+        req->handle = dlopen(req->path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      },
+      &request);
+  if (outcome.signal != 0) {
+    // The module initialisation crashed; the half-initialised library stays mapped, unused.
+    if (why) *why = std::string("module initialisation crashed (") + GuardSignalName(outcome.signal) + ")";
+    return nullptr;
+  }
+  if (request.handle == nullptr) {
+    if (why) {
+      const char* error = dlerror();
+      *why = error ? error : "dlopen failed";
+    }
+    return nullptr;
+  }
+  return std::make_shared<InProcessLibrary>(path, request.handle);
+}
+
+}  // namespace velnoris
