@@ -1,2 +1,60 @@
-// Placeholder entry until the start-up sequence lands.
-int main() { return 0; }
+// The program's entry: the command line, then the window or the headless capture.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/headless_run.h"
+#include "common/cp1252.h"
+#include "common/paths.h"
+#include "common/version.h"
+#include "host/plugin_messages.h"
+
+namespace {
+
+// The plug-ins look the host's message function up with dlsym(RTLD_DEFAULT, ...): referencing
+// it here keeps it in the executable, whose symbols are exported.
+[[maybe_unused]] void (*const kExportedPluginMessage)(const char*) = &velnoris_plugin_message;
+
+bool DisplayExists() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+void PrintCp1252(std::FILE* stream, const std::string& text) {
+  std::fputs(velnoris::Cp1252ToUtf8(text).c_str(), stream);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace velnoris;
+  const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!line.error.empty()) {
+    PrintCp1252(stderr, "velnoris : " + line.error + "\n\n" + UsageText());
+    return kExitUsage;
+  }
+  if (line.help) {
+    PrintCp1252(stdout, UsageText());
+    return 0;
+  }
+  if (line.version) {
+    std::printf("velnoris %s\n", ProgramVersion());
+    return 0;
+  }
+  if (line.config) {
+    PrintCp1252(stderr, "velnoris : --config n'est pas encore disponible (le chargement d'une "
+                        "configuration des entr\xE9" "es n'existe pas encore).\n");
+    return kExitUsage;
+  }
+  if (!line.headless && DisplayExists()) {
+    PrintCp1252(stderr, "velnoris : la fen\xEAtre n'est pas encore disponible ; acquisition sans "
+                        "fen\xEAtre.\n");
+  }
+  HeadlessOptions options;
+  options.seconds = line.seconds;
+  std::fflush(stdout);
+  return RunHeadless(options, ProgramFilePath(), stdout, stderr);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The program's command line: velnoris [--headless [--seconds N] [--config FILE.hwc]]
+// | --help | --version.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velnoris {
+
+struct CommandLine {
+  bool headless = false;
+  bool help = false;
+  bool version = false;
+  std::optional<int> seconds;         // --seconds N: stop the capture after N seconds
+  std::optional<std::string> config;  // --config FILE.hwc
+  std::string error;                  // a usage error, cp1252; empty when the line is valid
+};
+
+// args: the arguments after the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// The usage text printed by --help and after a usage error, cp1252.
+std::string UsageText();
+
+}  // namespace velnoris

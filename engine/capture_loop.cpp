@@ -1,0 +1,125 @@
+#include "engine/capture_loop.h"
+
+#include <algorithm>
+#include <array>
+
+#include "chart/chart_series.h"
+#include "common/errors.h"
+#include "engine/alarm_detection.h"
+#include "engine/auto_record.h"
+#include "engine/capture_wait.h"
+#include "engine/core.h"
+#include "host/plugin_registry.h"
+
+namespace velnoris {
+
+namespace {
+
+// Start-of-capture steps, then one tick after another until a stop request is found after a
+// tick's wait. A Start dispatched while this loop finishes a stopped tick runs a whole new loop
+// inside it; this loop then resumes, sees the stop request of the inner one and ends too.
+void RunCaptureLoop(Core& core) {
+  ChannelModel& model = core.channels;
+  const int32_t interval = core.settings.CaptureInterval;  // later changes wait for the next capture
+  if (core.settings.ChartClearAtStartOfCapture) ClearAllSeries(core);
+  if (core.settings.ChartInsertMarkerOnStartCapture) InsertStartMarker(core);
+
+  TAutoRecordToDisk& record = model.AutoRecordToDisk;
+  record.Active = 0;
+  record.Count = 0;
+  record.SecondCount = 0;
+  model.DataModified = true;
+
+  // An error from any step below leaves the loop and the Start command with CaptureRunning set;
+  // the Stop command brings the program back to idle.
+  do {
+    UpdateRunIndicator(core);
+    core.platform.ProcessEvents();
+    ReadInputs(core);
+    PlotInputs(core);
+    EvaluateAlarms(core);
+    CheckAutoRecord(core);
+    WaitCaptureInterval(core, interval);
+  } while (!model.CaptureStopRequested);
+}
+
+}  // namespace
+
+void ActCaptureStart(Core& core) {
+  RequirePluginLoaded(core);  // without a plug-in: its message, then a silent abort
+  ChannelModel& model = core.channels;
+  model.CaptureStopRequested = false;
+  model.CaptureRunning = true;
+  core.platform.ActionStatesChanged(true);
+  UpdateCaptureStatePanel(core);
+  RunCaptureLoop(core);
+}
+
+void ActCaptureStop(Core& core) {
+  ChannelModel& model = core.channels;
+  model.CaptureStopRequested = true;
+  model.CaptureRunning = false;
+
+  // The idle state is shown even when writing the open record window fails: the program is
+  // idle from here on, and the commands must say so (Start enabled again, Stop disabled).
+  auto showIdle = [&core] {
+    core.platform.ActionStatesChanged(false);
+    core.SetStatusPanel(0, "");
+    UpdateCaptureStatePanel(core);
+  };
+  if (model.AutoRecordToDisk.Active != 0) {
+    try {
+      WriteAutoRecord(core);
+    } catch (...) {
+      showIdle();
+      throw;
+    }
+  }
+  showIdle();
+}
+
+void ReadInputs(Core& core) {
+  // Owned by this call. Initialised so that an entry a plug-in leaves unwritten holds a known
+  // value; only the first AnalogCapacity / DigitalCapacity entries are used.
+  AnalogValues analog{};
+  DigitalValues digital{};
+  // An error from the plug-in (a crash, an absent entry) or its flag at 0 is a failed read.
+  if (!core.host.ActivePlugin.Loaded || !PluginReadValues(core, analog, digital)) {
+    // A failed read stops the capture silently; the values of the last tick stay in the table.
+    ActCaptureStop(core);
+    return;
+  }
+  const TPlugin& plugin = core.host.ActivePlugin;
+  // A plug-in reporting more than 64 inputs gets its first 64 copied: the buffers hold no more.
+  constexpr int kEntries = static_cast<int>(HWL_VALUE_COUNT);
+  const int analogCount = std::min<int>(plugin.AnalogCapacity, kEntries);
+  const int digitalCount = std::min<int>(plugin.DigitalCapacity, kEntries);
+  auto& inputs = core.channels.Inputs;
+  for (int i = 0; i < analogCount; ++i) {
+    inputs[static_cast<std::size_t>(i)].ActualValue = analog[static_cast<std::size_t>(i)];
+  }
+  for (int i = 0; i < digitalCount; ++i) {
+    inputs[static_cast<std::size_t>(kFirstDigitalChannel + i)].ActualState =
+        digital[static_cast<std::size_t>(i)];
+  }
+}
+
+void UpdateRunIndicator(Core& core) {
+  const std::string& now = core.statusPanels[0];
+  const char* next = ">";
+  if (now == ">") {
+    next = " >";
+  } else if (now == " >") {
+    next = "  >";
+  } else if (now == "  >") {
+    next = "   >";
+  }
+  core.SetStatusPanel(0, next);
+}
+
+void UpdateCaptureStatePanel(Core& core) {
+  core.SetStatusPanel(5, core.channels.CaptureRunning ? "Acquisition en cours (Stop = F10)..."
+                                                      : "En attente (Start = F9)...");
+}
+
+}  // namespace velnoris

@@ -1,0 +1,28 @@
+#include "engine/capture_wait.h"
+
+#include "engine/core.h"
+
+namespace velnoris {
+
+namespace {
+
+int32_t ElapsedSince(const Core& core, uint32_t t0) {
+  // C++20 makes the conversion modular: a wrap of the counter gives the right difference.
+  return static_cast<int32_t>(core.clock.TickMs() - t0);
+}
+
+}  // namespace
+
+void WaitCaptureInterval(Core& core, int32_t intervalMs) {
+  const uint32_t t0 = core.clock.TickMs();
+  for (int32_t elapsed = ElapsedSince(core, t0); elapsed <= intervalMs;
+       elapsed = ElapsedSince(core, t0)) {
+    // Asking for one millisecond more than what remains lets the platform sleep through to the
+    // first reading past the interval; an early return (an event) just loops again. A counter
+    // reading behind t0 (negative difference) waits for the whole interval again, at most.
+    const int64_t remaining = int64_t{intervalMs} - (elapsed < 0 ? 0 : elapsed);
+    core.platform.WaitForEvents(static_cast<uint32_t>(remaining + 1));
+  }
+}
+
+}  // namespace velnoris

@@ -1,0 +1,70 @@
+#include "engine/startup.h"
+
+#include "chart/chart_series.h"
+#include "common/errors.h"
+#include "common/paths.h"
+#include "engine/alarm_detection.h"
+#include "engine/auto_record.h"
+#include "engine/capture_loop.h"
+#include "engine/core.h"
+#include "files/app_settings.h"
+#include "host/plugin_registry.h"
+#include "host/ports.h"
+
+namespace velnoris {
+
+void DeriveProgramPaths(ChannelModel& model, const std::string& programFile) {
+  model.ProgramDir = ExtractFilePath(programFile);
+  if (model.ProgramDir.empty()) model.ProgramDir = "./";
+  // A Linux program file has no extension to replace: "velnoris" gives "velnoris.ini".
+  model.SettingsFile = programFile + ".ini";
+  model.RecordsDir = model.ProgramDir + "Records/";
+}
+
+void StartUpBeforeWindows(Core& core, const std::string& programFile) {
+  ChannelModel& model = core.channels;
+  DeriveProgramPaths(model, programFile);
+  if (!DirectoryExists(model.RecordsDir)) {
+    // Reports its own failure; start-up goes on either way.
+    ForceFolderPath(model.RecordsDir, [&core](const std::string& text) { core.platform.ShowMessage(text); });
+  }
+
+  model.ConfigFileName.clear();
+  model.ConfigModified = false;
+
+  ReadAppSettings(core, model.SettingsFile);
+  FillPortsAvailable(core);
+
+  ApplyChannelDefaults(core);
+  ApplySeriesStyles(core);
+  ReinitSeries(core);
+
+  UpdateInterfacePanels(core);
+  UpdateCaptureStatePanel(core);
+  UpdateAlarmPanel(core);
+  UpdateRecordPanel(core);
+  core.platform.ActionStatesChanged(false);
+}
+
+void StartUpPlugin(Core& core) {
+  // The scan resets the plug-in record, the saved name with it: keep a copy.
+  const std::string saved = core.host.ActivePlugin.PluginFileName;
+  ScanPlugins(core);
+  try {
+    ActivatePlugin(core, saved);
+  } catch (const SilentAbort&) {
+    // Its message has been shown; the program starts without a plug-in.
+  } catch (const Error& error) {
+    core.platform.ShowErrorBox(error.Text());
+  }
+  ReinitSeries(core);
+}
+
+void RunStartUp(Core& core, const std::string& programFile) {
+  StartUpBeforeWindows(core, programFile);
+  StartUpPlugin(core);
+}
+
+void RunClosingStep(Core& core) { WriteAppSettings(core, core.channels.SettingsFile); }
+
+}  // namespace velnoris
