@@ -1,0 +1,1 @@
+velnoris_add_test(tst_number_parse SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_number_parse.cpp)
