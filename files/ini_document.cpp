@@ -57,7 +57,10 @@ IniDocument::Line IniDocument::MakeLine(std::string text, std::string ending) {
   if (name.empty()) return line;
   line.kind = Kind::Key;
   line.name = std::string(name);
-  line.valueStart = eq + 1;
+  // Blanks after the "=" belong to the line's layout, kept when the value is replaced.
+  std::size_t start = eq + 1;
+  while (start < line.text.size() && IsBlank(line.text[start])) ++start;
+  line.valueStart = start;
   return line;
 }
 

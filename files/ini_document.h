@@ -31,9 +31,10 @@ class IniDocument {
   // The value of the key, blanks around it removed; nullopt when the section or key is missing.
   std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
 
-  // Sets the key's value: an existing key line keeps everything up to and including its "="
-  // and gets the new value after it; a new key goes just after the last key line of its
-  // section (or after the header when the section has none); a new section goes at the end.
+  // Sets the key's value: an existing key line keeps everything up to its old value (name,
+  // "=" and the blanks after it) and gets the new value there; a new key goes just after the
+  // last key line of its section (or after the header when the section has none); a new
+  // section goes at the end.
   // CR and LF in names or value become spaces so that no write can split a line.
   // Returns true when the text changed.
   bool SetValue(std::string_view section, std::string_view key, std::string_view value);
@@ -49,7 +50,7 @@ class IniDocument {
     std::string ending;  // "\r\n", "\n", "\r", or "" for a last line without one
     Kind kind = Kind::Other;
     std::string name;         // section or key name, blanks trimmed
-    std::size_t valueStart = 0;  // key lines: index just after the "="
+    std::size_t valueStart = 0;  // key lines: index of the value (after "=" and blanks)
   };
 
   std::vector<Line> lines_;

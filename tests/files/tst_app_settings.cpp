@@ -1,0 +1,266 @@
+#include "files/app_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/errors.h"
+#include "engine/core.h"
+#include "ini_test_support.h"
+
+namespace velnoris {
+namespace {
+
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+// The settings touch no window and no clock; these only let a Core be built.
+class QuietPlatform final : public PlatformServices {
+ public:
+  void ShowMessage(const std::string&) override {}
+  void ShowErrorBox(const std::string&) override {}
+  Answer AskYesNoCancel(const std::string&) override { return Answer::Cancel; }
+  std::vector<std::string> ChooseOpenFiles(const FileDialogRequest&) override { return {}; }
+  std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  void ShowProgress(const std::string&, int) override {}
+  void HideProgress() override {}
+  void SetWaitCursor(bool) override {}
+  void ProcessEvents() override {}
+  void WaitForEvents(uint32_t) override {}
+  void StatusPanelChanged(int, const std::string&) override {}
+  void WindowCaptionChanged(const std::string&) override {}
+  void ActionStatesChanged(bool) override {}
+  void RepaintChart() override {}
+};
+
+class StillClock final : public Clock {
+ public:
+  double NowDays() const override { return 45000.5; }
+  uint32_t TickMs() const override { return 0; }
+};
+
+// What a first closing writes with every value at its default; %s is the plug-in path.
+std::string DefaultSettingsText(const std::string& pluginFileName) {
+  return "[Values]\r\n"
+         "MaxAnalogValues=64\r\n"
+         "MaxDigitalValues=64\r\n"
+         "[HWInterface]\r\n"
+         "PluginFileName=" + pluginFileName + "\r\n"
+         "PortLPTToUse=888\r\n"
+         "PortCOMToUse=1016\r\n"
+         "PortJOYToUse=513\r\n"
+         "[Chart]\r\n"
+         "ChartClearAtStartOfCapture=0\r\n"
+         "ChartMaxPoints=100\r\n"
+         "ChartMaxPointsBeforeFirstAlarm=10\r\n"
+         "ChartMaxPointsAfterLastAlarm=10\r\n"
+         "[UserMessages]\r\n"
+         "ShowMsgNTDriver=1\r\n"
+         "ShowMsgPluginTestResult=1\r\n"
+         "[Capture]\r\n"
+         "CaptureInterval=100\r\n"
+         "AlarmCounterResetOnStartCapture=1\r\n"
+         "ChartInsertMarkerOnStartCapture=1\r\n";
+}
+
+void ExpectDefaults(const TAppSettings& s) {
+  EXPECT_EQ(s.MaxAnalogValues, 64);
+  EXPECT_EQ(s.MaxDigitalValues, 64);
+  EXPECT_EQ(s.PortLPTToUse, 888);
+  EXPECT_EQ(s.PortCOMToUse, 1016);
+  EXPECT_EQ(s.PortJOYToUse, 513);
+  EXPECT_FALSE(s.ChartClearAtStartOfCapture);
+  EXPECT_EQ(s.ChartMaxPoints, 100);
+  EXPECT_EQ(s.ChartMaxPointsBeforeFirstAlarm, 10);
+  EXPECT_EQ(s.ChartMaxPointsAfterLastAlarm, 10);
+  EXPECT_TRUE(s.ShowMsgNTDriver);
+  EXPECT_TRUE(s.ShowMsgPluginTestResult);
+  EXPECT_EQ(s.CaptureInterval, 100);
+  EXPECT_TRUE(s.ChartInsertMarkerOnStartCapture);
+  EXPECT_TRUE(s.AlarmCounterResetOnStartCapture);
+}
+
+class AppSettingsTest : public testing_support::TempFolderTest {
+ protected:
+  QuietPlatform platform_;
+  StillClock clock_;
+  Core core_{platform_, clock_, ','};
+};
+
+TEST_F(AppSettingsTest, WithoutAFileEverySettingHasItsDefaultAndTheFirstCloseWritesAllKeys) {
+  const std::string path = PathOf("velnoris.ini");
+  core_.settings.CaptureInterval = 7;  // to see that reading sets every field
+  core_.host.ActivePlugin.PluginFileName = "stale";
+  ReadAppSettings(core_, path);
+  ExpectDefaults(core_.settings);
+  EXPECT_EQ(core_.host.ActivePlugin.PluginFileName, "");
+  EXPECT_FALSE(std::filesystem::exists(path)) << "reading must not create the file";
+
+  WriteAppSettings(core_, path);
+  EXPECT_EQ(ReadBytes(path), DefaultSettingsText(""));
+}
+
+TEST_F(AppSettingsTest, ClosingWithAPluginWritesTheSettingsPartByteForByte) {
+  const std::string path = PathOf("velnoris.ini");
+  core_.host.ActivePlugin.PluginFileName = "C:\\Acquisition\\Miravel.hwl";
+  WriteAppSettings(core_, path);
+  EXPECT_EQ(ReadBytes(path), DefaultSettingsText("C:\\Acquisition\\Miravel.hwl"));
+}
+
+TEST_F(AppSettingsTest, WindowSectionWrittenFirstStaysBeforeTheSettings) {
+  const std::string path = PathOf("velnoris.ini");
+  const std::string placement =
+      "[FormsSizeAndPos]\r\nfmMain_Left=263\r\nfmMain_Top=198\r\n"
+      "fmMain_Width=628\r\nfmMain_Height=450\r\n";
+  WriteBytes(path, placement);
+  core_.host.ActivePlugin.PluginFileName = "/opt/velnoris/_Simulation.hwl";
+  WriteAppSettings(core_, path);
+  EXPECT_EQ(ReadBytes(path), placement + DefaultSettingsText("/opt/velnoris/_Simulation.hwl"));
+}
+
+TEST_F(AppSettingsTest, ValuesAreTakenAsReadWithoutRangeChecks) {
+  struct Case {
+    const char* section;
+    const char* line;
+    std::function<int64_t(const TAppSettings&)> field;
+    int64_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"HWInterface", "PortLPTToUse=0x278", [](const TAppSettings& s) { return s.PortLPTToUse; },
+       632},
+      {"HWInterface", "PortCOMToUse=66552", [](const TAppSettings& s) { return s.PortCOMToUse; },
+       1016},
+      {"HWInterface", "PortJOYToUse=-1", [](const TAppSettings& s) { return s.PortJOYToUse; },
+       65535},
+      {"HWInterface", "PortJOYToUse=joystick",
+       [](const TAppSettings& s) { return s.PortJOYToUse; }, 513},
+      {"UserMessages", "ShowMsgPluginTestResult=2",
+       [](const TAppSettings& s) { return s.ShowMsgPluginTestResult; }, 1},
+      {"UserMessages", "ShowMsgPluginTestResult=yes",
+       [](const TAppSettings& s) { return s.ShowMsgPluginTestResult; }, 1},
+      {"UserMessages", "ShowMsgNTDriver=0", [](const TAppSettings& s) { return s.ShowMsgNTDriver; },
+       0},
+      {"Chart", "ChartClearAtStartOfCapture=abc",
+       [](const TAppSettings& s) { return s.ChartClearAtStartOfCapture; }, 0},
+      {"Chart", "ChartClearAtStartOfCapture=1",
+       [](const TAppSettings& s) { return s.ChartClearAtStartOfCapture; }, 1},
+      {"Chart", "ChartMaxPoints=0", [](const TAppSettings& s) { return s.ChartMaxPoints; }, 0},
+      {"Chart", "chartmaxpointsafterlastalarm = $10",
+       [](const TAppSettings& s) { return s.ChartMaxPointsAfterLastAlarm; }, 16},
+      {"Capture", "CaptureInterval=-5", [](const TAppSettings& s) { return s.CaptureInterval; },
+       -5},
+      {"Capture", "CaptureInterval=4294967296",
+       [](const TAppSettings& s) { return s.CaptureInterval; }, 100},
+      {"Values", "MaxAnalogValues=1000", [](const TAppSettings& s) { return s.MaxAnalogValues; },
+       1000},
+      {"Capture", "AlarmCounterResetOnStartCapture=0",
+       [](const TAppSettings& s) { return s.AlarmCounterResetOnStartCapture; }, 0},
+      {"Capture", "ChartInsertMarkerOnStartCapture=0",
+       [](const TAppSettings& s) { return s.ChartInsertMarkerOnStartCapture; }, 0},
+  };
+  const std::string path = PathOf("velnoris.ini");
+  for (const Case& c : cases) {
+    WriteBytes(path, std::string("[") + c.section + "]\n" + c.line + "\n");
+    core_.settings = TAppSettings{};
+    ReadAppSettings(core_, path);
+    EXPECT_EQ(c.field(core_.settings), c.expected) << c.line;
+  }
+}
+
+TEST_F(AppSettingsTest, PluginPathIsReadIntoTheActivePluginRecord) {
+  const std::string path = PathOf("velnoris.ini");
+  WriteBytes(path, "[hwinterface]\r\n  PluginFileName =  /opt/velnoris/Parlin.hwl  \r\n");
+  ReadAppSettings(core_, path);
+  EXPECT_EQ(core_.host.ActivePlugin.PluginFileName, "/opt/velnoris/Parlin.hwl");
+}
+
+TEST_F(AppSettingsTest, EverySettingSurvivesAWriteAndARead) {
+  const std::string path = PathOf("velnoris.ini");
+  TAppSettings& s = core_.settings;
+  s.MaxAnalogValues = 11;
+  s.MaxDigitalValues = 0;
+  s.PortLPTToUse = 632;
+  s.PortCOMToUse = 744;
+  s.PortJOYToUse = 65535;
+  s.ChartClearAtStartOfCapture = true;
+  s.ChartMaxPoints = 5000;
+  s.ChartMaxPointsBeforeFirstAlarm = 3;
+  s.ChartMaxPointsAfterLastAlarm = 4;
+  s.ShowMsgNTDriver = false;
+  s.ShowMsgPluginTestResult = false;
+  s.CaptureInterval = -5;
+  s.ChartInsertMarkerOnStartCapture = false;
+  s.AlarmCounterResetOnStartCapture = false;
+  core_.host.ActivePlugin.PluginFileName = "/opt/velnoris/Serlin.hwl";
+  WriteAppSettings(core_, path);
+  const TAppSettings written = s;
+
+  QuietPlatform otherPlatform;
+  Core other(otherPlatform, clock_, '.');
+  ReadAppSettings(other, path);
+  const TAppSettings& r = other.settings;
+  EXPECT_EQ(r.MaxAnalogValues, written.MaxAnalogValues);
+  EXPECT_EQ(r.MaxDigitalValues, written.MaxDigitalValues);
+  EXPECT_EQ(r.PortLPTToUse, written.PortLPTToUse);
+  EXPECT_EQ(r.PortCOMToUse, written.PortCOMToUse);
+  EXPECT_EQ(r.PortJOYToUse, written.PortJOYToUse);
+  EXPECT_EQ(r.ChartClearAtStartOfCapture, written.ChartClearAtStartOfCapture);
+  EXPECT_EQ(r.ChartMaxPoints, written.ChartMaxPoints);
+  EXPECT_EQ(r.ChartMaxPointsBeforeFirstAlarm, written.ChartMaxPointsBeforeFirstAlarm);
+  EXPECT_EQ(r.ChartMaxPointsAfterLastAlarm, written.ChartMaxPointsAfterLastAlarm);
+  EXPECT_EQ(r.ShowMsgNTDriver, written.ShowMsgNTDriver);
+  EXPECT_EQ(r.ShowMsgPluginTestResult, written.ShowMsgPluginTestResult);
+  EXPECT_EQ(r.CaptureInterval, written.CaptureInterval);
+  EXPECT_EQ(r.ChartInsertMarkerOnStartCapture, written.ChartInsertMarkerOnStartCapture);
+  EXPECT_EQ(r.AlarmCounterResetOnStartCapture, written.AlarmCounterResetOnStartCapture);
+  EXPECT_EQ(other.host.ActivePlugin.PluginFileName, "/opt/velnoris/Serlin.hwl");
+}
+
+TEST_F(AppSettingsTest, HandAddedSectionsAndKeysSurviveARun) {
+  const std::string path = CopyFixture("settings_hand_edited.ini");
+  std::string expected = ReadBytes(path);
+  ReadAppSettings(core_, path);
+  EXPECT_EQ(ReadBytes(path), expected) << "reading changed the file";
+  EXPECT_EQ(core_.settings.PortLPTToUse, 632);
+  EXPECT_EQ(core_.host.ActivePlugin.PluginFileName, "C:\\Acquisition\\Miravel.hwl");
+
+  core_.settings.CaptureInterval = 250;
+  WriteAppSettings(core_, path);
+  // Only the two values that changed differ: the hex port is written back in decimal.
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"PortLPTToUse=0x278\r\n",
+                                                                     "PortLPTToUse=632\r\n"},
+                                 {"CaptureInterval=100\r\n", "CaptureInterval=250\r\n"}}) {
+    const std::size_t at = expected.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    expected.replace(at, from.size(), to);
+  }
+  EXPECT_EQ(ReadBytes(path), expected);
+}
+
+TEST_F(AppSettingsTest, EmptyPluginPathIsWrittenAsKeyAndEqualsSign) {
+  const std::string path = CopyFixture("settings_hand_edited.ini");
+  ReadAppSettings(core_, path);
+  core_.host.ActivePlugin.PluginFileName.clear();  // the plug-in record was reset
+  WriteAppSettings(core_, path);
+  const std::string text = ReadBytes(path);
+  EXPECT_NE(text.find("\r\nPluginFileName=\r\nPortLPTToUse="), std::string::npos) << text;
+}
+
+TEST_F(AppSettingsTest, FailedWriteRaisesTheErrorWithThePath) {
+  const std::string path = PathOf("missing_folder/velnoris.ini");
+  try {
+    WriteAppSettings(core_, path);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), "Impossible d'\xE9" "crire dans " + path);
+  }
+}
+
+}  // namespace
+}  // namespace velnoris
