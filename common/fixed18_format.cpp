@@ -1,6 +1,7 @@
 // Fixed-point text of a double as the data files carry it: the value is taken to 18
 // significant decimal digits (from its exact binary value, half away from zero), then cut at the
 // requested decimals with a second rounding, and padded with "0" beyond the 18 digits.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -15,17 +16,27 @@ namespace {
 
 constexpr int kSignificantDigits = 18;
 
-// A binary fraction f / 2^k, k <= 1074, as little-endian 32-bit words; digits come out one by
-// one by multiplying by ten and taking the bits at and above k.
+__extension__ typedef unsigned __int128 Uint128;
+
+// A binary fraction f / 2^k, k <= 1074; digits come out one by one by multiplying by ten and
+// taking the bits at and above k. Up to k = 124 the fraction fits one 128-bit word (every value
+// from about 1e-21 up); below, it is kept as little-endian 32-bit words.
 class BinaryFraction {
  public:
-  BinaryFraction(uint64_t bits, int k) : k_(k) {
+  BinaryFraction(uint64_t bits, int k) : k_(k), small_(k <= 124) {
+    if (small_) {
+      narrow_ = bits;
+      mask_ = (Uint128{1} << k) - 1;
+      return;
+    }
+    words_.fill(0);
     words_[0] = static_cast<uint32_t>(bits);
     words_[1] = static_cast<uint32_t>(bits >> 32);
     top_ = static_cast<std::size_t>(k / 32) + 2;
   }
 
   bool IsZero() const {
+    if (small_) return narrow_ == 0;
     for (std::size_t i = 0; i < top_; ++i) {
       if (words_[i] != 0) return false;
     }
@@ -33,6 +44,12 @@ class BinaryFraction {
   }
 
   int NextDigit() {
+    if (small_) {
+      narrow_ *= 10;
+      const auto digit = static_cast<int>(narrow_ >> k_);
+      narrow_ &= mask_;
+      return digit;
+    }
     uint64_t carry = 0;
     for (std::size_t i = 0; i < top_; ++i) {
       const uint64_t v = uint64_t{words_[i]} * 10 + carry;
@@ -50,9 +67,12 @@ class BinaryFraction {
   }
 
  private:
-  std::array<uint32_t, 36> words_{};
-  std::size_t top_;
   int k_;
+  bool small_;
+  Uint128 narrow_ = 0;
+  Uint128 mask_ = 0;
+  std::array<uint32_t, 36> words_;  // filled by the constructor for a large k only
+  std::size_t top_ = 0;
 };
 
 // Adds one unit in the last place of the decimal digits; true when it carries out of the top.
@@ -94,9 +114,12 @@ std::string SignificantDigits(double magnitude, int decimals, std::size_t& point
 
   char buf[24];
   const auto res = std::to_chars(buf, buf + sizeof buf, integerPart);
-  std::string digits(buf, res.ptr);
-  pointPos = digits.size();
-  int significant = integerPart == 0 ? 0 : static_cast<int>(digits.size());
+  pointPos = static_cast<std::size_t>(res.ptr - buf);
+  int significant = integerPart == 0 ? 0 : static_cast<int>(pointPos);
+  // At most decimals + 3 leading zeros and 19 significant digits after the point.
+  std::string digits(pointPos + static_cast<std::size_t>(decimals) + 23, '0');
+  std::copy(buf, res.ptr, digits.begin());
+  std::size_t length = pointPos;
 
   if (k > 0) {
     BinaryFraction fraction(fractionBits, k);
@@ -106,10 +129,11 @@ std::string SignificantDigits(double magnitude, int decimals, std::size_t& point
       if (significant == 0 && position > decimals + 2) break;
       const int digit = fraction.NextDigit();
       ++position;
-      digits += static_cast<char>('0' + digit);
+      digits[length++] = static_cast<char>('0' + digit);
       if (significant > 0 || digit != 0) ++significant;
     }
   }
+  digits.resize(length);
   if (significant > kSignificantDigits) {
     const char next = digits.back();
     digits.pop_back();
