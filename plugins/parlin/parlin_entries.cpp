@@ -1,0 +1,115 @@
+// Parlin.hwl: the five status lines of a PC parallel port as five digital inputs, and a line test
+// of its twelve output lines. The fourteen exported entries; no exception leaves any of them.
+#include <algorithm>
+#include <array>
+
+#include "hwl_abi.h"
+#include "line_test.h"
+#include "parallel_status_lines.h"
+#include "plugin_support.h"
+
+namespace {
+
+constexpr const char* kShortDesc = "5 Entr\xE9" "es Num. sur port LPT";
+constexpr const char* kLongDesc = "5 entr\xE9" "es num\xE9riques directes sur port imprimante";
+constexpr std::array<const char*, hwl::kParallelInputCount> kLabels{"Busy", "Ack", "PaperEnd",
+                                                                     "Select", "Error"};
+constexpr unsigned kFirstDigitalLabel = 64;
+
+// Module state, one instance per process.
+uint16_t gLptBase = 0;
+hwl::ParallelInputs gInputs{};    // as last read
+hwl::ParallelOutputs gOutputs{};  // D0-D7, Strobe, AutoFeed, Init, SelectIn; all low at load
+
+void Report(hwl_flag* flag, bool value) {
+  if (flag != nullptr) *flag = value ? 1 : 0;
+}
+
+bool WriteOutputs(const hwl::ParallelOutputs& lines) {
+  return hwl::WriteParallelOutputs(gLptBase, lines);
+}
+
+}  // namespace
+
+extern "C" {
+
+HWL_EXPORT void HWL_CALL GetPortsAvail(hwl_flag* lpt, hwl_flag* com, hwl_flag* joy) {
+  Report(lpt, true);
+  Report(com, false);
+  Report(joy, false);
+}
+
+HWL_EXPORT void HWL_CALL SetActivePortBaseAddr(uintptr_t lpt, uintptr_t, uintptr_t) {
+  gLptBase = static_cast<uint16_t>(lpt & 0xFFFFu);
+}
+
+HWL_EXPORT void HWL_CALL GetShortDesc(unsigned char* desc, uintptr_t maxLength) {
+  hwl::CopyDescription(desc, maxLength, kShortDesc);
+}
+
+HWL_EXPORT void HWL_CALL GetLongDesc(unsigned char* desc, uintptr_t maxLength) {
+  hwl::CopyDescription(desc, maxLength, kLongDesc);
+}
+
+HWL_EXPORT void HWL_CALL GetCANFullScale(double* fullScale) {
+  if (fullScale != nullptr) *fullScale = 0.0;
+}
+
+HWL_EXPORT void HWL_CALL GetCANResolution(unsigned char* bits) {
+  if (bits != nullptr) *bits = 0;
+}
+
+HWL_EXPORT void HWL_CALL GetAnalogInputsCapacity(unsigned char* count) {
+  if (count != nullptr) *count = 0;
+}
+
+HWL_EXPORT void HWL_CALL GetDigitalInputsCapacity(unsigned char* count) {
+  if (count != nullptr) *count = hwl::kParallelInputCount;
+}
+
+HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) {
+  for (unsigned k = 0; k < kLabels.size(); ++k) {
+    hwl::WriteLabel(labels, lastIndex, kFirstDigitalLabel + k, kLabels[k]);
+  }
+}
+
+HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { Report(detected, true); }
+
+// Raises each output line alone for 100 ms, then gives the lines back their states.
+HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
+  try {
+    Report(ok, hwl::RunLineTest(gOutputs, hwl::kParallelLineTestSteps, hwl::ParallelLineTestStep,
+                                WriteOutputs));
+  } catch (...) {
+    Report(ok, false);
+  }
+}
+
+// Idle state: all twelve output lines low (data 0x00, control 0x0B).
+HWL_EXPORT void HWL_CALL InitHard(hwl_flag* ok) {
+  try {
+    gOutputs.fill(false);
+    Report(ok, WriteOutputs(gOutputs));
+  } catch (...) {
+    Report(ok, false);
+  }
+}
+
+HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) { InitHard(ok); }
+
+// Digital entries 0-4 from the status register (all 0 after a fault); nothing else is written.
+HWL_EXPORT void HWL_CALL ReadValues(double*, uintptr_t, hwl_flag* digital, uintptr_t lastDigital,
+                                    hwl_flag* ok) {
+  try {
+    const bool read = hwl::ReadParallelStatus(gLptBase, gInputs);
+    if (digital != nullptr) {
+      const uintptr_t count = std::min<uintptr_t>(gInputs.size() - 1, lastDigital) + 1;
+      std::copy_n(gInputs.begin(), count, digital);
+    }
+    Report(ok, read);
+  } catch (...) {
+    Report(ok, false);
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,141 @@
+// Serlin.hwl: the four modem-status lines of a PC serial port as four digital inputs, and a line
+// test of its three output lines. The serial device is held open while its port is selected, and
+// the registers are touched only while it is. The fourteen exported entries; no exception leaves
+// any of them.
+#include <algorithm>
+#include <array>
+
+#include "hwl_abi.h"
+#include "line_test.h"
+#include "modem_registers.h"
+#include "plugin_support.h"
+#include "port_access.h"
+
+namespace {
+
+constexpr const char* kShortDesc = "4 Entr\xE9" "es Num. sur port COM";
+constexpr const char* kLongDesc = "4 entr\xE9" "es num\xE9riques directes sur port s\xE9rie";
+constexpr unsigned kDigitalCapacity = 4;
+constexpr std::array<const char*, kDigitalCapacity> kLabels{"CTS", "DSR", "RI", "DCD"};
+constexpr unsigned kFirstDigitalLabel = 64;
+
+// Module state, one instance per process. The held device lives in the port-access layer.
+uint16_t gComBase = 0;
+hwl::ModemInputs gInputs{};    // as last read; 0 after loading
+hwl::ModemOutputs gOutputs{};  // DTR, RTS, break; off after loading
+
+void Report(hwl_flag* flag, bool value) {
+  if (flag != nullptr) *flag = value ? 1 : 0;
+}
+
+// Reads the four inputs into gInputs. False, gInputs unchanged, without the device or on a fault.
+bool ReadModemStatus() {
+  if (!hwl::PortSerialDeviceHeld()) return false;
+  try {
+    gInputs = hwl::ReadModemRegisters(gComBase);
+    return true;
+  } catch (const hwl::PortFault&) {
+    return false;
+  }
+}
+
+// False, without any port access, when no device is held; false on a fault.
+bool WriteModemControl(const hwl::ModemOutputs& lines) {
+  if (!hwl::PortSerialDeviceHeld()) return false;
+  try {
+    hwl::WriteModemRegisters(gComBase, lines);
+    return true;
+  } catch (const hwl::PortFault&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+HWL_EXPORT void HWL_CALL GetPortsAvail(hwl_flag* lpt, hwl_flag* com, hwl_flag* joy) {
+  Report(lpt, false);
+  Report(com, true);
+  Report(joy, false);
+}
+
+// Releases the device held, then takes the one of the new address; a failed open is not
+// reported here (the scans and the test then report 0).
+HWL_EXPORT void HWL_CALL SetActivePortBaseAddr(uintptr_t, uintptr_t com, uintptr_t) {
+  try {
+    gComBase = static_cast<uint16_t>(com & 0xFFFFu);
+    hwl::PortCloseSerialDevice();
+    if (hwl::IsStandardComBase(gComBase)) hwl::PortOpenSerialDevice(gComBase);
+  } catch (...) {
+  }
+}
+
+HWL_EXPORT void HWL_CALL GetShortDesc(unsigned char* desc, uintptr_t maxLength) {
+  hwl::CopyDescription(desc, maxLength, kShortDesc);
+}
+
+HWL_EXPORT void HWL_CALL GetLongDesc(unsigned char* desc, uintptr_t maxLength) {
+  hwl::CopyDescription(desc, maxLength, kLongDesc);
+}
+
+HWL_EXPORT void HWL_CALL GetCANFullScale(double* fullScale) {
+  if (fullScale != nullptr) *fullScale = 0.0;
+}
+
+HWL_EXPORT void HWL_CALL GetCANResolution(unsigned char* bits) {
+  if (bits != nullptr) *bits = 0;
+}
+
+HWL_EXPORT void HWL_CALL GetAnalogInputsCapacity(unsigned char* count) {
+  if (count != nullptr) *count = 0;
+}
+
+HWL_EXPORT void HWL_CALL GetDigitalInputsCapacity(unsigned char* count) {
+  if (count != nullptr) *count = kDigitalCapacity;
+}
+
+HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) {
+  for (unsigned k = 0; k < kLabels.size(); ++k) {
+    hwl::WriteLabel(labels, lastIndex, kFirstDigitalLabel + k, kLabels[k]);
+  }
+}
+
+HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { Report(detected, true); }
+
+// Asserts DTR, RTS and break alone for 100 ms each, then gives the lines back their states.
+HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
+  try {
+    Report(ok, hwl::RunLineTest(gOutputs, hwl::kModemLineTestSteps, hwl::ModemLineTestStep,
+                                WriteModemControl));
+  } catch (...) {
+    Report(ok, false);
+  }
+}
+
+// The outputs are only marked off; the port keeps its registers until the next line test.
+HWL_EXPORT void HWL_CALL InitHard(hwl_flag* ok) {
+  gOutputs = {};
+  Report(ok, true);
+}
+
+HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) { Report(ok, true); }
+
+// Digital entries 0-3: CTS, DSR, RI, DCD. After a failed read they repeat the last good reading.
+HWL_EXPORT void HWL_CALL ReadValues(double*, uintptr_t, hwl_flag* digital, uintptr_t lastDigital,
+                                    hwl_flag* ok) {
+  try {
+    const bool read = ReadModemStatus();
+    if (digital != nullptr) {
+      const std::array<hwl_flag, kDigitalCapacity> states{gInputs.cts, gInputs.dsr, gInputs.ri,
+                                                          gInputs.dcd};
+      const uintptr_t count = std::min<uintptr_t>(states.size() - 1, lastDigital) + 1;
+      std::copy_n(states.begin(), count, digital);
+    }
+    Report(ok, read);
+  } catch (...) {
+    Report(ok, false);
+  }
+}
+
+}  // extern "C"
