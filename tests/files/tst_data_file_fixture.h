@@ -1,0 +1,69 @@
+#pragma once
+// The state every data-file test starts from: a fresh core with a fake platform and clock, a
+// plug-in of 64 analog and 64 digital inputs, and a temporary folder removed afterwards.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "chart/chart_series.h"
+#include "engine/core.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_platform.h"
+
+namespace velnoris::data_file_test {
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+inline std::string Fixture(const std::string& name) {
+  return std::string(VELNORIS_TEST_DIR) + "/data_fixtures/" + name;
+}
+
+class DataFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "velnoris_dat_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    SetCapacities(core, 64, 64);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  static void SetCapacities(Core& c, uint8_t analog, uint8_t digital) {
+    c.host.ActivePlugin.AnalogCapacity = analog;
+    c.host.ActivePlugin.DigitalCapacity = digital;
+  }
+  std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
+  TInput& In(int channel) { return core.channels.Inputs[static_cast<std::size_t>(channel)]; }
+  Series& S(int channel) { return core.series[channel]; }
+  // Shows an input as the capture draws it: enabled, series shown, with its caption and colour.
+  void Show(int channel, const std::string& caption, uint32_t color) {
+    In(channel).InputEnabled = 1;
+    In(channel).Caption = caption;
+    In(channel).LineColor = color;
+    S(channel).Visible = true;
+  }
+
+  test_support::FakePlatform platform;
+  test_support::FakeClock clock{45000.5};
+  Core core{platform, clock, '.'};
+  std::string dir_;
+};
+
+}  // namespace velnoris::data_file_test
