@@ -19,8 +19,7 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
-}  // namespace
-
+// Only ASCII letters fold: cp1252 letters above 127 compare exactly.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -34,6 +33,8 @@ std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
+
+}  // namespace
 
 // A section line starts (after blanks) with "[" and has a "]" after it; a key line is any other
 // line, not a ";" comment, with an "=" after a non-empty name.
@@ -150,10 +151,9 @@ void IniDocument::TerminateLine(std::size_t index) {
   if (lines_[index].ending.empty()) lines_[index].ending = newLineEnding_;
 }
 
+// Every added line is complete, the last one of the text included.
 void IniDocument::InsertLine(std::size_t index, std::string text) {
   if (index > 0) TerminateLine(index - 1);
-  // A line inserted before others needs an ending; the last line of the text gets one too, so
-  // that every line the program adds is complete.
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index),
                 MakeLine(std::move(text), newLineEnding_));
 }

@@ -66,9 +66,4 @@ class IniDocument {
   void InsertLine(std::size_t index, std::string text);
 };
 
-// ASCII-only case-insensitive comparison (cp1252 letters above 127 compare exactly).
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
-// Removes spaces and tabs at both ends.
-std::string_view TrimBlanks(std::string_view text);
-
 }  // namespace velnoris
