@@ -112,16 +112,18 @@ void DeviceBackend::EnsureSerialOpen(SerialPort& port) {
   int fd = OpenSerialExclusive(os_, port.path);
   if (fd < 0) throw PortFault();
   port.fd = fd;
-  ApplySerialLines(port, true);  // a reopened device gets the lines last written
+  port.mcrApplied = port.lcrApplied = false;
+  ApplySerialLines(port);  // a reopened device gets the lines last written
 }
 
 // Sends the DTR/RTS/break states of the written MCR and LCR that the device does not hold yet.
-// Only changes are sent, so a clock edge costs one ioctl.
-void DeviceBackend::ApplySerialLines(SerialPort& port, bool force) {
+// Only changes are sent, so a clock edge costs one ioctl; a freshly opened device holds whatever
+// the driver set at open, so it gets every written state.
+void DeviceBackend::ApplySerialLines(SerialPort& port) {
   if (port.mcrWritten) {
+    const int both = TIOCM_DTR | TIOCM_RTS;
     const int want = LinesFromModemControl(port.regs[kModemControl]);
-    // A freshly opened device holds whatever the driver set at open: send both lines.
-    const int have = force ? ~want & (TIOCM_DTR | TIOCM_RTS) : LinesFromModemControl(port.appliedMcr);
+    const int have = port.mcrApplied ? LinesFromModemControl(port.appliedMcr) : ~want & both;
     int set = want & ~have;
     int clear = have & ~want;
     int r = 0;
@@ -129,15 +131,16 @@ void DeviceBackend::ApplySerialLines(SerialPort& port, bool force) {
     if (r >= 0 && clear != 0) r = os_.Ioctl(port.fd, TIOCMBIC, &clear);
     if (r < 0) FailSerial(port, -r);
     port.appliedMcr = port.regs[kModemControl];
+    port.mcrApplied = true;
   }
   if (port.lcrWritten) {
     const bool want = (port.regs[kLineControl] & 0x40) != 0;
-    const bool have = (port.appliedLcr & 0x40) != 0;
-    if (force || want != have) {
+    if (!port.lcrApplied || want != ((port.appliedLcr & 0x40) != 0)) {
       int r = os_.Ioctl(port.fd, want ? TIOCSBRK : TIOCCBRK, nullptr);
       if (r < 0) FailSerial(port, -r);
     }
     port.appliedLcr = port.regs[kLineControl];
+    port.lcrApplied = true;
   }
 }
 
@@ -158,7 +161,7 @@ void DeviceBackend::WriteSerial(SerialPort& port, uint8_t offset, uint8_t value)
     EnsureSerialOpen(port);  // applies everything written so far
     return;
   }
-  ApplySerialLines(port, false);
+  ApplySerialLines(port);
 }
 
 void DeviceBackend::CloseSerial(SerialPort& port) {

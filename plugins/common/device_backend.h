@@ -31,7 +31,8 @@ class DeviceBackend final : public PortBackend {
     int fd = -1;
     std::array<uint8_t, 8> regs{};  // last value written to each register
     bool mcrWritten = false, lcrWritten = false;
-    uint8_t appliedMcr = 0, appliedLcr = 0;  // what the open device holds
+    uint8_t appliedMcr = 0, appliedLcr = 0;  // what the open device holds, once applied
+    bool mcrApplied = false, lcrApplied = false;
   };
   struct ParallelPort {
     std::string path;
@@ -43,7 +44,7 @@ class DeviceBackend final : public PortBackend {
   uint8_t ReadSerial(SerialPort& port, uint8_t offset);
   void WriteSerial(SerialPort& port, uint8_t offset, uint8_t value);
   void EnsureSerialOpen(SerialPort& port);
-  void ApplySerialLines(SerialPort& port, bool force);
+  void ApplySerialLines(SerialPort& port);
   void CloseSerial(SerialPort& port);
   uint8_t ReadParallel(ParallelPort& port, uint8_t offset);
   void WriteParallel(ParallelPort& port, uint8_t offset, uint8_t value);

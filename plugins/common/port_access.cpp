@@ -138,6 +138,8 @@ bool PortSerialDeviceHeld() { return g_backend && g_backend->SerialDeviceHeld();
 
 bool PortBackendShowsDriverMessages() { return g_backend && g_backend->ShowsDriverMessages(); }
 
+bool PortBackendIsDirect() { return PortBackendShowsDriverMessages(); }
+
 void PortLayerRestart(const char* portsFile) {
   g_backend.reset();
   Start(portsFile != nullptr ? std::string(portsFile) : detail::DefaultPortsFilePath());

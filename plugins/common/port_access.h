@@ -31,6 +31,7 @@ bool PortSerialDeviceHeld();
 // True only for the direct backend, the counterpart of the kernel port driver: the serial ADC
 // plug-in shows its driver-load messages then, and stays silent with the other backends.
 bool PortBackendShowsDriverMessages();
+bool PortBackendIsDirect();  // the same question, by the backend's name
 
 // Test hook: stops the running backend (closing every device it holds) and starts the layer
 // again from `portsFile` (borrowed for the call), or, when it is null, from the file the layer
