@@ -1,0 +1,91 @@
+#pragma once
+// A fresh program folder per test, filled with the plug-in files the test needs, and a core
+// whose ProgramDir is that folder.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_platform.h"
+
+namespace velnoris::host_test {
+
+// Where the test build puts the small test plug-ins.
+inline std::string TestPluginDir() { return VELNORIS_HOST_TEST_PLUGIN_DIR "/"; }
+
+class ProgramFolder {
+ public:
+  ProgramFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velnoris_host_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern + "/";
+  }
+  ~ProgramFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ProgramFolder(const ProgramFolder&) = delete;
+  ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+  // Copies `source` (a full path) into the folder as `name`.
+  void CopyIn(const std::string& source, const std::string& name) const {
+    std::filesystem::copy_file(source, path_ + name, std::filesystem::copy_options::overwrite_existing);
+  }
+  // Copies test plug-in `builtName`.hwl in, under `name` (default: the same name).
+  void AddTestPlugin(const std::string& builtName, std::string name = {}) const {
+    if (name.empty()) name = builtName + ".hwl";
+    CopyIn(TestPluginDir() + builtName + ".hwl", name);
+  }
+  void WriteFile(const std::string& name, const std::string& content) const {
+    std::ofstream(path_ + name, std::ios::binary) << content;
+  }
+
+ private:
+  std::string path_;
+};
+
+// The calls a test plug-in logged (VELNORIS_TEST_PLUGIN_LOG), one entry per line.
+class CallLog {
+ public:
+  explicit CallLog(const ProgramFolder& folder) : path_(folder.Path() + "calls.log") {
+    setenv("VELNORIS_TEST_PLUGIN_LOG", path_.c_str(), 1);
+  }
+  ~CallLog() { unsetenv("VELNORIS_TEST_PLUGIN_LOG"); }
+  std::vector<std::string> Lines() const {
+    std::ifstream in(path_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  int Count(const std::string& line) const {
+    int n = 0;
+    for (const auto& l : Lines()) n += l == line ? 1 : 0;
+    return n;
+  }
+  void Clear() const { std::ofstream(path_, std::ios::trunc); }
+
+ private:
+  std::string path_;
+};
+
+class HostTest : public ::testing::Test {
+ protected:
+  HostTest() : core(platform, clock, ',') { core.channels.ProgramDir = folder.Path(); }
+
+  test_support::FakePlatform platform;
+  test_support::FakeClock clock;
+  ProgramFolder folder;
+  Core core;
+};
+
+}  // namespace velnoris::host_test

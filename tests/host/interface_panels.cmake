@@ -1,0 +1,1 @@
+velnoris_add_test(tst_interface_panels SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_interface_panels.cpp)

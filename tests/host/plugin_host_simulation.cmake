@@ -1,0 +1,3 @@
+velnoris_add_test(tst_plugin_host_simulation SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_plugin_host_simulation.cpp)
+add_dependencies(tst_plugin_host_simulation hwl_simulation)
+target_compile_definitions(tst_plugin_host_simulation PRIVATE VELNORIS_HOST_TEST_PLUGIN_DIR="${CMAKE_BINARY_DIR}/tests/host_plugins")

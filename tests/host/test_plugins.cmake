@@ -1,0 +1,28 @@
+include_guard(GLOBAL)
+# The small test plug-ins the host tests load: one source, several builds, all in one folder
+# outside the program folder. Each test copies the ones it needs into a fresh program folder.
+set(VELNORIS_HOST_TEST_PLUGIN_DIR ${CMAKE_BINARY_DIR}/tests/host_plugins)
+set(VELNORIS_HOST_TEST_PLUGINS "")
+set(_velnoris_test_plugin_source ${CMAKE_CURRENT_LIST_DIR}/test_plugins/configurable_plugin.cpp)
+
+function(velnoris_host_test_plugin output_name)
+  set(target hwltest_${output_name})
+  velnoris_add_plugin(${target} ${output_name} ${_velnoris_test_plugin_source})
+  target_compile_definitions(${target} PRIVATE ${ARGN})
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VELNORIS_HOST_TEST_PLUGIN_DIR})
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+  list(APPEND VELNORIS_HOST_TEST_PLUGINS ${target})
+  set(VELNORIS_HOST_TEST_PLUGINS ${VELNORIS_HOST_TEST_PLUGINS} PARENT_SCOPE)
+endfunction()
+
+velnoris_host_test_plugin(Digital5 TP_DIGITAL=5 TP_PORTS=1 TP_ACCENTED_DESC)
+velnoris_host_test_plugin(NoDesc TP_ANALOG=3 TP_RESOLUTION=12 TP_FULLSCALE=2.5 TP_NO_DESC TP_NO_DIGITAL_CAP)
+velnoris_host_test_plugin(Wide TP_ANALOG=200 TP_DIGITAL=200)
+velnoris_host_test_plugin(Recorder TP_ANALOG=2 TP_DIGITAL=3 TP_PORTS=6 TP_MESSAGE_ON_INIT)
+velnoris_host_test_plugin(CrashRead TP_ANALOG=2 TP_DIGITAL=2 TP_CRASH_READVALUES=1)
+velnoris_host_test_plugin(CrashShortDesc TP_ANALOG=1 TP_CRASH_SHORTDESC=1)
+velnoris_host_test_plugin(CrashLabels TP_ANALOG=4 TP_CRASH_LABELS=2)
+velnoris_host_test_plugin(CrashTest TP_ANALOG=1 TP_CRASH_RUNTEST=4 TP_CRASH_RESETHARD=3)
+velnoris_host_test_plugin(CrashBus TP_ANALOG=1 TP_CRASH_RESETHARD=5)
+velnoris_host_test_plugin(CrashInit TP_ANALOG=1 TP_CRASH_INIT=1)
+velnoris_host_test_plugin(NoLabels TP_ANALOG=2 TP_NO_LABELS)

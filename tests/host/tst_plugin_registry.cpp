@@ -1,0 +1,428 @@
+// The plug-in host against small test plug-ins: scan, load, bind, activate, calls, faults.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/errors.h"
+#include "common/number_format.h"
+#include "engine/core.h"
+#include "host/plugin_library.h"
+#include "host/plugin_registry.h"
+#include "host/ports.h"
+#include "tests/host/host_test_folder.h"
+#include "tests/host/host_texts.h"
+
+namespace velnoris::host_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::string DefaultCaption(int channel) {
+  return channel < 64 ? StrPrintf("Entr\xE9" "e anal. #%.3d", channel + 1)
+                      : StrPrintf("Entr\xE9" "e num. #%.3d", channel - 63);
+}
+
+void SetAllCaptions(Core& core, const std::string& caption) {
+  for (auto& input : core.channels.Inputs) input.Caption = caption;
+}
+
+// ---------------------------------------------------------------- scan
+
+class ScanTest : public HostTest {};
+
+TEST_F(ScanTest, ListsEveryLoadableHwlFileSortedByNameAndIgnoresTheRest) {
+  folder.AddTestPlugin("Wide");
+  folder.AddTestPlugin("NoDesc", "nodesc.HWL");
+  folder.AddTestPlugin("Digital5");
+  folder.AddTestPlugin("Wide", "_First.hwl");
+  folder.AddTestPlugin("CrashShortDesc");  // crashes while binding: no row
+  folder.AddTestPlugin("CrashInit");       // crashes while loading: no row
+  folder.AddTestPlugin("Wide", "wide.hwl.txt");
+  folder.WriteFile("x.hwl", "not a library\n");
+  std::filesystem::create_directory(folder.Path() + "Folder.hwl");
+
+  ScanPlugins(core);
+
+  struct Row {
+    const char* fileName;
+    const char* shortDesc;
+    const char* longDesc;
+    const char* analog;
+    const char* digital;
+    const char* resolution;
+    const char* fullScale;
+  };
+  const std::vector<Row> expected{
+      {"_FIRST.HWL", "Test plug-in", "Test plug-in, long description", "64", "64", "-", "-"},
+      {"DIGITAL5.HWL", "Cinq entr\xE9" "es num\xE9riques",
+       "Cinq entr\xE9" "es num\xE9riques sur le port parall\xE8le", "0", "5", "-", "-"},
+      {"NODESC.HWL", "???", "???", "3", "0", "12 bits", "2,50 V"},
+      {"WIDE.HWL", "Test plug-in", "Test plug-in, long description", "64", "64", "-", "-"},
+  };
+  const auto& list = core.host.PluginList;
+  ASSERT_EQ(list.size(), expected.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(expected[i].fileName);
+    EXPECT_EQ(list[i].FileName, expected[i].fileName);
+    EXPECT_EQ(list[i].ShortDesc, expected[i].shortDesc);
+    EXPECT_EQ(list[i].LongDesc, expected[i].longDesc);
+    EXPECT_EQ(list[i].AnalogCapacity, expected[i].analog);
+    EXPECT_EQ(list[i].DigitalCapacity, expected[i].digital);
+    EXPECT_EQ(list[i].Resolution, expected[i].resolution);
+    EXPECT_EQ(list[i].FullScale, expected[i].fullScale);
+  }
+  EXPECT_TRUE(platform.messages.empty());
+
+  const TPlugin& plugin = core.host.ActivePlugin;
+  EXPECT_FALSE(plugin.Loaded);
+  EXPECT_EQ(plugin.PluginFileName, "");
+  EXPECT_EQ(plugin.ShortDesc, "???");
+  EXPECT_EQ(plugin.AnalogCapacity, 0);
+  EXPECT_EQ(core.statusPanels[1], "");
+}
+
+TEST_F(ScanTest, FullScaleUsesTheUsersDecimalSeparator) {
+  folder.AddTestPlugin("NoDesc");
+  core.decimalSeparator = '.';
+  ScanPlugins(core);
+  ASSERT_EQ(core.host.PluginList.size(), 1u);
+  EXPECT_EQ(core.host.PluginList[0].FullScale, "2.50 V");
+}
+
+TEST_F(ScanTest, CallsOnlyTheDescriptiveEntriesAndReleasesEachLibrary) {
+  folder.AddTestPlugin("Recorder");
+  CallLog log(folder);
+  ScanPlugins(core);
+  EXPECT_THAT(log.Lines(), ElementsAre("load", "GetPortsAvail", "GetShortDesc", "GetLongDesc",
+                                       "GetCANResolution", "GetCANFullScale", "GetAnalogInputsCapacity",
+                                       "GetDigitalInputsCapacity", "unload"));
+}
+
+TEST_F(ScanTest, NoPluginFileLeavesTheProgramWithoutPlugin) {
+  folder.WriteFile("velnoris.ini", "[Settings]\n");
+  ScanPlugins(core);
+  EXPECT_TRUE(core.host.PluginList.empty());
+
+  ActivatePlugin(core, "");  // nothing saved yet
+  EXPECT_THAT(platform.messages, ElementsAre(kLoadFailed));
+
+  platform.messages.clear();
+  ActivatePlugin(core, "_SIMULATION.HWL");
+  EXPECT_THAT(platform.messages, ElementsAre(kNotFound + folder.Path() + "_SIMULATION.HWL", kLoadFailed));
+  EXPECT_FALSE(core.host.ActivePlugin.Loaded);
+
+  platform.messages.clear();
+  EXPECT_THROW(RequirePluginLoaded(core), SilentAbort);
+  EXPECT_THAT(platform.messages, ElementsAre(kNoPlugin));
+}
+
+// ---------------------------------------------------------------- loading and binding
+
+class LoadTest : public HostTest {};
+
+TEST_F(LoadTest, TakesTheFileOfTheProgramFolderWhateverFolderTheNameGives) {
+  folder.AddTestPlugin("Digital5");
+  for (const char* name : {"Digital5.hwl", "C:\\Programmes\\Velnoris\\DIGITAL5.HWL", "/opt/elsewhere/digital5.hwl",
+                           "D:digital5.Hwl", "..\\autre/Digital5.hwl"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(LoadPlugin(core, name));
+    EXPECT_TRUE(core.host.ActivePlugin.Loaded);
+    EXPECT_EQ(core.host.ActivePlugin.PluginFileName, folder.Path() + "Digital5.hwl");
+    EXPECT_EQ(core.statusPanels[1], "Digital5");
+  }
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(LoadTest, EmptyFileNamePartGivesFalseWithoutMessage) {
+  folder.AddTestPlugin("Digital5");
+  EXPECT_FALSE(LoadPlugin(core, ""));
+  EXPECT_FALSE(LoadPlugin(core, "C:\\Velnoris\\"));
+  EXPECT_FALSE(LoadPlugin(core, "/opt/velnoris/"));
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(LoadTest, MissingFileKeepsTheLoadedPlugin) {
+  folder.AddTestPlugin("Digital5");
+  ActivatePlugin(core, "Digital5.hwl");
+  ASSERT_TRUE(core.host.ActivePlugin.Loaded);
+  platform.messages.clear();
+
+  ActivatePlugin(core, "C:\\Ailleurs\\Absent.hwl");
+  EXPECT_THAT(platform.messages, ElementsAre(kNotFound + folder.Path() + "Absent.hwl", kLoadFailed));
+  EXPECT_TRUE(core.host.ActivePlugin.Loaded);
+  EXPECT_EQ(core.host.ActivePlugin.PluginFileName, folder.Path() + "Digital5.hwl");
+  EXPECT_EQ(core.statusPanels[1], "Digital5");
+  AnalogValues analog{};
+  DigitalValues digital{};
+  EXPECT_TRUE(PluginReadValues(core, analog, digital));
+}
+
+TEST_F(LoadTest, FileThatIsNotALibraryReleasesThePluginInUse) {
+  folder.AddTestPlugin("Digital5");
+  folder.WriteFile("x.hwl", "MZ but not really\n");
+  ActivatePlugin(core, "Digital5.hwl");
+  platform.messages.clear();
+
+  ActivatePlugin(core, "x.hwl");
+  EXPECT_THAT(platform.messages, ElementsAre(kLoadFailed));
+  EXPECT_FALSE(core.host.ActivePlugin.Loaded);
+  EXPECT_EQ(core.statusPanels[1], "");
+  EXPECT_EQ(core.statusPanels[2], "");
+}
+
+TEST_F(LoadTest, CrashingModuleInitialisationIsALoadFailure) {
+  folder.AddTestPlugin("CrashInit");
+  ActivatePlugin(core, "CrashInit.hwl");
+  EXPECT_THAT(platform.messages, ElementsAre(kLoadFailed));
+  EXPECT_FALSE(core.host.ActivePlugin.Loaded);
+}
+
+TEST_F(LoadTest, ProbeWithoutResetKeepsDescriptionsAnAbsentEntryDoesNotGive) {
+  folder.AddTestPlugin("Digital5");
+  folder.AddTestPlugin("NoDesc");
+  ASSERT_TRUE(LoadPlugin(core, "Digital5.hwl"));
+  BindEntryPoints(core);
+  UnloadPlugin(core, false);
+  EXPECT_FALSE(core.host.ActivePlugin.Loaded);
+  EXPECT_EQ(core.host.ActivePlugin.DigitalCapacity, 5);  // released after a probe: still described
+  EXPECT_EQ(core.statusPanels[1], "");
+
+  ASSERT_TRUE(LoadPlugin(core, "NoDesc.hwl"));
+  BindEntryPoints(core);
+  const TPlugin& plugin = core.host.ActivePlugin;
+  EXPECT_EQ(plugin.ShortDesc, "Cinq entr\xE9" "es num\xE9riques");
+  EXPECT_EQ(plugin.AnalogCapacity, 3);
+  EXPECT_EQ(plugin.DigitalCapacity, 0);  // no GetDigitalInputsCapacity
+  EXPECT_EQ(plugin.CANResolution, 12);
+  EXPECT_DOUBLE_EQ(plugin.CANFullScale, 2.5);
+  EXPECT_FALSE(plugin.LPTAvail);
+
+  UnloadPlugin(core, true);
+  EXPECT_EQ(plugin.ShortDesc, "???");
+  EXPECT_EQ(plugin.LongDesc, "???");
+  EXPECT_EQ(plugin.PluginFileName, "");
+  EXPECT_EQ(plugin.AnalogCapacity, 0);
+}
+
+TEST_F(LoadTest, CapacitiesAbove64AreClampedTo64) {
+  folder.AddTestPlugin("Wide");
+  ActivatePlugin(core, "Wide.hwl");
+  EXPECT_EQ(core.host.ActivePlugin.AnalogCapacity, 64);
+  EXPECT_EQ(core.host.ActivePlugin.DigitalCapacity, 64);
+  EXPECT_EQ(core.channels.Inputs[63].Caption, "Lbl #63");
+  EXPECT_EQ(core.channels.Inputs[127].Caption, "Lbl #127");
+}
+
+TEST_F(LoadTest, UpperCaseStoredNameFindsTheMixedCaseFile) {
+  folder.AddTestPlugin("Digital5");
+  ActivatePlugin(core, "DIGITAL5.HWL");
+  EXPECT_TRUE(core.host.ActivePlugin.Loaded);
+  EXPECT_EQ(core.host.ActivePlugin.PluginFileName, folder.Path() + "Digital5.hwl");
+}
+
+// ---------------------------------------------------------------- activation
+
+class ActivationTest : public HostTest {};
+
+TEST_F(ActivationTest, InterfaceEntryNamesTheFileBeforeItsDescription) {
+  folder.AddTestPlugin("Digital5");
+  for (auto& input : core.channels.Inputs) {
+    input.InputEnabled = 0;
+    input.LineColor = 0x123456;
+  }
+  SetAllCaptions(core, "old");
+
+  ActivatePlugin(core, "DIGITAL5.HWL - Cinq entr\xE9" "es num\xE9riques");
+
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_EQ(core.host.ActivePlugin.PluginFileName, folder.Path() + "Digital5.hwl");
+  EXPECT_EQ(core.statusPanels[1], "Digital5");
+  EXPECT_EQ(core.statusPanels[2], "LPT1");
+  const auto& inputs = core.channels.Inputs;
+  for (int c = 0; c < kChannelCount; ++c) {
+    SCOPED_TRACE(c);
+    const bool fromLabel = c >= 64 && c <= 68;
+    EXPECT_EQ(inputs[c].Caption, fromLabel ? StrPrintf("Lbl #%d", c) : DefaultCaption(c));
+    // Channel defaults reach the five active channels only.
+    EXPECT_EQ(inputs[c].InputEnabled, fromLabel ? 1 : 0);
+    EXPECT_EQ(inputs[c].LineColor, fromLabel ? DefaultLineColor(c) : 0x123456u);
+  }
+  EXPECT_EQ(inputs[69].Caption, "Entr\xE9" "e num. #006");
+  EXPECT_EQ(inputs[64].LineColor, 0x00FF00u);
+}
+
+TEST_F(ActivationTest, AnalogOnlyPluginNamesItsAnalogChannels) {
+  folder.AddTestPlugin("NoDesc");
+  core.channels.Inputs[0].InputEnabled = 1;
+  ActivatePlugin(core, "NoDesc.hwl");
+  EXPECT_EQ(core.series[0].Title, "Lbl #0");  // the series were re-initialised with the labels
+  const auto& inputs = core.channels.Inputs;
+  EXPECT_EQ(inputs[0].Caption, "Lbl #0");
+  EXPECT_EQ(inputs[2].Caption, "Lbl #2");
+  EXPECT_EQ(inputs[3].Caption, "Entr\xE9" "e anal. #004");
+  EXPECT_EQ(inputs[64].Caption, "Entr\xE9" "e num. #001");
+}
+
+TEST_F(ActivationTest, CallsEntriesInOrderAndPassesThePortAddresses) {
+  folder.AddTestPlugin("Recorder");
+  CallLog log(folder);
+  SetLPTPort(core, 632);
+  SetCOMPort(core, 760);
+  SetJOYPort(core, 513);
+
+  ActivatePlugin(core, "Recorder.hwl");
+
+  EXPECT_THAT(log.Lines(),
+              ElementsAre("load", "GetPortsAvail", "GetShortDesc", "GetLongDesc", "GetCANResolution",
+                          "GetCANFullScale", "GetAnalogInputsCapacity", "GetDigitalInputsCapacity",
+                          "SetActivePortBaseAddr 632 760 513", "InitHard", "GetInputsLabel"));
+  EXPECT_EQ(core.statusPanels[1], "Recorder");
+  EXPECT_EQ(core.statusPanels[2], "COM2,JOY1");
+}
+
+TEST_F(ActivationTest, ActivatingTheActivePluginAgainReloadsItAndInitialisesAgain) {
+  folder.AddTestPlugin("Recorder");
+  CallLog log(folder);
+  ActivatePlugin(core, "Recorder.hwl");
+  ActivatePlugin(core, folder.Path() + "Recorder.hwl");
+  EXPECT_EQ(log.Count("InitHard"), 2);
+  EXPECT_EQ(log.Count("load"), 2);
+  EXPECT_EQ(log.Count("unload"), 1);
+  EXPECT_TRUE(core.host.ActivePlugin.Loaded);
+}
+
+TEST_F(ActivationTest, PluginMessagesReachThePlatform) {
+  folder.AddTestPlugin("Recorder");
+  ActivatePlugin(core, "Recorder.hwl");
+  EXPECT_THAT(platform.messages, ElementsAre("Message du plugin \xE0 l'initialisation"));
+}
+
+TEST_F(ActivationTest, FaultWhileBindingStopsActivationWithNoPluginLoaded) {
+  folder.AddTestPlugin("CrashShortDesc");
+  EXPECT_THROW(ActivatePlugin(core, "CrashShortDesc.hwl"), SilentAbort);
+  EXPECT_THAT(platform.messages, ElementsAre(kNoPlugin));
+  EXPECT_FALSE(core.host.ActivePlugin.Loaded);
+  EXPECT_EQ(core.host.ActivePlugin.PluginFileName, "");
+  EXPECT_EQ(core.statusPanels[1], "");
+}
+
+struct LabelFault {
+  const char* plugin;
+  const char* textPart;
+};
+
+class LabelFaultTest : public HostTest, public ::testing::WithParamInterface<LabelFault> {};
+
+TEST_P(LabelFaultTest, IsReportedAndLeavesCaptionsAndEnablingAlone) {
+  folder.AddTestPlugin(GetParam().plugin);
+  SetAllCaptions(core, "before");
+  try {
+    ActivatePlugin(core, std::string(GetParam().plugin) + ".hwl");
+    FAIL() << "the fault must reach the general error handler";
+  } catch (const Error& error) {
+    EXPECT_THAT(error.Text(), HasSubstr("GetInputsLabel"));
+    EXPECT_THAT(error.Text(), HasSubstr(GetParam().textPart));
+  }
+  EXPECT_THAT(platform.messages, ElementsAre(kLabelsFault));
+  EXPECT_EQ(core.channels.Inputs[0].Caption, "before");
+  EXPECT_EQ(core.channels.Inputs[0].InputEnabled, 0);  // ApplyPluginChannelDefaults did not run
+  EXPECT_TRUE(core.host.ActivePlugin.Loaded);
+  EXPECT_EQ(core.statusPanels[1], GetParam().plugin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, LabelFaultTest,
+                         ::testing::Values(LabelFault{"CrashLabels", "SIGILL"},
+                                           LabelFault{"NoLabels", "n'existe pas"}));
+
+// ---------------------------------------------------------------- calls and the guard
+
+class CallTest : public HostTest {};
+
+TEST_F(CallTest, ReadValuesFillsOnlyThePluginsEntries) {
+  folder.AddTestPlugin("Digital5");
+  ActivatePlugin(core, "Digital5.hwl");
+  AnalogValues analog;
+  analog.fill(-7.0);
+  DigitalValues digital;
+  digital.fill(9);
+  ASSERT_TRUE(PluginReadValues(core, analog, digital));
+  EXPECT_THAT(std::vector<int>(digital.begin(), digital.begin() + 6), ElementsAre(0, 1, 0, 1, 0, 9));
+  EXPECT_EQ(analog[0], -7.0);
+}
+
+TEST_F(CallTest, TestAndResetReturnTheirFlags) {
+  folder.AddTestPlugin("Digital5");
+  ActivatePlugin(core, "Digital5.hwl");
+  EXPECT_TRUE(PluginRunTest(core));
+  EXPECT_FALSE(PluginResetHard(core));  // the test plug-in answers 0
+}
+
+TEST_F(CallTest, CrashInReadValuesFailsTheReadAndTheLibraryIsNotCalledAgainUntilReloaded) {
+  folder.AddTestPlugin("CrashRead");
+  CallLog log(folder);
+  ActivatePlugin(core, "CrashRead.hwl");
+  AnalogValues analog{};
+  DigitalValues digital{};
+
+  EXPECT_FALSE(PluginReadValues(core, analog, digital));
+  EXPECT_FALSE(PluginReadValues(core, analog, digital));
+  EXPECT_EQ(log.Count("ReadValues"), 1);
+  EXPECT_TRUE(core.host.ActivePlugin.Handle->Faulted());
+  EXPECT_THROW(PluginRunTest(core), Error);
+  EXPECT_EQ(log.Count("RunTest"), 0);
+  EXPECT_TRUE(platform.messages.empty());
+
+  ActivatePlugin(core, "CrashRead.hwl");  // loaded anew: called again
+  EXPECT_FALSE(PluginReadValues(core, analog, digital));
+  EXPECT_EQ(log.Count("ReadValues"), 2);
+}
+
+struct CrashCase {
+  const char* plugin;
+  bool runTest;  // RunTest, else ResetHard
+  const char* entry;
+  const char* signal;
+};
+
+class CrashCaseTest : public HostTest, public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(CrashCaseTest, BecomesAnErrorNamingTheEntryAndTheSignal) {
+  const CrashCase& c = GetParam();
+  folder.AddTestPlugin(c.plugin);
+  ActivatePlugin(core, std::string(c.plugin) + ".hwl");
+  try {
+    c.runTest ? PluginRunTest(core) : PluginResetHard(core);
+    FAIL() << "expected an error";
+  } catch (const Error& error) {
+    EXPECT_THAT(error.Text(), HasSubstr(c.entry));
+    EXPECT_THAT(error.Text(), HasSubstr(c.signal));
+    EXPECT_THAT(error.Text(), HasSubstr(std::string(c.plugin) + ".hwl"));
+  }
+  // The program goes on; the library is not run again.
+  EXPECT_THROW(PluginRunTest(core), Error);
+  EXPECT_THROW(PluginResetHard(core), Error);
+  AnalogValues analog{};
+  DigitalValues digital{};
+  EXPECT_FALSE(PluginReadValues(core, analog, digital));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CrashCaseTest,
+                         ::testing::Values(CrashCase{"CrashTest", true, "RunTest", "SIGSEGV"},  // stack overflow
+                                           CrashCase{"CrashTest", false, "ResetHard", "SIGFPE"},
+                                           CrashCase{"CrashBus", false, "ResetHard", "SIGBUS"}));
+
+TEST(RequirePluginLoadedTest, ReturnsQuietlyWhenLoaded) {
+  test_support::FakePlatform platform;
+  test_support::FakeClock clock;
+  Core core(platform, clock, ',');
+  core.host.ActivePlugin.Loaded = true;
+  EXPECT_NO_THROW(RequirePluginLoaded(core));
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+}  // namespace
+}  // namespace velnoris::host_test
