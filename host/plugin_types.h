@@ -12,7 +12,8 @@ namespace velnoris {
 class PluginLibrary;  // host/plugin_library.h: the one interface every call into a library uses
 
 struct TPlugin {
-  // The loaded library (the spec's Handle); null when the last load obtained none.
+  // The loaded library, shared with no one else; null when the last load obtained none. Kept
+  // after a release or a reset: it is used again only after the next successful load.
   std::shared_ptr<PluginLibrary> Handle;
   std::string PluginFileName;  // ProgramDir + file name; empty after a reset
   bool Loaded = false;
@@ -27,7 +28,8 @@ struct TPlugin {
   uint8_t DigitalCapacity = 0;  // 0-64
 };
 
-// The seven entry points kept after binding; each is bound or absent.
+// The seven entry points kept after binding; each is bound (true) or absent. The calls go
+// through ActivePlugin.Handle, which holds the addresses; these say which ones exist.
 struct BoundEntryPoints {
   bool SetActivePortBaseAddr = false;
   bool InterfaceDetected = false;
