@@ -3,6 +3,7 @@
 // for the rare inputs outside their fast range, and give the same results everywhere.
 #include "files/data_numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -56,13 +57,35 @@ std::size_t CopyGeneral(char* out, double value, int decimals, char separator) {
   return n;
 }
 
-// Writes `count` digits of value, zero-padded on the left.
-char* WritePadded(char* out, uint64_t value, int count) {
-  for (int i = count - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
   }
-  return out + count;
+  return t;
+}();
+
+void WriteFour(char* out, uint32_t value) {  // value < 10^4
+  std::memcpy(out, &kDigitPairs[2 * (value / 100)], 2);
+  std::memcpy(out + 2, &kDigitPairs[2 * (value % 100)], 2);
+}
+
+void WriteEight(char* out, uint32_t value) {  // value < 10^8
+  WriteFour(out, value / 10000);
+  WriteFour(out + 4, value % 10000);
+}
+
+// The 19 decimal digits of value (< 10^19), most significant first, zero-padded. Divisions by
+// constants only, in independent halves: this runs twice for every data line written.
+void WriteNineteen(char* out, uint64_t value) {
+  const uint64_t top = value / kPow10[16];
+  const uint64_t rest = value % kPow10[16];
+  const auto top3 = static_cast<uint32_t>(top);
+  out[0] = static_cast<char>('0' + top3 / 100);
+  std::memcpy(out + 1, &kDigitPairs[2 * (top3 % 100)], 2);
+  WriteEight(out + 3, static_cast<uint32_t>(rest / kPow10[8]));
+  WriteEight(out + 11, static_cast<uint32_t>(rest % kPow10[8]));
 }
 
 }  // namespace
@@ -96,33 +119,48 @@ std::size_t FormatFixed18Into(char* out, double value, int decimals, char decima
     digits18 = static_cast<uint64_t>(n);
   }
 
-  // Cut at `decimals`, the next digit rounding away from zero; missing digits are zeros.
-  uint64_t kept = digits18;
-  int fractionDigits = scale;
-  if (scale > decimals) {
-    const int cut = scale - decimals;
-    fractionDigits = decimals;
-    if (cut > 18) {
-      kept = 0;
-    } else if (cut == 18) {
-      kept = digits18 >= 5 * kPow10[17] ? 1 : 0;
-    } else {
-      kept = digits18 / kPow10[static_cast<std::size_t>(cut)];
-      const uint64_t rest = digits18 - kept * kPow10[static_cast<std::size_t>(cut)];
-      if (rest >= 5 * kPow10[static_cast<std::size_t>(cut - 1)]) ++kept;
-    }
-  }
+  // Cut at `decimals`: adding half a unit of the last kept digit and dropping the digits below
+  // it rounds away from zero on a next digit of 5 or more. digits18 * 10^-scale is |value|.
+  const int cut = scale - decimals;
+  uint64_t rounded = digits18;
+  if (cut > 19) rounded = 0;
+  else if (cut > 0) rounded += 5 * kPow10[static_cast<std::size_t>(cut - 1)];
+  const bool zero = cut > 19 || (cut > 0 ? rounded < kPow10[static_cast<std::size_t>(cut)] : rounded == 0);
+
+  // digits[18 - w] is the digit of weight 10^w in rounded * 10^-scale; weights outside 0..18
+  // are zeros.
+  char digits[19];
+  WriteNineteen(digits, rounded);
 
   char* p = out;
-  if (std::signbit(value) && kept != 0) *p++ = '-';  // a value rounding to zero has no sign
-  const uint64_t unit = kPow10[static_cast<std::size_t>(fractionDigits)];
-  p = std::to_chars(p, out + kFixedFormCapacity, kept / unit).ptr;
+  if (std::signbit(value) && !zero) *p++ = '-';  // a value rounding to zero has no sign
+  if (scale > 18) {
+    *p++ = '0';
+  } else {
+    int w = 18;
+    while (w > scale && digits[18 - w] == '0') --w;  // leading zeros, keeping the units digit
+    const auto count = static_cast<std::size_t>(w - scale + 1);
+    std::memcpy(p, digits + (18 - w), count);
+    p += count;
+  }
   if (decimals > 0) {
     *p++ = decimalSeparator;
-    p = WritePadded(p, kept % unit, fractionDigits);
-    const int zeros = decimals - fractionDigits;
-    std::memset(p, '0', static_cast<std::size_t>(zeros));
-    p += zeros;
+    // The decimals have the weights scale-1 down to cut: zeros above weight 18, then digits,
+    // then zeros below weight 0.
+    const int high = scale - 1;
+    const int leading = high > 18 ? std::min(high - 18, decimals) : 0;
+    std::memset(p, '0', static_cast<std::size_t>(leading));
+    p += leading;
+    const int top = high - leading;
+    const int bottom = std::max(cut, 0);
+    if (top >= bottom) {
+      const auto count = static_cast<std::size_t>(top - bottom + 1);
+      std::memcpy(p, digits + (18 - top), count);
+      p += count;
+    }
+    const int trailing = cut < 0 ? -cut : 0;
+    std::memset(p, '0', static_cast<std::size_t>(trailing));
+    p += trailing;
   }
   return static_cast<std::size_t>(p - out);
 }
@@ -138,6 +176,38 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
+// Digits of a decimal mantissa gathered as an integer: the number is mantissa * 10^exponent.
+// Zeros are held back until a non-zero digit follows, so trailing zeros cost no digits.
+struct DecimalDigits {
+  uint64_t mantissa = 0;
+  int digits = 0;        // significant digits in mantissa
+  int pendingZeros = 0;  // zeros seen after the last non-zero digit
+  int exponent = 0;
+  bool tooLong = false;  // more than 19 significant digits: mantissa is not used
+
+  void Add(char c, bool inFraction) {
+    if (inFraction) --exponent;
+    if (c == '0') {
+      if (digits > 0) ++pendingZeros;
+      return;
+    }
+    if (digits + pendingZeros + 1 > 19) {
+      tooLong = true;
+      return;
+    }
+    mantissa = mantissa * kPow10[static_cast<std::size_t>(pendingZeros + 1)] + static_cast<uint64_t>(c - '0');
+    digits += pendingZeros + 1;
+    pendingZeros = 0;
+  }
+};
+
+constexpr std::array<double, 23> kExactPow10 = [] {
+  std::array<double, 23> t{};
+  double v = 1;
+  for (auto& x : t) x = v, v *= 10;
+  return t;
+}();
+
 }  // namespace
 
 std::optional<double> ParseDataFloat(std::string_view text, char decimalSeparator) {
@@ -146,37 +216,69 @@ std::optional<double> ParseDataFloat(std::string_view text, char decimalSeparato
   if (trimmed.size() >= sizeof buf) return ParseFloat(text, decimalSeparator);
 
   // Grammar: [sign] digits with at most one separator (one digit at least) [e [sign] digits].
+  // The number is copied with "." for from_chars, without the trailing zeros of its fraction.
   std::size_t i = 0, n = 0;
   const std::size_t size = trimmed.size();
+  bool negative = false;
   if (i < size && (trimmed[i] == '+' || trimmed[i] == '-')) {
-    if (trimmed[i] == '-') buf[n++] = '-';
+    negative = trimmed[i] == '-';
+    if (negative) buf[n++] = '-';
     ++i;
   }
+  DecimalDigits d;
   int mantissaDigits = 0;
   bool seenSeparator = false;
+  std::size_t separatorAt = 0, keep = 0;  // keep: buf length up to the last non-zero digit
   for (; i < size; ++i) {
     const char c = trimmed[i];
     if (IsDigit(c)) {
       ++mantissaDigits;
+      d.Add(c, seenSeparator);
       buf[n++] = c;
+      if (!seenSeparator || c != '0') keep = n;
     } else if (c == decimalSeparator && !seenSeparator) {
       seenSeparator = true;
+      separatorAt = n;
       buf[n++] = '.';
     } else {
       break;
     }
   }
   if (mantissaDigits == 0) return std::nullopt;
+  if (seenSeparator) n = keep > separatorAt ? keep : separatorAt;
+  long exponent = 0;
+  const std::size_t mantissaEnd = n;
   if (i < size && (trimmed[i] == 'e' || trimmed[i] == 'E')) {
     buf[n++] = 'e';
     ++i;
-    if (i < size && (trimmed[i] == '+' || trimmed[i] == '-')) buf[n++] = trimmed[i++];
+    bool negativeExponent = false;
+    if (i < size && (trimmed[i] == '+' || trimmed[i] == '-')) {
+      negativeExponent = trimmed[i] == '-';
+      buf[n++] = trimmed[i++];
+    }
     const std::size_t start = i;
-    while (i < size && IsDigit(trimmed[i])) buf[n++] = trimmed[i++];
+    while (i < size && IsDigit(trimmed[i])) {
+      if (exponent < 100000) exponent = exponent * 10 + (trimmed[i] - '0');
+      buf[n++] = trimmed[i++];
+    }
     if (i == start) return std::nullopt;
+    if (negativeExponent) exponent = -exponent;
   }
   if (i != size) return std::nullopt;
 
+  if (!d.tooLong) {
+    if (d.mantissa == 0) return negative ? -0.0 : 0.0;
+    // Up to 15 digits and a power of ten up to 10^22 are both exact doubles: one correctly
+    // rounded multiplication or division gives the nearest double.
+    const long e = d.pendingZeros + d.exponent + exponent;
+    if (d.digits <= 15 && e >= -22 && e <= 22) {
+      const double m = static_cast<double>(d.mantissa);
+      const double v = e >= 0 ? m * kExactPow10[static_cast<std::size_t>(e)]
+                              : m / kExactPow10[static_cast<std::size_t>(-e)];
+      return negative ? -v : v;
+    }
+  }
+  if (mantissaEnd == (negative ? 1u : 0u)) return ParseFloat(text, decimalSeparator);
   double value = 0;
   const auto res = std::from_chars(buf, buf + n, value);
   if (res.ec == std::errc::result_out_of_range) return ParseFloat(text, decimalSeparator);

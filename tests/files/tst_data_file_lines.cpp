@@ -222,7 +222,11 @@ TEST(DataNumberTest, FieldParsersAgreeWithTheGeneralOnes) {
                          "NAN", "nan", "INF", "inf", "-INF", "infinity", "0x10", "--1", "1e400",
                          "-1e400", "1e-400", "4.9e-324", "38000.500011574076800",
                          "00000000000000000000000000000000000000000000000000000000000000000001.5",
-                         "1.000000000000000000000000000000000000000000000000000000000000000001"};
+                         "1.000000000000000000000000000000000000000000000000000000000000000001",
+                         "5.000", ".000", "-0.000", "-0", "000.000100", "1000000000000000000000000",
+                         "0.000000000000000000000000000001", "1e-30", "0.9e23", "0.1e-22",
+                         "123456789012345.6", "1234567890123456", "9007199254740993",
+                         "12345678901234567890", "0.12345678901234567890", "1.e5", ".5e-3"};
   for (char separator : {'.', ','}) {
     for (const char* text : texts) {
       SCOPED_TRACE(std::string(text) + " with " + separator);
@@ -231,6 +235,20 @@ TEST(DataNumberTest, FieldParsersAgreeWithTheGeneralOnes) {
       ASSERT_EQ(fast.has_value(), expected.has_value());
       if (expected) {
         EXPECT_EQ(std::bit_cast<uint64_t>(*fast), std::bit_cast<uint64_t>(*expected));
+      }
+    }
+  }
+  // Every fixed form the writer produces reads back as the general parser reads it.
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> days(30000.0, 60000.0), values(-2000.0, 2000.0);
+  for (int i = 0; i < 20000; ++i) {
+    for (double v : {days(random), values(random), std::ldexp(values(random), -40)}) {
+      for (int decimals : {3, 15}) {
+        const std::string text = FormatFixed18(v, decimals, ',');
+        const auto fast = ParseDataFloat(text, ',');
+        const auto expected = ParseFloat(text, ',');
+        ASSERT_TRUE(fast.has_value() && expected.has_value()) << text;
+        ASSERT_EQ(std::bit_cast<uint64_t>(*fast), std::bit_cast<uint64_t>(*expected)) << text;
       }
     }
   }
