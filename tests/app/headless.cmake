@@ -1,0 +1,12 @@
+# The headless program: its parts in-process, then the built program run end to end from a
+# copy of the program folder.
+velnoris_add_test(tst_headless SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tst_command_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tst_terminal_platform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tst_headless_run.cpp
+  ${CMAKE_SOURCE_DIR}/app/command_line.cpp
+  ${CMAKE_SOURCE_DIR}/app/terminal_platform.cpp)
+add_dependencies(tst_headless velnoris hwl_simulation)
+if(TARGET hwl_miravel)
+  add_dependencies(tst_headless hwl_miravel)
+endif()

@@ -1,0 +1,62 @@
+// The command line of the program.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+
+namespace velnoris {
+namespace {
+
+struct Case {
+  std::vector<std::string> args;
+  bool headless, help, version;
+  std::optional<int> seconds;
+  std::optional<std::string> config;
+  bool error;
+};
+
+TEST(CommandLine, ParsesEveryForm) {
+  const std::vector<Case> cases = {
+      {{}, false, false, false, std::nullopt, std::nullopt, false},
+      {{"--headless"}, true, false, false, std::nullopt, std::nullopt, false},
+      {{"--headless", "--seconds", "30"}, true, false, false, 30, std::nullopt, false},
+      {{"--seconds=0", "--headless"}, true, false, false, 0, std::nullopt, false},
+      {{"--headless", "--config", "essai.hwc"}, true, false, false, std::nullopt, "essai.hwc", false},
+      {{"--config=a b.hwc"}, false, false, false, std::nullopt, "a b.hwc", false},
+      {{"--help"}, false, true, false, std::nullopt, std::nullopt, false},
+      {{"-h"}, false, true, false, std::nullopt, std::nullopt, false},
+      {{"--version"}, false, false, true, std::nullopt, std::nullopt, false},
+      {{"--seconds"}, false, false, false, std::nullopt, std::nullopt, true},
+      {{"--seconds", "-1"}, false, false, false, std::nullopt, std::nullopt, true},
+      {{"--seconds", "2s"}, false, false, false, std::nullopt, std::nullopt, true},
+      {{"--seconds", "99999999999"}, false, false, false, std::nullopt, std::nullopt, true},
+      {{"--config"}, false, false, false, std::nullopt, std::nullopt, true},
+      {{"--config="}, false, false, false, std::nullopt, std::nullopt, true},
+      {{"--headles"}, false, false, false, std::nullopt, std::nullopt, true},
+      {{"file.dat"}, false, false, false, std::nullopt, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += "[" + a + "]";
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(!line.error.empty(), c.error) << joined << " " << line.error;
+    if (c.error) continue;
+    EXPECT_EQ(line.headless, c.headless) << joined;
+    EXPECT_EQ(line.help, c.help) << joined;
+    EXPECT_EQ(line.version, c.version) << joined;
+    EXPECT_EQ(line.seconds, c.seconds) << joined;
+    EXPECT_EQ(line.config, c.config) << joined;
+  }
+}
+
+TEST(CommandLine, UsageNamesEveryOption) {
+  const std::string usage = UsageText();
+  for (const char* option : {"--headless", "--seconds", "--config", "--help", "--version"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace velnoris

@@ -1,0 +1,263 @@
+// The headless program end to end: a copy of the built program folder in a temporary folder,
+// a capture through the real plug-ins, the status lines, the settings written at the end and
+// the record files read back.
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/paths.h"
+#include "engine/core.h"
+#include "files/data_file.h"
+#include "tests/app/process_runner.h"
+#include "tests/engine/support/engine_rig.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_platform.h"
+
+namespace velnoris {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ProcessRequest;
+using test_support::ProcessResult;
+using test_support::RunProcess;
+using test_support::TempFolder;
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Short windows so that a two-second capture writes several record files.
+constexpr const char* kCaptureSettings =
+    "[Capture]\nCaptureInterval=20\nChartInsertMarkerOnStartCapture=0\n"
+    "[Chart]\nChartMaxPoints=20\nChartMaxPointsBeforeFirstAlarm=5\nChartMaxPointsAfterLastAlarm=5\n";
+constexpr std::size_t kPointsPerFullWindow = 21;  // a + 1
+
+// "[p0] [p1] [p2] [p3] [p4] [p5]" with the texts the panels can hold.
+const std::regex kStatusLine(
+    R"(^\[( {0,3}>)?\] \[([^\]]*)\] \[([^\]]*)\] \[Alarmes : -?\d+ \(\d+\)\] \[(Enr\. - \d+)?\] )"
+    R"(\[(Acquisition en cours \(Stop = F10\)\.\.\.|En attente \(Start = F9\)\.\.\.)\]$)");
+
+class Headless : public ::testing::Test {
+ protected:
+  Headless() {
+    fs::copy_file(VELNORIS_BIN_DIR "/velnoris", Program());
+    fs::permissions(Program(), fs::perms::owner_all, fs::perm_options::add);
+  }
+  std::string Program() const { return folder.Path() + "velnoris"; }
+  std::string Settings() const { return folder.Path() + "velnoris.ini"; }
+  void AddPlugin(const std::string& name) {
+    fs::copy_file(std::string(VELNORIS_BIN_DIR "/") + name, folder.Path() + name);
+  }
+  void WriteSettings(const std::string& text) { std::ofstream(Settings(), std::ios::binary) << text; }
+  ProcessResult Run(std::vector<std::string> args, ProcessRequest request = {}) {
+    request.program = Program();
+    request.args = std::move(args);
+    request.unsetEnv.push_back("DISPLAY");
+    request.unsetEnv.push_back("WAYLAND_DISPLAY");
+    return RunProcess(request);
+  }
+  std::vector<std::string> RecordFiles() const {
+    std::vector<std::string> files;
+    if (!fs::exists(folder.Path() + "Records")) return files;
+    for (const auto& e : fs::directory_iterator(folder.Path() + "Records")) files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  // Every status line parses; at least one shows the capture running; the last one shows idle.
+  static void ExpectStatusLines(const std::string& out, const std::string& pluginPanel) {
+    const auto lines = Lines(out);
+    ASSERT_GE(lines.size(), 2u) << out;
+    int running = 0;
+    for (const auto& line : lines) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(line, m, kStatusLine)) << line;
+      EXPECT_EQ(m[2].str(), pluginPanel) << line;
+      if (line.find("Acquisition en cours") != std::string::npos) ++running;
+    }
+    EXPECT_GE(running, 1) << out;
+    EXPECT_NE(lines.back().find("En attente (Start = F9)..."), std::string::npos) << lines.back();
+    EXPECT_EQ(lines.back().rfind("[] ", 0), 0u) << lines.back();
+  }
+  TempFolder folder;
+};
+
+struct RecordContent {
+  std::vector<std::size_t> pointsPerSeries;  // of the shown series, by channel
+  std::size_t dataLines = 0;
+  std::vector<double> channelValues[2];      // channels 0 and 1
+};
+
+// Reads a record file back as the Open command does, and counts its data lines on the side.
+RecordContent ReadRecord(const std::string& path) {
+  test_support::FakePlatform platform;
+  test_support::FakeClock clock;
+  Core core(platform, clock, '.');
+  // As in the program that wrote it: a plug-in of 64 + 64 inputs makes every channel active.
+  core.host.ActivePlugin.AnalogCapacity = 64;
+  core.host.ActivePlugin.DigitalCapacity = 64;
+  ReadDataFile(core, path, true);
+  RecordContent content;
+  for (int c = 0; c < kChannelCount; ++c) {
+    if (core.series[c].Visible) content.pointsPerSeries.push_back(core.series[c].Count());
+  }
+  std::istringstream in(ReadWhole(path));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    DataLine data;
+    if (!ParseDataLine(line, '.', data)) continue;
+    ++content.dataLines;
+    if (data.channel == 0 || data.channel == 1) content.channelValues[data.channel].push_back(data.value);
+  }
+  return content;
+}
+
+std::size_t Sum(const std::vector<std::size_t>& v) {
+  std::size_t s = 0;
+  for (auto n : v) s += n;
+  return s;
+}
+
+void ExpectRecordsReadBack(const std::vector<std::string>& files) {
+  ASSERT_GE(files.size(), 3u);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const RecordContent r = ReadRecord(files[i]);
+    // The default inputs of a plug-in with 64 + 64 inputs: A1-A5 and D1-D5.
+    ASSERT_EQ(r.pointsPerSeries.size(), 10u) << files[i];
+    EXPECT_EQ(Sum(r.pointsPerSeries), r.dataLines) << files[i];
+    for (std::size_t n : r.pointsPerSeries) {
+      EXPECT_EQ(n, r.pointsPerSeries.front()) << files[i];
+      EXPECT_LE(n, kPointsPerFullWindow) << files[i];
+    }
+    // Between the first window (fewer points exist yet) and the one the stop writes, every
+    // window is complete.
+    if (i > 0 && i + 1 < files.size()) {
+      EXPECT_EQ(r.pointsPerSeries.front(), kPointsPerFullWindow) << files[i];
+    }
+  }
+}
+
+TEST_F(Headless, CaptureOfTwoSecondsWritesRecordsAndTheSettings) {
+  AddPlugin("_Simulation.hwl");
+  WriteSettings(std::string("[HWInterface]\nPluginFileName=_Simulation.hwl\n") + kCaptureSettings);
+  const ProcessResult r = Run({"--headless", "--seconds", "2"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  ExpectStatusLines(r.out, "_Simulation");
+  const std::string settings = ReadWhole(Settings());
+  EXPECT_NE(settings.find("PluginFileName=" + folder.Path() + "_Simulation.hwl"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("ShowMsgNTDriver=1"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("CaptureInterval=20"), std::string::npos) << settings;
+  ExpectRecordsReadBack(RecordFiles());
+}
+
+TEST_F(Headless, SigintStopsTheCaptureCleanly) {
+  AddPlugin("_Simulation.hwl");
+  WriteSettings(std::string("[HWInterface]\nPluginFileName=_Simulation.hwl\n") + kCaptureSettings);
+  ProcessRequest request;
+  request.whenOutContains = "Acquisition en cours";
+  request.action = [](pid_t pid) { ::kill(pid, SIGINT); };
+  const ProcessResult r = Run({"--headless"}, request);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ExpectStatusLines(r.out, "_Simulation");
+  EXPECT_NE(ReadWhole(Settings()).find("[Capture]"), std::string::npos);
+  // The first window opens at the first tick and the capture ran for more than a second: at
+  // least one record, and the stop wrote the one still open.
+  EXPECT_FALSE(RecordFiles().empty());
+}
+
+TEST_F(Headless, WithoutAPluginNoCaptureStarts) {
+  const ProcessResult r = Run({"--headless", "--seconds", "1"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Le chargement du plugin a \xC3\xA9" "chou\xC3\xA9."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Aucun plugin n'est actuellement charg\xC3\xA9."), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  // The closing step ran all the same.
+  EXPECT_TRUE(std::regex_search(ReadWhole(Settings()), std::regex("(^|\n)PluginFileName=\r?\n")));
+  EXPECT_TRUE(fs::is_directory(folder.Path() + "Records"));
+}
+
+TEST_F(Headless, WithoutHeadlessOrDisplayItRunsHeadless) {
+  AddPlugin("_Simulation.hwl");
+  WriteSettings(std::string("[HWInterface]\nPluginFileName=_Simulation.hwl\n") + kCaptureSettings);
+  const ProcessResult r = Run({"--seconds", "0"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  ASSERT_FALSE(Lines(r.out).empty());
+  EXPECT_TRUE(std::regex_match(Lines(r.out).back(), kStatusLine)) << r.out;
+
+  ProcessRequest withDisplay;
+  withDisplay.program = Program();
+  withDisplay.args = {"--seconds", "0"};
+  withDisplay.setEnv = {"DISPLAY=:99"};
+  const ProcessResult d = RunProcess(withDisplay);
+  EXPECT_EQ(d.exitCode, 0) << d.err;
+  EXPECT_NE(d.err.find("la fen\xC3\xAAtre n'est pas encore disponible"), std::string::npos) << d.err;
+}
+
+TEST_F(Headless, CommandLineAnswers) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* inOut;
+    const char* inErr;
+  };
+  const std::vector<Case> cases = {
+      {{"--version"}, 0, "velnoris 2.0.0.7\n", ""},
+      {{"--help"}, 0, "--headless", ""},
+      {{"--headless", "--config", "essai.hwc"}, 2, "", "--config n'est pas encore disponible"},
+      {{"--headless", "--seconds", "x"}, 2, "", "--seconds"},
+      {{"--bogus"}, 2, "", "option inconnue : --bogus"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args.front();
+    EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.args.front() << ": " << r.out;
+    EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args.front() << ": " << r.err;
+  }
+  EXPECT_FALSE(fs::exists(Settings()));  // none of them started the program
+}
+
+// The Miravel converter on the port emulator: constant codes reach the record files as
+// code / 10000.
+TEST_F(Headless, MiravelOnThePortEmulatorRecordsTheConverterCodes) {
+  if (!fs::exists(VELNORIS_BIN_DIR "/Miravel.hwl")) GTEST_SKIP() << "Miravel.hwl is not built";
+  AddPlugin("Miravel.hwl");
+  WriteSettings(std::string("[HWInterface]\nPluginFileName=Miravel.hwl\n") + kCaptureSettings);
+  const std::string ports = folder.Path() + "emulated_ports.ini";
+  std::ofstream(ports) << "[Ports]\nBackend=emulator\n[Emulator]\nComDevice=adc\nComAvailable=1\n"
+                          "AdcBusyReads=1\nAdcInput0=500\nAdcInput1=120\nAdcInput2=1000\n";
+  ProcessRequest request;
+  request.setEnv = {"VELNORIS_PORTS_FILE=" + ports};
+  const ProcessResult r = Run({"--headless", "--seconds", "1"}, request);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ExpectStatusLines(r.out, "Miravel");
+  const auto files = RecordFiles();
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    const RecordContent content = ReadRecord(file);
+    ASSERT_FALSE(content.channelValues[0].empty()) << file;
+    for (double v : content.channelValues[0]) EXPECT_DOUBLE_EQ(v, 0.05) << file;
+    for (double v : content.channelValues[1]) EXPECT_DOUBLE_EQ(v, 0.012) << file;
+  }
+}
+
+}  // namespace
+}  // namespace velnoris

@@ -1,0 +1,89 @@
+#pragma once
+// The engine under test: a core on the scripted platform and the fake clock, a scripted plug-in,
+// and a records folder of its own. Waiting advances the fake clock by what the loop asks for,
+// so a capture runs without real time passing.
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/chart_series.h"
+#include "engine/core.h"
+#include "tests/engine/support/scripted_plugin.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_platform.h"
+
+namespace velnoris::test_support {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velnoris_engine_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern + "/";
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  // Ends with "/".
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct EngineRig {
+  FakePlatform platform;
+  // 2024-03-05 12:00, a date whose record prefix is easy to read: 05_03_2024_.
+  FakeClock clock{45356.5, 1000};
+  Core core{platform, clock, '.'};
+  TempFolder folder;
+  std::shared_ptr<ScriptedPlugin> plugin;
+  // Ticks counted by the loop's dispatch at step 2 of each tick.
+  int ticks = 0;
+  // Run from the dispatch at step 2 of tick n (1-based), and from the wait of tick n.
+  std::function<void(int tick)> atDispatch;
+  std::function<void(int tick)> atWait;
+
+  explicit EngineRig(uint8_t analogCapacity = 4, uint8_t digitalCapacity = 4) {
+    plugin = InstallScriptedPlugin(core, analogCapacity, digitalCapacity);
+    core.channels.RecordsDir = folder.Path();
+    platform.onProcessEvents = [this] {
+      ++ticks;
+      if (atDispatch) atDispatch(ticks);
+    };
+    platform.onWait = [this](uint32_t ms) {
+      clock.AdvanceMs(ms);
+      if (atWait) atWait(ticks);
+    };
+  }
+
+  // Shows exactly the given channels, all taking part in alarm detection.
+  void ShowChannels(const std::vector<int>& channels) {
+    for (auto& input : core.channels.Inputs) input.InputEnabled = 0;
+    for (int c : channels) {
+      TInput& input = core.channels.Inputs[static_cast<std::size_t>(c)];
+      input.InputEnabled = 1;
+      input.StartAlarmEnabled = 1;
+    }
+    ReinitSeries(core);
+  }
+
+  // Record files in the records folder, sorted by name.
+  std::vector<std::string> RecordFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+}  // namespace velnoris::test_support

@@ -1,0 +1,327 @@
+// The Start and Stop commands and the capture loop: tick order, the stop test after the wait,
+// read failures, the wait's timing rule, re-entrant starts and errors of later steps.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "chart/chart_series.h"
+#include "common/errors.h"
+#include "engine/capture_loop.h"
+#include "engine/capture_wait.h"
+#include "tests/engine/support/engine_rig.h"
+
+namespace velnoris {
+namespace {
+
+using test_support::EngineRig;
+
+const std::string kNoPlugin = "Aucun plugin n'est actuellement charg\xE9.";
+const std::string kRunning = "Acquisition en cours (Stop = F10)...";
+const std::string kIdle = "En attente (Start = F9)...";
+
+class CaptureLoop : public ::testing::Test {
+ protected:
+  CaptureLoop() {
+    rig.core.settings.ChartInsertMarkerOnStartCapture = false;
+    rig.ShowChannels({0, 64});
+    // Wide limits: nothing goes into alarm, so no record window opens unless a test wants one.
+    rig.core.channels.Inputs[0].MinLimit = -1000.0;
+    rig.core.channels.Inputs[0].MaxLimit = 1000.0;
+  }
+  // Presses Stop from the given place of tick n.
+  void StopAtDispatch(int n) {
+    rig.atDispatch = [this, n](int tick) {
+      if (tick == n) ActCaptureStop(rig.core);
+    };
+  }
+  void StopAtWait(int n) {
+    rig.atWait = [this, n](int tick) {
+      if (tick == n) ActCaptureStop(rig.core);
+    };
+  }
+  EngineRig rig;
+};
+
+TEST_F(CaptureLoop, StartWithoutPluginShowsTheMessageAndDoesNotRun) {
+  rig.core.host.ActivePlugin.Loaded = false;
+  EXPECT_THROW(ActCaptureStart(rig.core), SilentAbort);
+  EXPECT_EQ(rig.platform.messages, std::vector<std::string>{kNoPlugin});
+  EXPECT_FALSE(rig.core.channels.CaptureRunning);
+  EXPECT_TRUE(rig.platform.actionStates.empty());
+  EXPECT_EQ(rig.plugin->reads, 0);
+  EXPECT_FALSE(rig.core.channels.DataModified);
+}
+
+TEST_F(CaptureLoop, StopDuringTheWaitEndsTheLoopAfterThatWait) {
+  StopAtWait(3);
+  ActCaptureStart(rig.core);
+  EXPECT_EQ(rig.plugin->reads, 3);
+  EXPECT_EQ(rig.ticks, 3);
+  EXPECT_EQ(rig.platform.waits.size(), 3u);
+  EXPECT_FALSE(rig.core.channels.CaptureRunning);
+  EXPECT_TRUE(rig.core.channels.CaptureStopRequested);
+  EXPECT_EQ(rig.platform.actionStates, (std::vector<bool>{true, false}));
+  EXPECT_EQ(rig.core.statusPanels[0], "");
+  EXPECT_EQ(rig.core.statusPanels[5], kIdle);
+  EXPECT_EQ(rig.core.series[0].Count(), 3u);
+  EXPECT_TRUE(rig.platform.messages.empty());
+}
+
+TEST_F(CaptureLoop, StopDuringTheDispatchOfATickLetsTheRestOfThatTickRun) {
+  // a = b = c = 0: every tick ends with a record file, so the record step is visible.
+  rig.core.settings.ChartMaxPoints = 0;
+  rig.core.settings.ChartMaxPointsBeforeFirstAlarm = 0;
+  rig.core.settings.ChartMaxPointsAfterLastAlarm = 0;
+  StopAtDispatch(2);
+  ActCaptureStart(rig.core);
+  EXPECT_EQ(rig.plugin->reads, 2);                // read of tick 2
+  EXPECT_EQ(rig.core.series[0].Count(), 1u);      // plot of tick 2 (a = 0 keeps the newest)
+  EXPECT_EQ(rig.core.statusPanels[3], "Alarmes : 0 (0)");  // alarm step
+  EXPECT_EQ(rig.RecordFiles().size(), 2u);        // record step of ticks 1 and 2
+  EXPECT_EQ(rig.platform.waits.size(), 2u);       // and its wait
+}
+
+TEST_F(CaptureLoop, StartAndStopShowTheCaptureState) {
+  rig.atDispatch = [this](int tick) {
+    EXPECT_EQ(rig.core.statusPanels[5], kRunning);
+    EXPECT_TRUE(rig.core.channels.CaptureRunning);
+    if (tick == 1) ActCaptureStop(rig.core);
+  };
+  ActCaptureStart(rig.core);
+  EXPECT_EQ(rig.core.statusPanels[5], kIdle);
+  EXPECT_EQ(rig.core.statusPanels[0], "");
+}
+
+TEST_F(CaptureLoop, RunIndicatorCyclesOncePerTick) {
+  std::vector<std::string> seen;
+  rig.atDispatch = [&](int tick) {
+    seen.push_back(rig.core.statusPanels[0]);
+    if (tick == 6) ActCaptureStop(rig.core);
+  };
+  ActCaptureStart(rig.core);
+  EXPECT_EQ(seen, (std::vector<std::string>{">", " >", "  >", "   >", ">", " >"}));
+}
+
+TEST(RunIndicator, AnyOtherTextRestartsTheCycle) {
+  test_support::FakePlatform platform;
+  test_support::FakeClock clock;
+  Core core(platform, clock, '.');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ">"}, {">", " >"}, {" >", "  >"}, {"  >", "   >"}, {"   >", ">"}, {"x", ">"}, {"    >", ">"}};
+  for (const auto& [before, after] : cases) {
+    core.SetStatusPanel(0, before);
+    UpdateRunIndicator(core);
+    EXPECT_EQ(core.statusPanels[0], after) << "from \"" << before << "\"";
+  }
+}
+
+TEST_F(CaptureLoop, ReadFailuresStopSilentlyAndKeepThePreviousValues) {
+  struct Case {
+    const char* name;
+    bool raise;
+  };
+  for (const Case& failure : {Case{"flag 0", false}, Case{"error raised", true}}) {
+    EngineRig r;
+    r.core.settings.ChartInsertMarkerOnStartCapture = false;
+    r.ShowChannels({0, 64});
+    r.core.channels.Inputs[0].MinLimit = -1000.0;
+    r.core.channels.Inputs[0].MaxLimit = 1000.0;
+    r.plugin->onRead = [&](int read) {
+      r.plugin->analog[0] = read * 1.5;
+      r.plugin->digital[0] = static_cast<hwl_flag>(read % 2);
+      if (read == 3) {
+        r.plugin->okFlag = failure.raise ? 1 : 0;
+        r.plugin->raiseError = failure.raise;
+      }
+    };
+    ActCaptureStart(r.core);
+    EXPECT_EQ(r.plugin->reads, 3) << failure.name;
+    EXPECT_FALSE(r.core.channels.CaptureRunning) << failure.name;
+    EXPECT_TRUE(r.platform.messages.empty()) << failure.name;
+    EXPECT_TRUE(r.platform.errorBoxes.empty()) << failure.name;
+    EXPECT_DOUBLE_EQ(r.core.channels.Inputs[0].ActualValue, 3.0) << failure.name;  // tick 2's
+    EXPECT_EQ(r.core.channels.Inputs[64].ActualState, 0) << failure.name;
+    // The failed tick still plotted (with tick 2's values) and waited.
+    ASSERT_EQ(r.core.series[0].Count(), 3u) << failure.name;
+    EXPECT_DOUBLE_EQ(r.core.series[0].Point(2).y, r.core.series[0].Point(1).y) << failure.name;
+    EXPECT_EQ(r.platform.waits.size(), 3u) << failure.name;
+    EXPECT_EQ(r.platform.actionStates, (std::vector<bool>{true, false})) << failure.name;
+  }
+}
+
+TEST_F(CaptureLoop, ReadCopiesTheActiveInputsOnly) {
+  EngineRig r(2, 0);
+  for (int i = 0; i < 64; ++i) {
+    r.plugin->analog[static_cast<std::size_t>(i)] = 10.0 + i;
+    r.plugin->digital[static_cast<std::size_t>(i)] = 1;
+  }
+  r.core.channels.Inputs[2].ActualValue = -7.0;
+  r.core.channels.Inputs[64].ActualState = 0;
+  r.core.channels.Inputs[1].InputEnabled = 0;  // disabled inputs are read all the same
+  r.core.channels.CaptureRunning = true;
+  ReadInputs(r.core);
+  EXPECT_DOUBLE_EQ(r.core.channels.Inputs[0].ActualValue, 10.0);
+  EXPECT_DOUBLE_EQ(r.core.channels.Inputs[1].ActualValue, 11.0);
+  EXPECT_DOUBLE_EQ(r.core.channels.Inputs[2].ActualValue, -7.0);
+  for (int c = 64; c < 128; ++c) EXPECT_EQ(r.core.channels.Inputs[static_cast<std::size_t>(c)].ActualState, 0);
+  EXPECT_TRUE(r.core.channels.CaptureRunning);
+}
+
+TEST_F(CaptureLoop, CapacityAbove64CopiesOnlyTheBuffers) {
+  rig.core.host.ActivePlugin.AnalogCapacity = 200;
+  rig.core.host.ActivePlugin.DigitalCapacity = 200;
+  rig.plugin->analog[63] = 4.5;
+  rig.plugin->digital[63] = 1;
+  ReadInputs(rig.core);
+  EXPECT_DOUBLE_EQ(rig.core.channels.Inputs[63].ActualValue, 4.5);
+  EXPECT_EQ(rig.core.channels.Inputs[127].ActualState, 1);
+}
+
+TEST_F(CaptureLoop, StartResetsTheRecordStateAndMarksTheData) {
+  auto& record = rig.core.channels.AutoRecordToDisk;
+  record.Active = 1;
+  record.Count = 55;
+  record.SecondCount = 9;
+  rig.core.channels.DataModified = false;
+  rig.atDispatch = [&](int) {
+    EXPECT_EQ(record.Active, 0);
+    EXPECT_EQ(record.Count, 0);
+    EXPECT_EQ(record.SecondCount, 0);
+    EXPECT_TRUE(rig.core.channels.DataModified);
+    ActCaptureStop(rig.core);
+  };
+  ActCaptureStart(rig.core);
+  EXPECT_TRUE(rig.RecordFiles().empty());  // the old window was dropped, not written
+}
+
+TEST_F(CaptureLoop, IntervalIsReadOnceAtTheStart) {
+  rig.core.settings.CaptureInterval = 40;
+  rig.atDispatch = [&](int tick) {
+    rig.core.settings.CaptureInterval = 5;
+    if (tick == 3) ActCaptureStop(rig.core);
+  };
+  ActCaptureStart(rig.core);
+  EXPECT_EQ(rig.platform.waits, (std::vector<uint32_t>{41, 41, 41}));
+}
+
+TEST_F(CaptureLoop, ClearAtStartEmptiesTheSeriesAndTheLatches) {
+  rig.core.settings.ChartClearAtStartOfCapture = true;
+  rig.core.series[0].Add(1.0, 1.0, 0);
+  rig.core.series[0].Add(2.0, 1.0, 0);
+  rig.core.channels.Inputs[5].InAlarm = 1;
+  StopAtDispatch(1);
+  ActCaptureStart(rig.core);
+  EXPECT_EQ(rig.core.series[0].Count(), 1u);
+  EXPECT_EQ(rig.core.channels.Inputs[5].InAlarm, 0);
+}
+
+TEST_F(CaptureLoop, SecondCaptureAppendsAfterAThreePointMarker) {
+  rig.core.settings.ChartInsertMarkerOnStartCapture = true;
+  rig.core.settings.ChartClearAtStartOfCapture = false;
+  rig.plugin->analog[0] = 0.25;
+  StopAtDispatch(2);
+  ActCaptureStart(rig.core);
+  ASSERT_EQ(rig.core.series[0].Count(), 3u + 2u);
+  rig.ticks = 0;
+  ActCaptureStart(rig.core);
+  const Series& s = rig.core.series[0];
+  ASSERT_EQ(s.Count(), 2u * (3u + 2u));
+  // Channel 0 is drawn in lane 2 (channel 64 has lane 1): marker 0, 1, 0, then the readings.
+  const std::vector<double> expected = {2.0, 3.0, 2.0, 2.25, 2.25, 2.0, 3.0, 2.0, 2.25, 2.25};
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_DOUBLE_EQ(s.Point(i).y, expected[i]) << i;
+  for (std::size_t i = 1; i < s.Count(); ++i) EXPECT_GE(s.Point(i).x, s.Point(i - 1).x) << i;
+}
+
+TEST_F(CaptureLoop, StartDuringAStoppingTickRunsANewLoopInsideTheOldOne) {
+  std::vector<std::string> log;
+  rig.plugin->onRead = [&](int read) { log.push_back("read " + std::to_string(read)); };
+  bool restarted = false;
+  rig.atDispatch = [&](int tick) {
+    log.push_back("dispatch " + std::to_string(tick));
+    if (tick == 2 && !restarted) {
+      restarted = true;
+      ActCaptureStop(rig.core);
+      rig.core.channels.AutoRecordToDisk.Count = 77;
+      ActCaptureStart(rig.core);  // the inner loop: ticks 3 and 4
+      log.push_back("inner ended");
+      EXPECT_FALSE(rig.core.channels.CaptureRunning);
+    }
+    if (tick == 4) ActCaptureStop(rig.core);
+  };
+  ActCaptureStart(rig.core);
+  const std::vector<std::string> expected = {"dispatch 1", "read 1", "dispatch 2", "dispatch 3",
+                                             "read 2",     "dispatch 4", "read 3", "inner ended",
+                                             "read 4"};
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(rig.core.channels.AutoRecordToDisk.Count, 0);  // the inner start reset the record
+  EXPECT_EQ(rig.platform.actionStates, (std::vector<bool>{true, false, true, false}));
+  EXPECT_FALSE(rig.core.channels.CaptureRunning);
+  EXPECT_EQ(rig.platform.waits.size(), 4u);  // both loops waited after each of their ticks
+}
+
+TEST_F(CaptureLoop, ErrorFromTheRecordStepEndsTheLoopWithTheCaptureStillRunning) {
+  rig.core.settings.ChartMaxPoints = 0;  // the record step writes at the first tick
+  rig.core.settings.ChartMaxPointsBeforeFirstAlarm = 0;
+  rig.core.settings.ChartMaxPointsAfterLastAlarm = 0;
+  rig.core.channels.RecordsDir = rig.folder.Path() + "missing/";
+  EXPECT_THROW(ActCaptureStart(rig.core), Error);
+  EXPECT_TRUE(rig.core.channels.CaptureRunning);
+  EXPECT_EQ(rig.plugin->reads, 1);
+  EXPECT_TRUE(rig.platform.waits.empty());
+  EXPECT_EQ(rig.platform.actionStates, std::vector<bool>{true});
+  // The Stop command brings the program back to idle.
+  ActCaptureStop(rig.core);
+  EXPECT_FALSE(rig.core.channels.CaptureRunning);
+  EXPECT_EQ(rig.core.statusPanels[5], kIdle);
+}
+
+TEST_F(CaptureLoop, StopWhoseRecordWriteFailsStillShowsTheIdleState) {
+  rig.core.channels.CaptureRunning = true;
+  rig.core.channels.AutoRecordToDisk.Active = 1;
+  rig.core.channels.RecordsDir = rig.folder.Path() + "missing/";
+  EXPECT_THROW(ActCaptureStop(rig.core), Error);
+  EXPECT_FALSE(rig.core.channels.CaptureRunning);
+  EXPECT_TRUE(rig.core.channels.CaptureStopRequested);
+  EXPECT_EQ(rig.core.channels.AutoRecordToDisk.Active, 1);
+  EXPECT_EQ(rig.platform.actionStates, std::vector<bool>{false});
+  EXPECT_EQ(rig.core.statusPanels[5], kIdle);
+}
+
+// The wait ends at the first tick-count reading more than `interval` ms after t0.
+struct WaitCase {
+  const char* name;
+  int32_t interval;
+  uint32_t t0;
+  uint32_t advancePerWait;  // what the platform lets pass per WaitForEvents; 0: what was asked
+  std::vector<uint32_t> waits;
+  uint32_t elapsedAtEnd;
+};
+
+class CaptureWait : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(CaptureWait, EndsAtTheFirstReadingPastTheInterval) {
+  const WaitCase& c = GetParam();
+  test_support::FakePlatform platform;
+  test_support::FakeClock clock(45000.0, c.t0);
+  Core core(platform, clock, '.');
+  platform.onWait = [&](uint32_t ms) { clock.AdvanceMs(c.advancePerWait != 0 ? c.advancePerWait : ms); };
+  WaitCaptureInterval(core, c.interval);
+  EXPECT_EQ(platform.waits, c.waits);
+  EXPECT_EQ(clock.PeekTickMs() - c.t0, c.elapsedAtEnd);
+  EXPECT_EQ(platform.processEventsCalls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timing, CaptureWait,
+    ::testing::Values(WaitCase{"interval1_1ms_steps", 1, 1000, 1, {2, 1}, 2},
+                      WaitCase{"interval1_asked", 1, 1000, 0, {2}, 2},
+                      WaitCase{"interval0", 0, 1000, 0, {1}, 1},
+                      WaitCase{"negative", -5, 1000, 0, {}, 0},
+                      WaitCase{"interval100", 100, 1000, 0, {101}, 101},
+                      WaitCase{"early_returns", 10, 1000, 4, {11, 7, 3}, 12},
+                      WaitCase{"counter_wraps", 5, 0xFFFFFFFDu, 2, {6, 4, 2}, 6}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+}  // namespace
+}  // namespace velnoris

@@ -1,0 +1,168 @@
+// The start-up order without windows and the closing step, in a program folder of the test's.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/paths.h"
+#include "engine/core.h"
+#include "engine/startup.h"
+#include "files/app_settings.h"
+#include "tests/engine/support/engine_rig.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_platform.h"
+
+namespace velnoris {
+namespace {
+
+using test_support::FakeClock;
+using test_support::FakePlatform;
+using test_support::TempFolder;
+
+const std::string kLoadFailed = "Le chargement du plugin a \xE9" "chou\xE9.";
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class StartUp : public ::testing::Test {
+ protected:
+  std::string ProgramFile() const { return folder.Path() + "velnoris"; }
+  void WriteSettings(const std::string& text) {
+    std::ofstream(folder.Path() + "velnoris.ini", std::ios::binary) << text;
+  }
+  void CopyPlugin(const std::string& from) {
+    std::filesystem::copy_file(from, folder.Path() + ExtractFileName(from));
+  }
+  TempFolder folder;
+  FakePlatform platform;
+  FakeClock clock;
+  Core core{platform, clock, '.'};
+};
+
+TEST(ProgramPaths, FollowTheProgramFile) {
+  struct Case {
+    const char* program;
+    const char* dir;
+    const char* settings;
+    const char* records;
+  };
+  const std::vector<Case> cases = {
+      {"/opt/velnoris/velnoris", "/opt/velnoris/", "/opt/velnoris/velnoris.ini", "/opt/velnoris/Records/"},
+      {"/home/u/v2.0/velnoris", "/home/u/v2.0/", "/home/u/v2.0/velnoris.ini", "/home/u/v2.0/Records/"},
+      {"velnoris", "./", "velnoris.ini", "./Records/"},
+  };
+  for (const Case& c : cases) {
+    ChannelModel model;
+    DeriveProgramPaths(model, c.program);
+    EXPECT_EQ(model.ProgramDir, c.dir) << c.program;
+    EXPECT_EQ(model.SettingsFile, c.settings) << c.program;
+    EXPECT_EQ(model.RecordsDir, c.records) << c.program;
+  }
+}
+
+TEST_F(StartUp, ActivatesTheSavedPluginFromTheProgramFolder) {
+  CopyPlugin(VELNORIS_BIN_DIR "/_Simulation.hwl");
+  // Saved on another machine: only the file name counts, letter case ignored.
+  WriteSettings("[HWInterface]\r\nPluginFileName=C:\\Acquisition\\_SIMULATION.HWL\r\n"
+                "[Capture]\r\nCaptureInterval=20\r\n");
+  core.channels.ConfigFileName = "old.hwc";
+  core.channels.ConfigModified = true;
+  RunStartUp(core, ProgramFile());
+
+  const ChannelModel& model = core.channels;
+  EXPECT_TRUE(DirectoryExists(model.RecordsDir));
+  EXPECT_EQ(model.ConfigFileName, "");
+  EXPECT_FALSE(model.ConfigModified);
+  EXPECT_EQ(core.settings.CaptureInterval, 20);
+  const TPlugin& plugin = core.host.ActivePlugin;
+  ASSERT_TRUE(plugin.Loaded);
+  EXPECT_EQ(ExtractFilePath(plugin.PluginFileName), folder.Path());
+  EXPECT_EQ(plugin.AnalogCapacity, 64);
+  EXPECT_EQ(plugin.DigitalCapacity, 64);
+  EXPECT_FALSE(core.host.PluginList.empty());
+  // Channel defaults of the plug-in, and series that show them.
+  EXPECT_EQ(model.Inputs[0].InputEnabled, 1);
+  EXPECT_EQ(model.Inputs[0].LineColor, 0x00FF00u);
+  EXPECT_EQ(model.Inputs[5].InputEnabled, 0);
+  EXPECT_TRUE(core.series[0].Visible);
+  EXPECT_FALSE(core.series[5].Visible);
+  EXPECT_EQ(core.series[0].Title, model.Inputs[0].Caption);
+  // Panels and the commands of the idle state.
+  EXPECT_EQ(core.statusPanels[1], ExtractFileNameWithoutExt(plugin.PluginFileName));
+  EXPECT_EQ(core.statusPanels[3], "Alarmes : 0 (0)");
+  EXPECT_EQ(core.statusPanels[4], "");
+  EXPECT_EQ(core.statusPanels[5], "En attente (Start = F9)...");
+  ASSERT_FALSE(platform.actionStates.empty());
+  EXPECT_FALSE(platform.actionStates.front());
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_TRUE(platform.errorBoxes.empty());
+}
+
+TEST_F(StartUp, WithoutSettingsOrPluginTheProgramStillStarts) {
+  RunStartUp(core, ProgramFile());
+  EXPECT_FALSE(core.host.ActivePlugin.Loaded);
+  EXPECT_EQ(platform.messages, std::vector<std::string>{kLoadFailed});
+  EXPECT_TRUE(platform.errorBoxes.empty());
+  EXPECT_EQ(core.statusPanels[1], "");
+  EXPECT_EQ(core.statusPanels[5], "En attente (Start = F9)...");
+  EXPECT_EQ(core.settings.CaptureInterval, 100);
+  // Channel defaults without a plug-in: D1 to D4 enabled, nothing active.
+  EXPECT_EQ(core.channels.Inputs[64].InputEnabled, 1);
+  EXPECT_EQ(core.channels.Inputs[0].Caption, "Entr\xE9" "e_A1");
+  EXPECT_FALSE(core.series[64].Visible);
+
+  RunClosingStep(core);
+  const std::string written = ReadWhole(folder.Path() + "velnoris.ini");
+  EXPECT_TRUE(std::regex_search(written, std::regex("(^|\n)PluginFileName=\r?\n"))) << written;
+  EXPECT_NE(written.find("CaptureInterval=100"), std::string::npos) << written;
+}
+
+TEST_F(StartUp, AnActivationEndingInAnErrorIsReportedAndStartUpGoesOn) {
+  CopyPlugin(VELNORIS_ENGINE_TEST_PLUGIN_DIR "/Unlabelled.hwl");
+  WriteSettings("[HWInterface]\nPluginFileName=Unlabelled.hwl\n");
+  RunStartUp(core, ProgramFile());
+  ASSERT_EQ(platform.errorBoxes.size(), 1u);
+  ASSERT_FALSE(platform.messages.empty());
+  EXPECT_EQ(platform.messages.back().rfind("La fonction de test interne du plugin a \xE9" "chou\xE9" "e.", 0), 0u)
+      << platform.messages.back();
+  // The series were re-initialised after the failed activation: the active channels show.
+  EXPECT_EQ(core.host.ActivePlugin.AnalogCapacity, 2);
+  EXPECT_EQ(core.statusPanels[5], "En attente (Start = F9)...");
+}
+
+TEST_F(StartUp, ARecordsFolderThatCannotBeCreatedIsReportedAndStartUpGoesOn) {
+  std::ofstream(folder.Path() + "Records").put('x');  // a file where the folder should be
+  WriteSettings("[Capture]\nCaptureInterval=33\n");
+  RunStartUp(core, ProgramFile());
+  ASSERT_FALSE(platform.messages.empty());
+  EXPECT_EQ(platform.messages.front(),
+            "Impossible de cr\xE9" "er le r\xE9" "pertoire \"" + folder.Path() + "Records\"");
+  EXPECT_EQ(core.settings.CaptureInterval, 33);
+  EXPECT_EQ(core.statusPanels[3], "Alarmes : 0 (0)");
+}
+
+TEST_F(StartUp, ClosingWritesTheSettingsAndKeepsUnknownSections) {
+  CopyPlugin(VELNORIS_BIN_DIR "/_Simulation.hwl");
+  WriteSettings("[Mine]\nKey=kept\n[HWInterface]\nPluginFileName=_Simulation.hwl\n");
+  RunStartUp(core, ProgramFile());
+  core.settings.CaptureInterval = 250;
+  RunClosingStep(core);
+
+  FakePlatform otherPlatform;
+  Core other(otherPlatform, clock, '.');
+  ReadAppSettings(other, folder.Path() + "velnoris.ini");
+  EXPECT_EQ(other.settings.CaptureInterval, 250);
+  EXPECT_EQ(other.host.ActivePlugin.PluginFileName, core.host.ActivePlugin.PluginFileName);
+  EXPECT_NE(ReadWhole(folder.Path() + "velnoris.ini").find("Key=kept"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velnoris
