@@ -1,0 +1,108 @@
+// One capture tick without drawing: ReadInputs through the real _Simulation.hwl and the host,
+// PlotInputs, EvaluateAlarms and CheckAutoRecord, with all 128 inputs shown. Goal: under 30 us.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "chart/chart_series.h"
+#include "common/clock.h"
+#include "common/platform_services.h"
+#include "engine/alarm_detection.h"
+#include "engine/auto_record.h"
+#include "engine/capture_loop.h"
+#include "engine/core.h"
+#include "host/plugin_registry.h"
+
+namespace velnoris {
+namespace {
+
+class SilentPlatform final : public PlatformServices {
+ public:
+  void ShowMessage(const std::string&) override {}
+  void ShowErrorBox(const std::string&) override {}
+  Answer AskYesNoCancel(const std::string&) override { return Answer::No; }
+  std::vector<std::string> ChooseOpenFiles(const FileDialogRequest&) override { return {}; }
+  std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override { return std::nullopt; }
+  void ShowProgress(const std::string&, int) override {}
+  void HideProgress() override {}
+  void SetWaitCursor(bool) override {}
+  void ProcessEvents() override {}
+  void WaitForEvents(uint32_t) override {}
+  void StatusPanelChanged(int, const std::string&) override {}
+  void WindowCaptionChanged(const std::string&) override {}
+  void ActionStatesChanged(bool) override {}
+  void RepaintChart() override {}
+};
+
+// A capture in progress on the simulation plug-in, with a records folder of its own.
+struct CaptureBench {
+  SilentPlatform platform;
+  SystemClock clock;
+  Core core{platform, clock, '.'};
+  std::string records;
+
+  explicit CaptureBench(bool recordsFallDue) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velnoris_bench_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) records = pattern + "/";
+    core.channels.ProgramDir = VELNORIS_BIN_DIR "/";
+    core.channels.RecordsDir = records;
+    ActivatePlugin(core, "_Simulation.hwl");
+    for (int c = 0; c < kChannelCount; ++c) {
+      TInput& input = core.channels.Inputs[static_cast<std::size_t>(c)];
+      input.InputEnabled = 1;
+      input.StartAlarmEnabled = 1;
+      if (!recordsFallDue) {
+        // Every analog value nominal, digital inputs left out of detection: no change ever
+        // opens a window, so no record file is written; the pass over the table still runs.
+        input.MinLimit = -std::numeric_limits<double>::max();
+        input.MaxLimit = std::numeric_limits<double>::max();
+        if (c >= kFirstDigitalChannel) input.StartAlarmEnabled = 0;
+      }
+    }
+    ReinitSeries(core);
+    core.channels.CaptureRunning = true;
+    // Fill the series to their steady length (a + 1 points) before measuring.
+    for (int i = 0; i < 200; ++i) Tick();
+  }
+  ~CaptureBench() {
+    std::error_code ignored;
+    if (!records.empty()) std::filesystem::remove_all(records, ignored);
+  }
+  void Tick() {
+    ReadInputs(core);
+    PlotInputs(core);
+    EvaluateAlarms(core);
+    CheckAutoRecord(core);
+  }
+};
+
+void BM_CaptureTick(benchmark::State& state) {
+  CaptureBench bench(false);
+  if (!bench.core.host.ActivePlugin.Loaded) {
+    state.SkipWithError("_Simulation.hwl could not be activated");
+    return;
+  }
+  for (auto _ : state) bench.Tick();
+  if (bench.core.series[0].Count() != 101) state.SkipWithError("series not at their steady length");
+}
+BENCHMARK(BM_CaptureTick);
+
+// Default limits and windows: alarms change all the time and a record file of 128 series is
+// written every 81 ticks, its cost spread over the ticks.
+void BM_CaptureTickWritingRecords(benchmark::State& state) {
+  CaptureBench bench(true);
+  if (!bench.core.host.ActivePlugin.Loaded) {
+    state.SkipWithError("_Simulation.hwl could not be activated");
+    return;
+  }
+  for (auto _ : state) bench.Tick();
+}
+BENCHMARK(BM_CaptureTickWritingRecords);
+
+}  // namespace
+}  // namespace velnoris
+
+BENCHMARK_MAIN();
