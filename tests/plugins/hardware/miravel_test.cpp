@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "hardware_plugin_test.h"
-#include "host_message_recorder.h"
+#include "host/plugin_messages.h"
+#include "tests/support/fake_platform.h"
 
 namespace velnoris::test {
 namespace {
@@ -30,7 +31,14 @@ constexpr std::array<unsigned, 3> kReferenceCodes{512, 0, 1023};
 
 class MiravelTest : public HardwarePluginTest {
  protected:
-  void SetUp() override { ClearHostMessages(); }
+  // The messages the plug-in shows reach this platform through the program's exported message
+  // function, as they would reach the window.
+  void SetUp() override { RegisterPluginMessageTarget(&platform_); }
+  void TearDown() override {
+    HardwarePluginTest::TearDown();
+    UnregisterPluginMessageTarget(&platform_);
+  }
+  const std::vector<std::string>& HostMessages() const { return platform_.messages; }
 
   // Bare modem lines that always read `status` (CTS = NOT data bit, DSR = NOT finished).
   void LoadLines(const std::string& status, EmulatorKeys more = {}) {
@@ -50,6 +58,8 @@ class MiravelTest : public HardwarePluginTest {
     Load("Miravel.hwl", keys);
     Lib().SetActivePortBaseAddr(kLpt1, kCom1, kJoy);
   }
+
+  test_support::FakePlatform platform_;
 };
 
 TEST_F(MiravelTest, AnswersItsFixedDescription) {
