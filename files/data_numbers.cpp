@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "common/number_format.h"
@@ -176,31 +177,6 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-// Digits of a decimal mantissa gathered as an integer: the number is mantissa * 10^exponent.
-// Zeros are held back until a non-zero digit follows, so trailing zeros cost no digits.
-struct DecimalDigits {
-  uint64_t mantissa = 0;
-  int digits = 0;        // significant digits in mantissa
-  int pendingZeros = 0;  // zeros seen after the last non-zero digit
-  int exponent = 0;
-  bool tooLong = false;  // more than 19 significant digits: mantissa is not used
-
-  void Add(char c, bool inFraction) {
-    if (inFraction) --exponent;
-    if (c == '0') {
-      if (digits > 0) ++pendingZeros;
-      return;
-    }
-    if (digits + pendingZeros + 1 > 19) {
-      tooLong = true;
-      return;
-    }
-    mantissa = mantissa * kPow10[static_cast<std::size_t>(pendingZeros + 1)] + static_cast<uint64_t>(c - '0');
-    digits += pendingZeros + 1;
-    pendingZeros = 0;
-  }
-};
-
 constexpr std::array<double, 23> kExactPow10 = [] {
   std::array<double, 23> t{};
   double v = 1;
@@ -208,82 +184,99 @@ constexpr std::array<double, 23> kExactPow10 = [] {
   return t;
 }();
 
+// Where long double carries a 64-bit mantissa (x86), 10^0 to 10^27 are exact in it.
+constexpr bool kWideLongDouble = std::numeric_limits<long double>::digits == 64;
+constexpr int kMaxWidePow10 = 27;
+constexpr std::array<long double, kMaxWidePow10 + 1> kWidePow10 = [] {
+  std::array<long double, kMaxWidePow10 + 1> t{};
+  long double v = 1;
+  for (auto& x : t) x = v, v *= 10;
+  return t;
+}();
+
+// mantissa * 10^e (|e| <= 27) for mantissas of up to 19 digits, the time fields of every data
+// line. The operation is rounded once to 64 bits, then to 53: this double rounding errs only
+// when the 64-bit result falls exactly halfway between two doubles (its 11 extra bits are
+// 10000000000), and then the caller takes the slow path.
+std::optional<double> WideDecimal(uint64_t mantissa, long e) {
+  if constexpr (!kWideLongDouble) {
+    return std::nullopt;
+  } else {
+    if (e < -kMaxWidePow10 || e > kMaxWidePow10) return std::nullopt;
+    const auto m = static_cast<long double>(mantissa);
+    const long double x = e >= 0 ? m * kWidePow10[static_cast<std::size_t>(e)]
+                                 : m / kWidePow10[static_cast<std::size_t>(-e)];
+    uint64_t significand = 0;  // the explicit 64-bit significand of the x87 format
+    std::memcpy(&significand, &x, sizeof significand);
+    if ((significand & 0x7FF) == 0x400) return std::nullopt;
+    return static_cast<double>(x);
+  }
+}
+
 }  // namespace
 
 std::optional<double> ParseDataFloat(std::string_view text, char decimalSeparator) {
   const std::string_view trimmed = TrimBlanks(text);
-  char buf[64];
-  if (trimmed.size() >= sizeof buf) return ParseFloat(text, decimalSeparator);
+  const char* p = trimmed.data();
+  const char* const end = p + trimmed.size();
 
   // Grammar: [sign] digits with at most one separator (one digit at least) [e [sign] digits].
-  // The number is copied with "." for from_chars, without the trailing zeros of its fraction.
-  std::size_t i = 0, n = 0;
-  const std::size_t size = trimmed.size();
+  // The first 19 digits from the first non-zero one make an integer: the number is mantissa *
+  // 10^(scale + exponent part). Zeros past the 19 digits only scale it; any other digit there
+  // leaves the number to the general parser.
   bool negative = false;
-  if (i < size && (trimmed[i] == '+' || trimmed[i] == '-')) {
-    negative = trimmed[i] == '-';
-    if (negative) buf[n++] = '-';
-    ++i;
-  }
-  DecimalDigits d;
-  int mantissaDigits = 0;
-  bool seenSeparator = false;
-  std::size_t separatorAt = 0, keep = 0;  // keep: buf length up to the last non-zero digit
-  for (; i < size; ++i) {
-    const char c = trimmed[i];
-    if (IsDigit(c)) {
-      ++mantissaDigits;
-      d.Add(c, seenSeparator);
-      buf[n++] = c;
-      if (!seenSeparator || c != '0') keep = n;
-    } else if (c == decimalSeparator && !seenSeparator) {
-      seenSeparator = true;
-      separatorAt = n;
-      buf[n++] = '.';
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  uint64_t mantissa = 0;
+  int significant = 0, scale = 0;
+  bool tooLong = false;
+  auto take = [&](char c) {
+    const auto digit = static_cast<uint64_t>(c - '0');
+    if (significant < 19) {
+      mantissa = mantissa * 10 + digit;
+      significant += mantissa != 0;
     } else {
-      break;
+      tooLong |= digit != 0;
+      ++scale;
     }
+  };
+  const char* const integerStart = p;
+  while (p < end && IsDigit(*p)) take(*p++);
+  auto mantissaDigits = p - integerStart;
+  if (p < end && *p == decimalSeparator) {
+    const char* const fractionStart = ++p;
+    while (p < end && IsDigit(*p)) take(*p++);
+    scale -= static_cast<int>(p - fractionStart);
+    mantissaDigits += p - fractionStart;
   }
   if (mantissaDigits == 0) return std::nullopt;
-  if (seenSeparator) n = keep > separatorAt ? keep : separatorAt;
   long exponent = 0;
-  const std::size_t mantissaEnd = n;
-  if (i < size && (trimmed[i] == 'e' || trimmed[i] == 'E')) {
-    buf[n++] = 'e';
-    ++i;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
     bool negativeExponent = false;
-    if (i < size && (trimmed[i] == '+' || trimmed[i] == '-')) {
-      negativeExponent = trimmed[i] == '-';
-      buf[n++] = trimmed[i++];
+    if (p < end && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+    const char* const start = p;
+    for (; p < end && IsDigit(*p); ++p) {
+      if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
     }
-    const std::size_t start = i;
-    while (i < size && IsDigit(trimmed[i])) {
-      if (exponent < 100000) exponent = exponent * 10 + (trimmed[i] - '0');
-      buf[n++] = trimmed[i++];
-    }
-    if (i == start) return std::nullopt;
+    if (p == start) return std::nullopt;
     if (negativeExponent) exponent = -exponent;
   }
-  if (i != size) return std::nullopt;
+  if (p != end) return std::nullopt;
 
-  if (!d.tooLong) {
-    if (d.mantissa == 0) return negative ? -0.0 : 0.0;
+  if (!tooLong) {
+    if (mantissa == 0) return negative ? -0.0 : 0.0;
     // Up to 15 digits and a power of ten up to 10^22 are both exact doubles: one correctly
     // rounded multiplication or division gives the nearest double.
-    const long e = d.pendingZeros + d.exponent + exponent;
-    if (d.digits <= 15 && e >= -22 && e <= 22) {
-      const double m = static_cast<double>(d.mantissa);
+    const long e = scale + exponent;
+    if (significant <= 15 && e >= -22 && e <= 22) {
+      const double m = static_cast<double>(mantissa);
       const double v = e >= 0 ? m * kExactPow10[static_cast<std::size_t>(e)]
                               : m / kExactPow10[static_cast<std::size_t>(-e)];
       return negative ? -v : v;
     }
+    if (const auto wide = WideDecimal(mantissa, e)) return negative ? -*wide : *wide;
   }
-  if (mantissaEnd == (negative ? 1u : 0u)) return ParseFloat(text, decimalSeparator);
-  double value = 0;
-  const auto res = std::from_chars(buf, buf + n, value);
-  if (res.ec == std::errc::result_out_of_range) return ParseFloat(text, decimalSeparator);
-  if (res.ec != std::errc{} || res.ptr != buf + n) return std::nullopt;
-  return value;
+  return ParseFloat(text, decimalSeparator);
 }
 
 std::optional<int32_t> ParseDecimalInt32(std::string_view text) {
