@@ -1,7 +1,5 @@
 // uDataRead: reads a data file into the chart, replacing what is shown (Open) or merging with
 // it (Insert). The file is read as a stream of lines, never held whole in memory.
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -59,9 +57,8 @@ void ApplyLine(Core& core, std::string_view line, PlotState& state, TitleLine& t
   }
 }
 
-std::string ReadFailure(const std::string& path, int errorNumber) {
-  return "Impossible de lire le fichier " + path + " (" + std::strerror(errorNumber) + ")";
-}
+// The system's own error text is left out: it may come in the locale's encoding, not cp1252.
+std::string ReadFailure(const std::string& path) { return "Impossible de lire le fichier " + path; }
 
 }  // namespace
 
@@ -72,7 +69,7 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
   // Nothing may change before the header has been seen whole and right.
   std::string_view line;
   DataLineReader::Result result = reader.Next(line);
-  if (result == DataLineReader::Result::Error) throw Error(ReadFailure(path, reader.ErrorNumber()));
+  if (result == DataLineReader::Result::Error) throw Error(ReadFailure(path));
   if (result == DataLineReader::Result::End) throw Error("Le fichier " + path + " est vide.");
   if (line != kHeader) return;
 
@@ -95,7 +92,7 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
     // The lines read before the failure stay in the chart; the chart now matches no file, so
     // the name is kept and the data count as modified.
     core.channels.DataModified = true;
-    throw Error(ReadFailure(path, reader.ErrorNumber()));
+    throw Error(ReadFailure(path));
   }
   core.channels.DataFileName = path;
   UpdateWindowCaption(core, path);

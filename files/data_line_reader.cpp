@@ -46,7 +46,6 @@ bool DataLineReader::Fill() {
     }
     if (errno != EINTR) {
       failed_ = true;
-      errorNumber_ = errno;
       return false;
     }
   }

@@ -21,9 +21,8 @@ class DataLineReader {
   // Opens the file for reading; false when it cannot be opened (errno tells why).
   bool Open(const std::string& path);
   // The next line without its end; the view points into the reader's buffer and is valid until
-  // the next call. Error: the system refused a read (ErrorNumber tells why); nothing after it.
+  // the next call. Error: the system refused a read; nothing comes after it.
   Result Next(std::string_view& line);
-  int ErrorNumber() const { return errorNumber_; }
 
  private:
   bool Fill();  // reads after the unread bytes; false at the end of the file or on error
@@ -36,7 +35,6 @@ class DataLineReader {
   bool atEnd_ = false;
   bool skipLineFeed_ = false;  // the last line ended with CR: a LF right after belongs to it
   bool failed_ = false;
-  int errorNumber_ = 0;
 };
 
 }  // namespace velnoris
