@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
 
 namespace velnoris {
 namespace {
@@ -23,9 +22,12 @@ struct GuardFrame {
 };
 
 // The innermost guarded call of this thread and the thread's alternate stack. A signal handler
-// can reach nothing but such variables, which is why these two live outside Core.
+// can reach nothing but such variables, which is why these two live outside Core. Both are
+// trivially destructible on purpose: a thread_local with a destructor registers it through the
+// dynamic loader's lock, which a crash inside a library's initialisation leaves taken. The
+// stack is allocated once per thread that makes guarded calls and lives as long as the process.
 thread_local GuardFrame* tInnermost = nullptr;
-thread_local std::unique_ptr<char[]> tAltStack;
+thread_local char* tAltStack = nullptr;
 
 extern "C" void GuardHandler(int sig, siginfo_t*, void*) {
   GuardFrame* frame = tInnermost;
@@ -60,9 +62,9 @@ __attribute__((noinline)) void CallCatching(Invocation* invocation) {
 }  // namespace
 
 GuardOutcome RunGuarded(void (*body)(void* context), void* context) {
-  if (!tAltStack) tAltStack = std::make_unique<char[]>(kAltStackBytes);
+  if (tAltStack == nullptr) tAltStack = new char[kAltStackBytes];
   stack_t ours{};
-  ours.ss_sp = tAltStack.get();
+  ours.ss_sp = tAltStack;
   ours.ss_size = kAltStackBytes;
   stack_t previousStack{};
   const bool stackSet = sigaltstack(&ours, &previousStack) == 0;

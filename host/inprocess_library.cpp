@@ -2,6 +2,8 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -138,6 +140,30 @@ class InProcessLibrary final : public PluginLibrary {
   bool closed_ = false;
 };
 
+// Libraries whose initialisation crashed. The loader keeps such a library in its list, so a
+// later dlopen of the same file would hand it back as if loaded; this record, process-wide like
+// the loader's own list, refuses it instead.
+class BrokenLibraries {
+ public:
+  void Add(void* handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handles_.insert(handle);
+  }
+  bool Contains(void* handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return handles_.count(handle) != 0;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<void*> handles_;
+};
+
+BrokenLibraries& Broken() {
+  static BrokenLibraries broken;
+  return broken;
+}
+
 }  // namespace
 
 const char* HwlEntryName(HwlEntry entry) {
@@ -159,6 +185,8 @@ std::shared_ptr<PluginLibrary> OpenPluginLibrary(const std::string& path, std::s
       &request);
   if (outcome.signal != 0) {
     // The module initialisation crashed; the half-initialised library stays mapped, unused.
+    if (void* broken = dlopen(request.path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD))
+      Broken().Add(broken);
     if (why) *why = std::string("module initialisation crashed (") + GuardSignalName(outcome.signal) + ")";
     return nullptr;
   }
@@ -168,6 +196,10 @@ std::shared_ptr<PluginLibrary> OpenPluginLibrary(const std::string& path, std::s
       *why = error ? error : "dlopen failed";
     }
     return nullptr;
+  }
+  if (Broken().Contains(request.handle)) {
+    if (why) *why = "module initialisation crashed in an earlier load";
+    return nullptr;  // the reference just taken is kept: the library is never released
   }
   return std::make_shared<InProcessLibrary>(path, request.handle);
 }

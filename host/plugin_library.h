@@ -74,6 +74,8 @@ class PluginLibrary {
 // Opens the library in this process (dlopen with RTLD_NOW | RTLD_LOCAL; its module
 // initialisation runs under the guard). Null when the system refuses the file or the
 // initialisation crashes; *why then tells the reason (for logs, not shown to the user).
+// After such a crash the dynamic loader's lock stays with the calling thread: that thread can
+// go on loading libraries, another thread that loads one would wait for ever.
 std::shared_ptr<PluginLibrary> OpenPluginLibrary(const std::string& path, std::string* why = nullptr);
 
 }  // namespace velnoris

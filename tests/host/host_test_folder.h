@@ -2,7 +2,11 @@
 // A fresh program folder per test, filled with the plug-in files the test needs, and a core
 // whose ProgramDir is that folder.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <stdlib.h>
+
+#include <exception>
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
@@ -77,6 +81,35 @@ class CallLog {
  private:
   std::string path_;
 };
+
+// Runs `work` on a thread with a 1 MiB stack and waits for it, rethrowing what it threw. Stack
+// overflow cases run here: a thread's stack is bounded even when the main one is unlimited.
+inline void RunWithSmallStack(const std::function<void()>& work) {
+  struct Job {
+    const std::function<void()>* work;
+    std::exception_ptr thrown;
+  } job{&work, nullptr};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 1 << 20);
+  pthread_t thread;
+  const int created = pthread_create(
+      &thread, &attributes,
+      [](void* j) -> void* {
+        auto* self = static_cast<Job*>(j);
+        try {
+          (*self->work)();
+        } catch (...) {
+          self->thrown = std::current_exception();
+        }
+        return nullptr;
+      },
+      &job);
+  pthread_attr_destroy(&attributes);
+  if (created != 0) throw std::runtime_error("pthread_create failed");
+  pthread_join(thread, nullptr);
+  if (job.thrown) std::rethrow_exception(job.thrown);
+}
 
 class HostTest : public ::testing::Test {
  protected:

@@ -46,11 +46,13 @@ struct SignalCase {
 class CrashGuardSignals : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(CrashGuardSignals, CrashReturnsToTheCallerAgainAndAgain) {
-  for (int round = 0; round < 3; ++round) {  // the signal is unblocked after each jump
-    const GuardOutcome outcome = RunGuarded(GetParam().body, nullptr);
-    EXPECT_EQ(outcome.signal, GetParam().signal) << round;
-    EXPECT_FALSE(outcome.escaped);
-  }
+  host_test::RunWithSmallStack([] {
+    for (int round = 0; round < 3; ++round) {  // the signal is unblocked after each jump
+      const GuardOutcome outcome = RunGuarded(GetParam().body, nullptr);
+      EXPECT_EQ(outcome.signal, GetParam().signal) << round;
+      EXPECT_FALSE(outcome.escaped);
+    }
+  });
   EXPECT_STREQ(GuardSignalName(GetParam().signal), GetParam().name);
 }
 

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,7 +41,6 @@ TEST_F(ScanTest, ListsEveryLoadableHwlFileSortedByNameAndIgnoresTheRest) {
   folder.AddTestPlugin("Digital5");
   folder.AddTestPlugin("Wide", "_First.hwl");
   folder.AddTestPlugin("CrashShortDesc");  // crashes while binding: no row
-  folder.AddTestPlugin("CrashInit");       // crashes while loading: no row
   folder.AddTestPlugin("Wide", "wide.hwl.txt");
   folder.WriteFile("x.hwl", "not a library\n");
   std::filesystem::create_directory(folder.Path() + "Folder.hwl");
@@ -174,11 +174,25 @@ TEST_F(LoadTest, FileThatIsNotALibraryReleasesThePluginInUse) {
   EXPECT_EQ(core.statusPanels[2], "");
 }
 
-TEST_F(LoadTest, CrashingModuleInitialisationIsALoadFailure) {
+using LoadDeathTest = LoadTest;
+
+// In a child process: after the crash the loader's lock stays with this thread, which would
+// block any other thread of the test program that loads a library.
+TEST_F(LoadDeathTest, CrashingModuleInitialisationIsALoadFailure) {
   folder.AddTestPlugin("CrashInit");
-  ActivatePlugin(core, "CrashInit.hwl");
-  EXPECT_THAT(platform.messages, ElementsAre(kLoadFailed));
-  EXPECT_FALSE(core.host.ActivePlugin.Loaded);
+  folder.AddTestPlugin("Digital5");
+  EXPECT_EXIT(
+      {
+        ScanPlugins(core);
+        if (core.host.PluginList.size() != 1 || core.host.PluginList[0].FileName != "DIGITAL5.HWL")
+          std::_Exit(1);
+        ActivatePlugin(core, "CrashInit.hwl");
+        if (platform.messages != std::vector<std::string>{kLoadFailed} || core.host.ActivePlugin.Loaded)
+          std::_Exit(2);
+        ActivatePlugin(core, "Digital5.hwl");  // the same thread goes on loading libraries
+        std::_Exit(core.host.ActivePlugin.Loaded ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LoadTest, ProbeWithoutResetKeepsDescriptionsAnAbsentEntryDoesNotGive) {
@@ -395,7 +409,7 @@ TEST_P(CrashCaseTest, BecomesAnErrorNamingTheEntryAndTheSignal) {
   folder.AddTestPlugin(c.plugin);
   ActivatePlugin(core, std::string(c.plugin) + ".hwl");
   try {
-    c.runTest ? PluginRunTest(core) : PluginResetHard(core);
+    RunWithSmallStack([&] { c.runTest ? PluginRunTest(core) : PluginResetHard(core); });
     FAIL() << "expected an error";
   } catch (const Error& error) {
     EXPECT_THAT(error.Text(), HasSubstr(c.entry));
