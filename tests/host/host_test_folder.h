@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core.h"
+#include "host/plugin_messages.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
 
@@ -114,6 +115,7 @@ inline void RunWithSmallStack(const std::function<void()>& work) {
 class HostTest : public ::testing::Test {
  protected:
   HostTest() : core(platform, clock, ',') { core.channels.ProgramDir = folder.Path(); }
+  ~HostTest() override { UnregisterPluginMessageTarget(&platform); }  // the platform goes away
 
   test_support::FakePlatform platform;
   test_support::FakeClock clock;
