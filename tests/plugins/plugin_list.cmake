@@ -1,0 +1,2 @@
+velnoris_add_test(tst_plugin_list SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_plugin_list.cpp)
+add_dependencies(tst_plugin_list hwl_simulation hwl_miravel hwl_parlin hwl_parmux hwl_serlin)
