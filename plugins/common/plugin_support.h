@@ -22,6 +22,11 @@ inline void CopyDescription(unsigned char* desc, uintptr_t maxLength, const char
   std::memcpy(desc + 1, text, n);
 }
 
+// flag: host-owned byte (may be null), written 1 or 0.
+inline void WriteFlag(hwl_flag* flag, bool value) {
+  if (flag != nullptr) *flag = value ? 1 : 0;
+}
+
 // Writes entry `index` of the host's label table unless it lies above lastIndex.
 inline void WriteLabel(hwl_label* labels, uintptr_t lastIndex, unsigned index, const char* text) {
   if (labels == nullptr || index > lastIndex) return;

@@ -35,18 +35,14 @@ void TellWriteFault() {
 hwl::ConverterLines gLines{0, {}, {}, TellWriteFault};
 bool gDriverReady = false;  // copied at each port selection under the port driver
 
-void Report(hwl_flag* flag, bool value) {
-  if (flag != nullptr) *flag = value ? 1 : 0;
-}
-
 }  // namespace
 
 extern "C" {
 
 HWL_EXPORT void HWL_CALL GetPortsAvail(hwl_flag* lpt, hwl_flag* com, hwl_flag* joy) {
-  Report(lpt, false);
-  Report(com, true);
-  Report(joy, false);
+  hwl::WriteFlag(lpt, false);
+  hwl::WriteFlag(com, true);
+  hwl::WriteFlag(joy, false);
 }
 
 // A non-standard address names no device but is used as the register base all the same.
@@ -102,29 +98,29 @@ HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) 
   }
 }
 
-HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { Report(detected, true); }
+HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { hwl::WriteFlag(detected, true); }
 
 HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
   try {
-    Report(ok, hwl::RunConverterLineTest(gLines));
+    hwl::WriteFlag(ok, hwl::RunConverterLineTest(gLines));
   } catch (...) {
-    Report(ok, false);
+    hwl::WriteFlag(ok, false);
   }
 }
 
 HWL_EXPORT void HWL_CALL InitHard(hwl_flag* ok) {
   try {
-    Report(ok, hwl::InitConverterLines(gLines));
+    hwl::WriteFlag(ok, hwl::InitConverterLines(gLines));
   } catch (...) {
-    Report(ok, false);
+    hwl::WriteFlag(ok, false);
   }
 }
 
 HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) {
   try {
-    Report(ok, hwl::ResetConverter(gLines));
+    hwl::WriteFlag(ok, hwl::ResetConverter(gLines));
   } catch (...) {
-    Report(ok, false);
+    hwl::WriteFlag(ok, false);
   }
 }
 
@@ -138,9 +134,9 @@ HWL_EXPORT void HWL_CALL ReadValues(double* analog, uintptr_t lastAnalog, hwl_fl
       const uintptr_t count = std::min<uintptr_t>(values.size() - 1, lastAnalog) + 1;
       std::copy_n(values.begin(), count, analog);
     }
-    Report(ok, scanned);
+    hwl::WriteFlag(ok, scanned);
   } catch (...) {
-    Report(ok, false);
+    hwl::WriteFlag(ok, false);
   }
 }
 

@@ -21,10 +21,6 @@ uint16_t gLptBase = 0;
 hwl::ParallelInputs gInputs{};    // as last read
 hwl::ParallelOutputs gOutputs{};  // D0-D7, Strobe, AutoFeed, Init, SelectIn; all low at load
 
-void Report(hwl_flag* flag, bool value) {
-  if (flag != nullptr) *flag = value ? 1 : 0;
-}
-
 bool WriteOutputs(const hwl::ParallelOutputs& lines) {
   return hwl::WriteParallelOutputs(gLptBase, lines);
 }
@@ -34,9 +30,9 @@ bool WriteOutputs(const hwl::ParallelOutputs& lines) {
 extern "C" {
 
 HWL_EXPORT void HWL_CALL GetPortsAvail(hwl_flag* lpt, hwl_flag* com, hwl_flag* joy) {
-  Report(lpt, true);
-  Report(com, false);
-  Report(joy, false);
+  hwl::WriteFlag(lpt, true);
+  hwl::WriteFlag(com, false);
+  hwl::WriteFlag(joy, false);
 }
 
 HWL_EXPORT void HWL_CALL SetActivePortBaseAddr(uintptr_t lpt, uintptr_t, uintptr_t) {
@@ -73,15 +69,15 @@ HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) 
   }
 }
 
-HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { Report(detected, true); }
+HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { hwl::WriteFlag(detected, true); }
 
 // Raises each output line alone for 100 ms, then gives the lines back their states.
 HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
   try {
-    Report(ok, hwl::RunLineTest(gOutputs, hwl::kParallelLineTestSteps, hwl::ParallelLineTestStep,
+    hwl::WriteFlag(ok, hwl::RunLineTest(gOutputs, hwl::kParallelLineTestSteps, hwl::ParallelLineTestStep,
                                 WriteOutputs));
   } catch (...) {
-    Report(ok, false);
+    hwl::WriteFlag(ok, false);
   }
 }
 
@@ -89,9 +85,9 @@ HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
 HWL_EXPORT void HWL_CALL InitHard(hwl_flag* ok) {
   try {
     gOutputs.fill(false);
-    Report(ok, WriteOutputs(gOutputs));
+    hwl::WriteFlag(ok, WriteOutputs(gOutputs));
   } catch (...) {
-    Report(ok, false);
+    hwl::WriteFlag(ok, false);
   }
 }
 
@@ -106,9 +102,9 @@ HWL_EXPORT void HWL_CALL ReadValues(double*, uintptr_t, hwl_flag* digital, uintp
       const uintptr_t count = std::min<uintptr_t>(gInputs.size() - 1, lastDigital) + 1;
       std::copy_n(gInputs.begin(), count, digital);
     }
-    Report(ok, read);
+    hwl::WriteFlag(ok, read);
   } catch (...) {
-    Report(ok, false);
+    hwl::WriteFlag(ok, false);
   }
 }
 

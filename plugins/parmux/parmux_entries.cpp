@@ -22,18 +22,14 @@ uint16_t gComBase = 0;  // stored, never used
 uint16_t gJoyBase = 0;  // stored, never used
 hwl::ParallelInputs gInputs{};  // as last read
 
-void Report(hwl_flag* flag, bool value) {
-  if (flag != nullptr) *flag = value ? 1 : 0;
-}
-
 }  // namespace
 
 extern "C" {
 
 HWL_EXPORT void HWL_CALL GetPortsAvail(hwl_flag* lpt, hwl_flag* com, hwl_flag* joy) {
-  Report(lpt, true);
-  Report(com, false);
-  Report(joy, false);
+  hwl::WriteFlag(lpt, true);
+  hwl::WriteFlag(com, false);
+  hwl::WriteFlag(joy, false);
 }
 
 HWL_EXPORT void HWL_CALL SetActivePortBaseAddr(uintptr_t lpt, uintptr_t com, uintptr_t joy) {
@@ -75,7 +71,7 @@ HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) 
   }
 }
 
-HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { Report(detected, true); }
+HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { hwl::WriteFlag(detected, true); }
 
 // Reads the status lines once and reports success whatever the read gave.
 HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
@@ -84,12 +80,12 @@ HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
     hwl::ReadParallelStatus(gLptBase, discarded);
   } catch (...) {
   }
-  Report(ok, true);
+  hwl::WriteFlag(ok, true);
 }
 
-HWL_EXPORT void HWL_CALL InitHard(hwl_flag* ok) { Report(ok, true); }
+HWL_EXPORT void HWL_CALL InitHard(hwl_flag* ok) { hwl::WriteFlag(ok, true); }
 
-HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) { Report(ok, true); }
+HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) { hwl::WriteFlag(ok, true); }
 
 // Digital entries 0-4 from the status register (all 0 after a fault); entries 5-63 and the
 // analog entries stay as the host passed them.
@@ -101,9 +97,9 @@ HWL_EXPORT void HWL_CALL ReadValues(double*, uintptr_t, hwl_flag* digital, uintp
       const uintptr_t count = std::min<uintptr_t>(gInputs.size() - 1, lastDigital) + 1;
       std::copy_n(gInputs.begin(), count, digital);
     }
-    Report(ok, read);
+    hwl::WriteFlag(ok, read);
   } catch (...) {
-    Report(ok, false);
+    hwl::WriteFlag(ok, false);
   }
 }
 

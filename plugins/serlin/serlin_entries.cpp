@@ -24,10 +24,6 @@ uint16_t gComBase = 0;
 hwl::ModemInputs gInputs{};    // as last read; 0 after loading
 hwl::ModemOutputs gOutputs{};  // DTR, RTS, break; off after loading
 
-void Report(hwl_flag* flag, bool value) {
-  if (flag != nullptr) *flag = value ? 1 : 0;
-}
-
 // Reads the four inputs into gInputs. False, gInputs unchanged, without the device or on a fault.
 bool ReadModemStatus() {
   if (!hwl::PortSerialDeviceHeld()) return false;
@@ -55,9 +51,9 @@ bool WriteModemControl(const hwl::ModemOutputs& lines) {
 extern "C" {
 
 HWL_EXPORT void HWL_CALL GetPortsAvail(hwl_flag* lpt, hwl_flag* com, hwl_flag* joy) {
-  Report(lpt, false);
-  Report(com, true);
-  Report(joy, false);
+  hwl::WriteFlag(lpt, false);
+  hwl::WriteFlag(com, true);
+  hwl::WriteFlag(joy, false);
 }
 
 // Releases the device held, then takes the one of the new address; a failed open is not
@@ -101,25 +97,25 @@ HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) 
   }
 }
 
-HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { Report(detected, true); }
+HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { hwl::WriteFlag(detected, true); }
 
 // Asserts DTR, RTS and break alone for 100 ms each, then gives the lines back their states.
 HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
   try {
-    Report(ok, hwl::RunLineTest(gOutputs, hwl::kModemLineTestSteps, hwl::ModemLineTestStep,
+    hwl::WriteFlag(ok, hwl::RunLineTest(gOutputs, hwl::kModemLineTestSteps, hwl::ModemLineTestStep,
                                 WriteModemControl));
   } catch (...) {
-    Report(ok, false);
+    hwl::WriteFlag(ok, false);
   }
 }
 
 // The outputs are only marked off; the port keeps its registers until the next line test.
 HWL_EXPORT void HWL_CALL InitHard(hwl_flag* ok) {
   gOutputs = {};
-  Report(ok, true);
+  hwl::WriteFlag(ok, true);
 }
 
-HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) { Report(ok, true); }
+HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) { hwl::WriteFlag(ok, true); }
 
 // Digital entries 0-3: CTS, DSR, RI, DCD. After a failed read they repeat the last good reading.
 HWL_EXPORT void HWL_CALL ReadValues(double*, uintptr_t, hwl_flag* digital, uintptr_t lastDigital,
@@ -132,9 +128,9 @@ HWL_EXPORT void HWL_CALL ReadValues(double*, uintptr_t, hwl_flag* digital, uintp
       const uintptr_t count = std::min<uintptr_t>(states.size() - 1, lastDigital) + 1;
       std::copy_n(states.begin(), count, digital);
     }
-    Report(ok, read);
+    hwl::WriteFlag(ok, read);
   } catch (...) {
-    Report(ok, false);
+    hwl::WriteFlag(ok, false);
   }
 }
 
