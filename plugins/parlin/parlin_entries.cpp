@@ -74,8 +74,9 @@ HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { hwl::WriteFlag(
 // Raises each output line alone for 100 ms, then gives the lines back their states.
 HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
   try {
-    hwl::WriteFlag(ok, hwl::RunLineTest(gOutputs, hwl::kParallelLineTestSteps, hwl::ParallelLineTestStep,
-                                WriteOutputs));
+    const bool passed = hwl::RunLineTest(gOutputs, hwl::kParallelLineTestSteps,
+                                         hwl::ParallelLineTestStep, WriteOutputs);
+    hwl::WriteFlag(ok, passed);
   } catch (...) {
     hwl::WriteFlag(ok, false);
   }
