@@ -102,8 +102,9 @@ HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { hwl::WriteFlag(
 // Asserts DTR, RTS and break alone for 100 ms each, then gives the lines back their states.
 HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
   try {
-    hwl::WriteFlag(ok, hwl::RunLineTest(gOutputs, hwl::kModemLineTestSteps, hwl::ModemLineTestStep,
-                                WriteModemControl));
+    const bool passed = hwl::RunLineTest(gOutputs, hwl::kModemLineTestSteps,
+                                         hwl::ModemLineTestStep, WriteModemControl);
+    hwl::WriteFlag(ok, passed);
   } catch (...) {
     hwl::WriteFlag(ok, false);
   }
