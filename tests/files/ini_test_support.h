@@ -2,24 +2,17 @@
 // Small file helpers shared by the INI and settings tests: a temporary folder per test and
 // whole-file reads and writes.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace velnoris::testing_support {
 
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::ReadBytes;
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << path;
+  ASSERT_TRUE(test_support::WriteBytes(path, bytes)) << path;
 }
 
 inline std::string Fixture(const std::string& name) {
@@ -29,16 +22,7 @@ inline std::string Fixture(const std::string& name) {
 // A fresh folder for each test, removed with its content afterwards.
 class TempFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "velnoris_ini_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
+  std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
   // A fixture copied into the temporary folder, so the test may change it.
   std::string CopyFixture(const std::string& name) const {
     const std::string path = PathOf(name);
@@ -46,7 +30,9 @@ class TempFolderTest : public ::testing::Test {
     return path;
   }
 
-  std::string dir_;
+  test_support::TempFolder folder_{"velnoris_ini"};
+  // The folder without its final "/".
+  const std::string dir_ = folder_.Path().substr(0, folder_.Path().size() - 1);
 };
 
 }  // namespace velnoris::testing_support

@@ -14,18 +14,14 @@
 #include "engine/core.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/temp_folder.h"
 
 namespace velnoris::data_file_test {
 
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::ReadBytes;
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << path;
+  ASSERT_TRUE(test_support::WriteBytes(path, bytes)) << path;
 }
 
 inline std::string Fixture(const std::string& name) {
@@ -34,22 +30,13 @@ inline std::string Fixture(const std::string& name) {
 
 class DataFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "velnoris_dat_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    SetCapacities(core, 64, 64);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  void SetUp() override { SetCapacities(core, 64, 64); }
 
   static void SetCapacities(Core& c, uint8_t analog, uint8_t digital) {
     c.host.ActivePlugin.AnalogCapacity = analog;
     c.host.ActivePlugin.DigitalCapacity = digital;
   }
-  std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
+  std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
   TInput& In(int channel) { return core.channels.Inputs[static_cast<std::size_t>(channel)]; }
   Series& S(int channel) { return core.series[channel]; }
   // Shows an input as the capture draws it: enabled, series shown, with its caption and colour.
@@ -63,7 +50,9 @@ class DataFileTest : public ::testing::Test {
   test_support::FakePlatform platform;
   test_support::FakeClock clock{45000.5};
   Core core{platform, clock, '.'};
-  std::string dir_;
+  test_support::TempFolder folder_{"velnoris_dat"};
+  // The folder without its final "/".
+  const std::string dir_ = folder_.Path().substr(0, folder_.Path().size() - 1);
 };
 
 }  // namespace velnoris::data_file_test

@@ -20,6 +20,7 @@
 #include "host/plugin_messages.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/temp_folder.h"
 
 namespace velnoris::host_test {
 
@@ -28,23 +29,11 @@ inline std::string TestPluginDir() { return VELNORIS_HOST_TEST_PLUGIN_DIR "/"; }
 
 class ProgramFolder {
  public:
-  ProgramFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velnoris_host_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern + "/";
-  }
-  ~ProgramFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ProgramFolder(const ProgramFolder&) = delete;
-  ProgramFolder& operator=(const ProgramFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return folder_.Path(); }
 
   // Copies `source` (a full path) into the folder as `name`.
   void CopyIn(const std::string& source, const std::string& name) const {
-    std::filesystem::copy_file(source, path_ + name, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(source, Path() + name, std::filesystem::copy_options::overwrite_existing);
   }
   // Copies test plug-in `builtName`.hwl in, under `name` (default: the same name).
   void AddTestPlugin(const std::string& builtName, std::string name = {}) const {
@@ -52,11 +41,11 @@ class ProgramFolder {
     CopyIn(TestPluginDir() + builtName + ".hwl", name);
   }
   void WriteFile(const std::string& name, const std::string& content) const {
-    std::ofstream(path_ + name, std::ios::binary) << content;
+    std::ofstream(Path() + name, std::ios::binary) << content;
   }
 
  private:
-  std::string path_;
+  test_support::TempFolder folder_{"velnoris_host"};
 };
 
 // The calls a test plug-in logged (VELNORIS_TEST_PLUGIN_LOG), one entry per line.

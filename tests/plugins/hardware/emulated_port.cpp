@@ -15,17 +15,9 @@ void PrintTo(const PortAccess& access, std::ostream* os) {
   *os << text;
 }
 
-EmulatedPort::EmulatedPort() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velnoris_ports_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  folder_ = pattern;
-}
+EmulatedPort::EmulatedPort() : folder_(temp_.Path()) {}
 
-EmulatedPort::~EmulatedPort() {
-  unsetenv("VELNORIS_PORTS_FILE");
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-}
+EmulatedPort::~EmulatedPort() { unsetenv("VELNORIS_PORTS_FILE"); }
 
 void EmulatedPort::Configure(const EmulatorKeys& keys, const std::string& backend) {
   const auto ini = folder_ / "ports.ini";

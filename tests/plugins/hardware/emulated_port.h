@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace velnoris::test {
 
 // One line of the emulator's log: "W 0x37A 0x0B" or "R 0x379 0x78".
@@ -48,7 +50,8 @@ class EmulatedPort {
  private:
   std::vector<PortAccess> AllAccesses() const;
 
-  std::filesystem::path folder_;
+  test_support::TempFolder temp_{"velnoris_ports"};
+  std::filesystem::path folder_;  // temp_'s path
   std::size_t mark_ = 0;
 };
 

@@ -8,24 +8,14 @@
 #include "emulator_backend.h"
 #include "port_access.h"
 #include "port_address.h"
+#include "tests/support/temp_folder.h"
 
 namespace hwl {
 namespace {
 
 PortRegister Reg(uint16_t address) { return *ResolvePortAddress(address); }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "pa_XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using velnoris::test_support::TempFolder;
 
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream in(path);
@@ -88,7 +78,7 @@ TEST(EmulatorBackend, ZeroFaultAfterAccessesNeverFaults) {
 TEST(EmulatorBackend, LogFileGetsOneLinePerAccessAppended) {
   TempFolder dir;
   EmulatorConfig config;
-  config.logFile = dir.File("ports.log");
+  config.logFile = dir.PathOf("ports.log");
   config.lptStatus = 0x78;
   config.comModemStatus = 0x30;
   {
@@ -112,7 +102,7 @@ TEST(EmulatorBackend, LogFileGetsOneLinePerAccessAppended) {
 TEST(EmulatorBackend, FaultedAccessesAreNotLogged) {
   TempFolder dir;
   EmulatorConfig config;
-  config.logFile = dir.File("ports.log");
+  config.logFile = dir.PathOf("ports.log");
   config.faultAfterAccesses = 2;
   {
     EmulatorBackend e(config);
