@@ -14,6 +14,7 @@
 
 #include "converter_protocol.h"
 #include "hwl_abi.h"
+#include "fixed_answers.h"
 #include "plugin_support.h"
 #include "port_access.h"
 
@@ -37,13 +38,15 @@ bool gDriverReady = false;  // copied at each port selection under the port driv
 
 }  // namespace
 
-extern "C" {
+// The answers of the descriptive entries.
+constexpr hwl::FixedAnswers kAnswers{
+    .lpt = false, .com = true, .joy = false,
+    .shortDesc = kShortDesc, .longDesc = kLongDesc,
+    .fullScaleVolts = kFullScaleVolts, .resolutionBits = kResolutionBits,
+    .analogCapacity = hwl::kConverterChannels, .digitalCapacity = 0};
+HWL_DEFINE_FIXED_ENTRIES(kAnswers)
 
-HWL_EXPORT void HWL_CALL GetPortsAvail(hwl_flag* lpt, hwl_flag* com, hwl_flag* joy) {
-  hwl::WriteFlag(lpt, false);
-  hwl::WriteFlag(com, true);
-  hwl::WriteFlag(joy, false);
-}
+extern "C" {
 
 // A non-standard address names no device but is used as the register base all the same.
 HWL_EXPORT void HWL_CALL SetActivePortBaseAddr(uintptr_t, uintptr_t com, uintptr_t) {
@@ -61,30 +64,6 @@ HWL_EXPORT void HWL_CALL SetActivePortBaseAddr(uintptr_t, uintptr_t com, uintptr
   }
 }
 
-HWL_EXPORT void HWL_CALL GetShortDesc(unsigned char* desc, uintptr_t maxLength) {
-  hwl::CopyDescription(desc, maxLength, kShortDesc);
-}
-
-HWL_EXPORT void HWL_CALL GetLongDesc(unsigned char* desc, uintptr_t maxLength) {
-  hwl::CopyDescription(desc, maxLength, kLongDesc);
-}
-
-HWL_EXPORT void HWL_CALL GetCANFullScale(double* fullScale) {
-  if (fullScale != nullptr) *fullScale = kFullScaleVolts;
-}
-
-HWL_EXPORT void HWL_CALL GetCANResolution(unsigned char* bits) {
-  if (bits != nullptr) *bits = kResolutionBits;
-}
-
-HWL_EXPORT void HWL_CALL GetAnalogInputsCapacity(unsigned char* count) {
-  if (count != nullptr) *count = hwl::kConverterChannels;
-}
-
-HWL_EXPORT void HWL_CALL GetDigitalInputsCapacity(unsigned char* count) {
-  if (count != nullptr) *count = 0;
-}
-
 // Entries 0-10: the measuring inputs 001-011; entries 11-13: the test references 001-003.
 HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) {
   for (unsigned k = 0; k < hwl::kConverterChannels; ++k) {
@@ -97,8 +76,6 @@ HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) 
     hwl::WriteLabel(labels, lastIndex, k, text);
   }
 }
-
-HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { hwl::WriteFlag(detected, true); }
 
 HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
   try {

@@ -6,6 +6,7 @@
 #include "hwl_abi.h"
 #include "line_test.h"
 #include "parallel_status_lines.h"
+#include "fixed_answers.h"
 #include "plugin_support.h"
 
 namespace {
@@ -27,40 +28,18 @@ bool WriteOutputs(const hwl::ParallelOutputs& lines) {
 
 }  // namespace
 
-extern "C" {
+// The answers of the descriptive entries.
+constexpr hwl::FixedAnswers kAnswers{
+    .lpt = true, .com = false, .joy = false,
+    .shortDesc = kShortDesc, .longDesc = kLongDesc,
+    .fullScaleVolts = 0.0, .resolutionBits = 0,
+    .analogCapacity = 0, .digitalCapacity = hwl::kParallelInputCount};
+HWL_DEFINE_FIXED_ENTRIES(kAnswers)
 
-HWL_EXPORT void HWL_CALL GetPortsAvail(hwl_flag* lpt, hwl_flag* com, hwl_flag* joy) {
-  hwl::WriteFlag(lpt, true);
-  hwl::WriteFlag(com, false);
-  hwl::WriteFlag(joy, false);
-}
+extern "C" {
 
 HWL_EXPORT void HWL_CALL SetActivePortBaseAddr(uintptr_t lpt, uintptr_t, uintptr_t) {
   gLptBase = static_cast<uint16_t>(lpt & 0xFFFFu);
-}
-
-HWL_EXPORT void HWL_CALL GetShortDesc(unsigned char* desc, uintptr_t maxLength) {
-  hwl::CopyDescription(desc, maxLength, kShortDesc);
-}
-
-HWL_EXPORT void HWL_CALL GetLongDesc(unsigned char* desc, uintptr_t maxLength) {
-  hwl::CopyDescription(desc, maxLength, kLongDesc);
-}
-
-HWL_EXPORT void HWL_CALL GetCANFullScale(double* fullScale) {
-  if (fullScale != nullptr) *fullScale = 0.0;
-}
-
-HWL_EXPORT void HWL_CALL GetCANResolution(unsigned char* bits) {
-  if (bits != nullptr) *bits = 0;
-}
-
-HWL_EXPORT void HWL_CALL GetAnalogInputsCapacity(unsigned char* count) {
-  if (count != nullptr) *count = 0;
-}
-
-HWL_EXPORT void HWL_CALL GetDigitalInputsCapacity(unsigned char* count) {
-  if (count != nullptr) *count = hwl::kParallelInputCount;
 }
 
 HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) {
@@ -68,8 +47,6 @@ HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) 
     hwl::WriteLabel(labels, lastIndex, kFirstDigitalLabel + k, kLabels[k]);
   }
 }
-
-HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { hwl::WriteFlag(detected, true); }
 
 // Raises each output line alone for 100 ms, then gives the lines back their states.
 HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {

@@ -8,6 +8,7 @@
 #include "hwl_abi.h"
 #include "line_test.h"
 #include "modem_registers.h"
+#include "fixed_answers.h"
 #include "plugin_support.h"
 #include "port_access.h"
 
@@ -48,13 +49,15 @@ bool WriteModemControl(const hwl::ModemOutputs& lines) {
 
 }  // namespace
 
-extern "C" {
+// The answers of the descriptive entries.
+constexpr hwl::FixedAnswers kAnswers{
+    .lpt = false, .com = true, .joy = false,
+    .shortDesc = kShortDesc, .longDesc = kLongDesc,
+    .fullScaleVolts = 0.0, .resolutionBits = 0,
+    .analogCapacity = 0, .digitalCapacity = kDigitalCapacity};
+HWL_DEFINE_FIXED_ENTRIES(kAnswers)
 
-HWL_EXPORT void HWL_CALL GetPortsAvail(hwl_flag* lpt, hwl_flag* com, hwl_flag* joy) {
-  hwl::WriteFlag(lpt, false);
-  hwl::WriteFlag(com, true);
-  hwl::WriteFlag(joy, false);
-}
+extern "C" {
 
 // Releases the device held, then takes the one of the new address; a failed open is not
 // reported here (the scans and the test then report 0).
@@ -67,37 +70,11 @@ HWL_EXPORT void HWL_CALL SetActivePortBaseAddr(uintptr_t, uintptr_t com, uintptr
   }
 }
 
-HWL_EXPORT void HWL_CALL GetShortDesc(unsigned char* desc, uintptr_t maxLength) {
-  hwl::CopyDescription(desc, maxLength, kShortDesc);
-}
-
-HWL_EXPORT void HWL_CALL GetLongDesc(unsigned char* desc, uintptr_t maxLength) {
-  hwl::CopyDescription(desc, maxLength, kLongDesc);
-}
-
-HWL_EXPORT void HWL_CALL GetCANFullScale(double* fullScale) {
-  if (fullScale != nullptr) *fullScale = 0.0;
-}
-
-HWL_EXPORT void HWL_CALL GetCANResolution(unsigned char* bits) {
-  if (bits != nullptr) *bits = 0;
-}
-
-HWL_EXPORT void HWL_CALL GetAnalogInputsCapacity(unsigned char* count) {
-  if (count != nullptr) *count = 0;
-}
-
-HWL_EXPORT void HWL_CALL GetDigitalInputsCapacity(unsigned char* count) {
-  if (count != nullptr) *count = kDigitalCapacity;
-}
-
 HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) {
   for (unsigned k = 0; k < kLabels.size(); ++k) {
     hwl::WriteLabel(labels, lastIndex, kFirstDigitalLabel + k, kLabels[k]);
   }
 }
-
-HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { hwl::WriteFlag(detected, true); }
 
 // Asserts DTR, RTS and break alone for 100 ms each, then gives the lines back their states.
 HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "hwl_abi.h"
+#include "fixed_answers.h"
 #include "plugin_support.h"
 
 namespace hwl {
@@ -25,51 +26,25 @@ uint32_t Draw(uint32_t n) {
   return static_cast<uint32_t>((static_cast<uint64_t>(gRandomState) * n) >> 32);
 }
 
-void SetFlag(hwl_flag* flag, hwl_flag value) {
-  if (flag != nullptr) *flag = value;
-}
-
 }  // namespace
 }  // namespace hwl
 
 using namespace hwl;
 
-extern "C" {
+// The answers of the descriptive entries.
+constexpr hwl::FixedAnswers kAnswers{
+    .lpt = false, .com = false, .joy = false,
+    .shortDesc = kShortDesc, .longDesc = kLongDesc,
+    .fullScaleVolts = 0.0, .resolutionBits = 0,
+    .analogCapacity = kAnalogCount, .digitalCapacity = kDigitalCount};
+HWL_DEFINE_FIXED_ENTRIES(kAnswers)
 
-HWL_EXPORT void HWL_CALL GetPortsAvail(hwl_flag* lpt, hwl_flag* com, hwl_flag* joy) {
-  SetFlag(lpt, 0);
-  SetFlag(com, 0);
-  SetFlag(joy, 0);
-}
+extern "C" {
 
 HWL_EXPORT void HWL_CALL SetActivePortBaseAddr(uintptr_t lpt, uintptr_t com, uintptr_t joy) {
   gLptBase = static_cast<uint16_t>(lpt & 0xFFFFu);
   gComBase = static_cast<uint16_t>(com & 0xFFFFu);
   gJoyBase = static_cast<uint16_t>(joy & 0xFFFFu);
-}
-
-HWL_EXPORT void HWL_CALL GetShortDesc(unsigned char* desc, uintptr_t maxLength) {
-  CopyDescription(desc, maxLength, kShortDesc);
-}
-
-HWL_EXPORT void HWL_CALL GetLongDesc(unsigned char* desc, uintptr_t maxLength) {
-  CopyDescription(desc, maxLength, kLongDesc);
-}
-
-HWL_EXPORT void HWL_CALL GetCANFullScale(double* fullScale) {
-  if (fullScale != nullptr) *fullScale = 0.0;
-}
-
-HWL_EXPORT void HWL_CALL GetCANResolution(unsigned char* bits) {
-  if (bits != nullptr) *bits = 0;
-}
-
-HWL_EXPORT void HWL_CALL GetAnalogInputsCapacity(unsigned char* count) {
-  if (count != nullptr) *count = kAnalogCount;
-}
-
-HWL_EXPORT void HWL_CALL GetDigitalInputsCapacity(unsigned char* count) {
-  if (count != nullptr) *count = kDigitalCount;
 }
 
 HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) {
@@ -84,10 +59,9 @@ HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) 
   }
 }
 
-HWL_EXPORT void HWL_CALL InterfaceDetected(hwl_flag* detected) { SetFlag(detected, 1); }
-HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) { SetFlag(ok, 1); }
-HWL_EXPORT void HWL_CALL InitHard(hwl_flag* ok) { SetFlag(ok, 1); }
-HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) { SetFlag(ok, 1); }
+HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) { WriteFlag(ok, true); }
+HWL_EXPORT void HWL_CALL InitHard(hwl_flag* ok) { WriteFlag(ok, true); }
+HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) { WriteFlag(ok, true); }
 
 // Every scan makes its 128 draws, analog first, so that the sequence does not depend on the
 // last indices; entries above a last index are left as the host passed them.
@@ -101,7 +75,7 @@ HWL_EXPORT void HWL_CALL ReadValues(double* analog, uintptr_t lastAnalog, hwl_fl
     const uint32_t r = Draw(2);
     if (digital != nullptr && k <= lastDigital) digital[k] = static_cast<hwl_flag>(r);
   }
-  SetFlag(ok, 1);
+  WriteFlag(ok, true);
 }
 
 }  // extern "C"
