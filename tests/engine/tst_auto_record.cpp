@@ -137,6 +137,46 @@ TEST_F(AutoRecord, StopWithAnOpenWindowWritesItAtOnce) {
   EXPECT_FALSE(rig.core.channels.DataModified);
 }
 
+// Stop pressed at the dispatch of a tick lets that tick's alarm step run: a change there opens a
+// window after the Stop command has written the last one. It is written when the loop ends, so
+// the samples of that change are not dropped by the next start.
+TEST_F(AutoRecord, WindowOpenedByTheStoppingTickIsWrittenWhenTheLoopEnds) {
+  struct Case {
+    const char* name;
+    int alarmFrom, alarmTo;  // channel 0 in alarm at these ticks
+    std::vector<std::vector<double>> files;
+  };
+  const std::vector<Case> cases = {
+      // Alarm from tick 3, Stop at tick 3: no window was open when Stop ran.
+      {"first change in the stopping tick", 3, 99, {{1, 2, -1}}},
+      // Alarm at tick 2, back to nominal at 3: Stop writes ticks 1-2, the loop's end ticks 1-3.
+      {"open window, another change", 2, 2, {{1, -1}, {1, -1, 3}}},
+  };
+  for (const Case& c : cases) {
+    EngineRig r;
+    r.core.settings.ChartInsertMarkerOnStartCapture = false;
+    r.ShowChannels({0});
+    r.core.channels.Inputs[0].MinLimit = 0.0;
+    r.core.channels.Inputs[0].MaxLimit = 1e9;
+    r.plugin->onRead = [&](int read) {
+      r.plugin->analog[0] = read >= c.alarmFrom && read <= c.alarmTo ? -1.0 : read;
+    };
+    r.atDispatch = [&](int tick) {
+      if (tick == 3) ActCaptureStop(r.core);
+    };
+    ActCaptureStart(r.core);
+    const auto files = r.RecordFiles();
+    ASSERT_EQ(files.size(), c.files.size()) << c.name;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      EXPECT_EQ(ChannelValues(r.folder.Path() + files[i], 0), c.files[i]) << c.name << " " << files[i];
+    }
+    EXPECT_EQ(r.core.channels.AutoRecordToDisk.Active, 0) << c.name;
+    EXPECT_EQ(r.core.statusPanels[4], "") << c.name;
+    EXPECT_FALSE(r.core.channels.DataModified) << c.name;
+    EXPECT_EQ(r.core.channels.DataFileName, r.folder.Path() + files.back()) << c.name;
+  }
+}
+
 TEST_F(AutoRecord, NamesFillGapsFirst) {
   Touch(Record("05_03_2024_0001.dat"));
   Touch(Record("05_03_2024_0003.dat"));
