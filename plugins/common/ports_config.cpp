@@ -176,6 +176,8 @@ PortsConfig ParsePortsConfig(std::string_view text, const std::string& baseDir) 
   ConfigBuilder builder(config, baseDir);
   std::string section;
   int lineNo = 0;
+  // A byte-order mark, as editors that save UTF-8 write it, is no part of the first line.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   while (!text.empty()) {
     std::size_t eol = text.find('\n');
     std::string_view line = text.substr(0, eol);

@@ -59,6 +59,14 @@ TEST(PortsConfigFile, ReadsCrlfEndings) {
   EXPECT_EQ(c.emulator.lptStatus, 0x7F);
 }
 
+// Editors that save UTF-8 with a byte-order mark put it before the first section line.
+TEST(PortsConfigFile, ReadsAFileThatStartsWithAUtf8ByteOrderMark) {
+  PortsConfig c = LoadPortsConfig(kFixtures + "/utf8_bom.ini");
+  EXPECT_TRUE(c.warnings.empty()) << c.warnings.front();
+  EXPECT_EQ(c.backend, BackendKind::Emulator);
+  EXPECT_EQ(c.emulator.lptStatus, 0x7E);
+}
+
 TEST(PortsConfigFile, BadValuesKeepTheDefaultsAndWarn) {
   PortsConfig c = LoadPortsConfig(kFixtures + "/bad_values.ini");
   EXPECT_EQ(c.backend, BackendKind::Devices);
