@@ -73,13 +73,34 @@ TEST_F(CaptureLoop, StopDuringTheDispatchOfATickLetsTheRestOfThatTickRun) {
   rig.core.settings.ChartMaxPoints = 0;
   rig.core.settings.ChartMaxPointsBeforeFirstAlarm = 0;
   rig.core.settings.ChartMaxPointsAfterLastAlarm = 0;
+  // Tick 2 reads a value outside the limits: its plot and alarm steps leave their own marks.
+  rig.plugin->onRead = [this](int read) { rig.plugin->analog[0] = read == 2 ? 5000.0 : 0.5; };
   StopAtDispatch(2);
   ActCaptureStart(rig.core);
   EXPECT_EQ(rig.plugin->reads, 2);                // read of tick 2
-  EXPECT_EQ(rig.core.series[0].Count(), 1u);      // plot of tick 2 (a = 0 keeps the newest)
-  EXPECT_EQ(rig.core.statusPanels[3], "Alarmes : 0 (0)");  // alarm step
+  ASSERT_EQ(rig.core.series[0].Count(), 1u);      // a = 0 keeps the newest point only
+  EXPECT_DOUBLE_EQ(rig.core.series[0].Point(0).y, 2.0 + 5000.0);  // plot of tick 2 (lane 2)
+  EXPECT_EQ(rig.core.statusPanels[3], "Alarmes : 1 (1)");  // alarm step of tick 2
+  EXPECT_EQ(rig.core.channels.Inputs[0].InAlarm, 1);
   EXPECT_EQ(rig.RecordFiles().size(), 2u);        // record step of ticks 1 and 2
   EXPECT_EQ(rig.platform.waits.size(), 2u);       // and its wait
+}
+
+TEST_F(CaptureLoop, StopDuringTheWaitStillWaitsTheWholeInterval) {
+  rig.core.settings.CaptureInterval = 100;
+  // Each wait lets 10 ms pass, as when events keep waking the loop up.
+  int waitsOfTick2 = 0;
+  rig.platform.onWait = [this, &waitsOfTick2](uint32_t) {
+    rig.clock.AdvanceMs(10);
+    if (rig.ticks == 2 && waitsOfTick2++ == 0) ActCaptureStop(rig.core);
+  };
+  const uint32_t start = rig.clock.PeekTickMs();
+  ActCaptureStart(rig.core);
+  EXPECT_EQ(rig.plugin->reads, 2);
+  // Readings at 0, 10, ... 100 ms of each wait go on waiting; the one at 110 ends it.
+  EXPECT_EQ(waitsOfTick2, 11);
+  EXPECT_EQ(rig.platform.waits.size(), 22u);
+  EXPECT_EQ(rig.clock.PeekTickMs() - start, 220u);
 }
 
 TEST_F(CaptureLoop, StartAndStopShowTheCaptureState) {
