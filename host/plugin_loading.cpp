@@ -58,6 +58,9 @@ bool LoadPlugin(Core& core, const std::string& name) {
   TPlugin& plugin = core.host.ActivePlugin;
   if (plugin.Loaded) UnloadPlugin(core, true);
 
+  // A library left open (its binding failed) goes before the new one is opened: were it still
+  // open, the loader would hand the same file back without running its initialisation again.
+  plugin.Handle.reset();
   RegisterPluginMessageTarget(&core.platform);  // its initialisation may already show messages
   plugin.Handle = OpenPluginLibrary(path);
   if (!plugin.Handle) return false;  // ActivatePlugin tells the user

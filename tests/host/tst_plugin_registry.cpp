@@ -222,6 +222,41 @@ TEST_F(LoadTest, ProbeWithoutResetKeepsDescriptionsAnAbsentEntryDoesNotGive) {
   EXPECT_EQ(plugin.AnalogCapacity, 0);
 }
 
+TEST_F(LoadTest, AbsentEntriesKeepPortFlagsAndDescriptionsAndZeroTheRest) {
+  folder.AddTestPlugin("Bare");
+  ASSERT_TRUE(LoadPlugin(core, "Bare.hwl"));
+  // What the record holds from the plug-in bound before (a probe leaves it so).
+  TPlugin& plugin = core.host.ActivePlugin;
+  plugin.LPTAvail = true;
+  plugin.COMAvail = false;
+  plugin.JOYAvail = true;
+  plugin.ShortDesc = "Court";
+  plugin.LongDesc = "Long";
+  plugin.CANResolution = 10;
+  plugin.CANFullScale = 5.0;
+  plugin.AnalogCapacity = 14;
+  plugin.DigitalCapacity = 5;
+  core.host.Bound.SetActivePortBaseAddr = true;
+  core.host.Bound.InitHard = true;
+
+  BindEntryPoints(core);
+
+  EXPECT_TRUE(plugin.Loaded);
+  EXPECT_TRUE(plugin.LPTAvail);  // no GetPortsAvail: the flags stay
+  EXPECT_FALSE(plugin.COMAvail);
+  EXPECT_TRUE(plugin.JOYAvail);
+  EXPECT_EQ(plugin.ShortDesc, "Court");  // no descriptions: they stay
+  EXPECT_EQ(plugin.LongDesc, "Long");
+  EXPECT_EQ(plugin.CANResolution, 0);  // no converter or capacity entries: 0
+  EXPECT_EQ(plugin.CANFullScale, 0.0);
+  EXPECT_EQ(plugin.AnalogCapacity, 0);
+  EXPECT_EQ(plugin.DigitalCapacity, 0);
+  EXPECT_FALSE(core.host.Bound.SetActivePortBaseAddr);
+  EXPECT_FALSE(core.host.Bound.InitHard);
+  EXPECT_TRUE(core.host.Bound.GetInputsLabel);
+  EXPECT_TRUE(core.host.Bound.ReadValues);
+}
+
 TEST_F(LoadTest, CapacitiesAbove64AreClampedTo64) {
   folder.AddTestPlugin("Wide");
   ActivatePlugin(core, "Wide.hwl");
@@ -322,6 +357,38 @@ TEST_F(ActivationTest, FaultWhileBindingStopsActivationWithNoPluginLoaded) {
   EXPECT_FALSE(core.host.ActivePlugin.Loaded);
   EXPECT_EQ(core.host.ActivePlugin.PluginFileName, "");
   EXPECT_EQ(core.statusPanels[1], "");
+}
+
+TEST_F(ActivationTest, AbsentPortAndInitEntriesAreSkippedAndActivationGoesOn) {
+  folder.AddTestPlugin("Bare");
+  CallLog log(folder);
+  SetAllCaptions(core, "old");
+  ActivatePlugin(core, "Bare.hwl");
+  EXPECT_TRUE(platform.messages.empty());
+  EXPECT_TRUE(core.host.ActivePlugin.Loaded);
+  EXPECT_EQ(core.host.ActivePlugin.ShortDesc, "???");
+  EXPECT_THAT(log.Lines(), ElementsAre("load", "GetInputsLabel"));
+  EXPECT_FALSE(ApplyPortAddresses(core));
+  EXPECT_FALSE(InitHardware(core));
+  EXPECT_TRUE(platform.messages.empty());
+  // No capacity: every channel keeps its default name, whatever labels the plug-in wrote.
+  for (int c = 0; c < kChannelCount; ++c) EXPECT_EQ(core.channels.Inputs[c].Caption, DefaultCaption(c)) << c;
+}
+
+// A library whose binding failed is not released at the failure; loading the file again must
+// still start it afresh (its module initialisation runs again), as for any other load.
+TEST_F(ActivationTest, LibraryWhoseBindingFailedIsLoadedAnewNextTime) {
+  folder.AddTestPlugin("ThrowDesc");
+  CallLog log(folder);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    platform.messages.clear();
+    EXPECT_THROW(ActivatePlugin(core, "ThrowDesc.hwl"), SilentAbort);
+    EXPECT_THAT(platform.messages, ElementsAre(kNoPlugin));
+    EXPECT_FALSE(core.host.ActivePlugin.Loaded);
+  }
+  EXPECT_THAT(log.Lines(), ElementsAre("load", "GetPortsAvail", "GetShortDesc", "unload", "load",
+                                       "GetPortsAvail", "GetShortDesc"));
 }
 
 struct LabelFault {

@@ -7,6 +7,12 @@
 //   TP_NO_DESC                  GetShortDesc and GetLongDesc not exported
 //   TP_NO_DIGITAL_CAP           GetDigitalInputsCapacity not exported
 //   TP_NO_LABELS                GetInputsLabel not exported
+//   TP_NO_PORTS                 GetPortsAvail not exported
+//   TP_NO_CONVERTER             GetCANResolution and GetCANFullScale not exported
+//   TP_NO_ANALOG_CAP            GetAnalogInputsCapacity not exported
+//   TP_NO_SETPORTS              SetActivePortBaseAddr not exported
+//   TP_NO_INIT                  InitHard not exported
+//   TP_THROW_SHORTDESC          GetShortDesc lets a C++ exception escape
 //   TP_CRASH_<ENTRY>=kind       the entry crashes: 1 null write (SIGSEGV), 2 trap (SIGILL),
 //                               3 SIGFPE, 4 stack overflow (SIGSEGV on the guard page), 5 SIGBUS
 //   TP_CRASH_INIT=kind          the module initialisation crashes
@@ -18,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "hwl_abi.h"
 #include "plugin_support.h"
@@ -104,25 +111,32 @@ struct ModuleLifetime {
 
 extern "C" {
 
+#ifndef TP_NO_PORTS
 HWL_EXPORT void HWL_CALL GetPortsAvail(hwl_flag* lpt, hwl_flag* com, hwl_flag* joy) {
   Log("GetPortsAvail");
   SetFlag(lpt, (TP_PORTS & 1) ? 1 : 0);
   SetFlag(com, (TP_PORTS & 2) ? 1 : 0);
   SetFlag(joy, (TP_PORTS & 4) ? 1 : 0);
 }
+#endif
 
+#ifndef TP_NO_SETPORTS
 HWL_EXPORT void HWL_CALL SetActivePortBaseAddr(uintptr_t lpt, uintptr_t com, uintptr_t joy) {
   char line[96];
   std::snprintf(line, sizeof line, "SetActivePortBaseAddr %u %u %u", static_cast<unsigned>(lpt & 0xFFFF),
                 static_cast<unsigned>(com & 0xFFFF), static_cast<unsigned>(joy & 0xFFFF));
   Log(line);
 }
+#endif
 
 #ifndef TP_NO_DESC
 HWL_EXPORT void HWL_CALL GetShortDesc(unsigned char* desc, uintptr_t maxLength) {
   Log("GetShortDesc");
 #ifdef TP_CRASH_SHORTDESC
   TP_MAYBE_CRASH(TP_CRASH_SHORTDESC);
+#endif
+#ifdef TP_THROW_SHORTDESC
+  throw std::runtime_error("short description unavailable");
 #endif
   hwl::CopyDescription(desc, maxLength, TP_SHORT);
 }
@@ -133,6 +147,7 @@ HWL_EXPORT void HWL_CALL GetLongDesc(unsigned char* desc, uintptr_t maxLength) {
 }
 #endif
 
+#ifndef TP_NO_CONVERTER
 HWL_EXPORT void HWL_CALL GetCANFullScale(double* fullScale) {
   Log("GetCANFullScale");
   if (fullScale != nullptr) *fullScale = TP_FULLSCALE;
@@ -142,11 +157,14 @@ HWL_EXPORT void HWL_CALL GetCANResolution(unsigned char* bits) {
   Log("GetCANResolution");
   if (bits != nullptr) *bits = TP_RESOLUTION;
 }
+#endif
 
+#ifndef TP_NO_ANALOG_CAP
 HWL_EXPORT void HWL_CALL GetAnalogInputsCapacity(unsigned char* count) {
   Log("GetAnalogInputsCapacity");
   if (count != nullptr) *count = static_cast<unsigned char>(kAnalog);
 }
+#endif
 
 #ifndef TP_NO_DIGITAL_CAP
 HWL_EXPORT void HWL_CALL GetDigitalInputsCapacity(unsigned char* count) {
@@ -183,6 +201,7 @@ HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
   SetFlag(ok, 1);
 }
 
+#ifndef TP_NO_INIT
 HWL_EXPORT void HWL_CALL InitHard(hwl_flag* ok) {
   Log("InitHard");
 #ifdef TP_MESSAGE_ON_INIT
@@ -190,6 +209,7 @@ HWL_EXPORT void HWL_CALL InitHard(hwl_flag* ok) {
 #endif
   SetFlag(ok, 1);
 }
+#endif
 
 HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) {
   Log("ResetHard");
