@@ -71,7 +71,8 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
   DataLineReader::Result result = reader.Next(line);
   if (result == DataLineReader::Result::Error) throw Error(ReadFailure(path));
   if (result == DataLineReader::Result::End) throw Error("Le fichier " + path + " est vide.");
-  if (line != kHeader) return;
+  // A first line too long to keep is not the header either.
+  if (result == DataLineReader::Result::TooLong || line != kHeader) return;
 
   if (clearFirst) ClearAllSeries(core);
   ActAlarmResetCount(core);
@@ -82,8 +83,10 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
 
   PlotState state;
   TitleLine title;  // reused: its text keeps its memory from line to line
-  while ((result = reader.Next(line)) == DataLineReader::Result::Line) {
-    ApplyLine(core, line, state, title);
+  // A line too long to keep is malformed: skipped like the others.
+  while ((result = reader.Next(line)) == DataLineReader::Result::Line ||
+         result == DataLineReader::Result::TooLong) {
+    if (result == DataLineReader::Result::Line) ApplyLine(core, line, state, title);
   }
 
   ReinitSeries(core);

@@ -63,16 +63,34 @@ DataLineReader::Result DataLineReader::Next(std::string_view& line) {
     for (std::size_t i = begin_ + scanned_; i < end_; ++i) {
       const char c = data[i];
       if (c == '\r' || c == '\n') {
-        line = std::string_view(data + begin_, i - begin_);
+        const std::size_t length = i - begin_;
+        line = std::string_view(data + begin_, length);
         skipLineFeed_ = c == '\r';
         begin_ = i + 1;
         scanned_ = 0;
+        if (discarding_ || length > maxLineLength_) {
+          discarding_ = false;
+          line = {};
+          return Result::TooLong;
+        }
         return Result::Line;
       }
     }
-    scanned_ = end_ - begin_;
+    if (discarding_ || end_ - begin_ > maxLineLength_) {
+      // No end in sight and already too long: drop what is held and look further.
+      discarding_ = true;
+      begin_ = end_;
+      scanned_ = 0;
+    } else {
+      scanned_ = end_ - begin_;
+    }
     if (Fill()) continue;
     if (failed_) return Result::Error;
+    if (discarding_) {
+      discarding_ = false;
+      line = {};
+      return Result::TooLong;
+    }
     if (begin_ == end_) return Result::End;
     // The last line, with no end (Fill may have moved the buffer).
     line = std::string_view(buffer_.data() + begin_, end_ - begin_);

@@ -1,7 +1,9 @@
 #pragma once
 // Reads a text file line by line in fixed-size chunks, so that a file of hundreds of megabytes
 // never has to be held whole in memory. A line ends at CR LF, at a lone LF or at a lone CR; the
-// last line needs no end. Bytes are passed on as stored.
+// last line needs no end. Bytes are passed on as stored. A line longer than the reader's limit
+// is not kept: its bytes are dropped as they stream past and it is reported as too long, so a
+// file without line ends (a disk image picked by mistake) cannot fill the memory.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -11,9 +13,13 @@ namespace velnoris {
 
 class DataLineReader {
  public:
-  enum class Result { Line, End, Error };
+  enum class Result { Line, TooLong, End, Error };
 
-  DataLineReader() = default;
+  // Far above any line the program writes (a data line is under 100 bytes, a title line holds
+  // one caption).
+  static constexpr std::size_t kMaxLineLength = std::size_t{4} << 20;
+
+  explicit DataLineReader(std::size_t maxLineLength = kMaxLineLength) : maxLineLength_(maxLineLength) {}
   ~DataLineReader();
   DataLineReader(const DataLineReader&) = delete;
   DataLineReader& operator=(const DataLineReader&) = delete;
@@ -21,7 +27,8 @@ class DataLineReader {
   // Opens the file for reading; false when it cannot be opened (errno tells why).
   bool Open(const std::string& path);
   // The next line without its end; the view points into the reader's buffer and is valid until
-  // the next call. Error: the system refused a read; nothing comes after it.
+  // the next call. TooLong: a line of more than maxLineLength bytes was skipped whole (line is
+  // then empty). Error: the system refused a read; nothing comes after it.
   Result Next(std::string_view& line);
 
  private:
@@ -35,6 +42,8 @@ class DataLineReader {
   bool atEnd_ = false;
   bool skipLineFeed_ = false;  // the last line ended with CR: a LF right after belongs to it
   bool failed_ = false;
+  bool discarding_ = false;    // inside a line too long to keep: its bytes are being dropped
+  std::size_t maxLineLength_;
 };
 
 }  // namespace velnoris

@@ -71,6 +71,46 @@ TEST_F(DataLineReaderTest, LineEndsCutByTheChunkBoundaryCountOnce) {
   EXPECT_EQ(LinesOf("ab\r\n" + two + "\n"), (std::vector<std::string>{"ab", two}));
 }
 
+// Lines longer than the limit come out as one TooLong each, whatever chunk boundaries they
+// cross, and the lines around them are unharmed.
+TEST_F(DataLineReaderTest, LinesBeyondTheLimitAreSkippedWholeWithoutBeingKept) {
+  const std::size_t chunk = std::size_t{1} << 20;
+  const std::string tooLong = "<too long>";
+  auto read = [&](const std::string& bytes, std::size_t limit) {
+    const std::string path = PathOf("long_lines.txt");
+    WriteBytes(path, bytes);
+    DataLineReader reader(limit);
+    EXPECT_TRUE(reader.Open(path));
+    std::vector<std::string> lines;
+    std::string_view line;
+    DataLineReader::Result r;
+    while ((r = reader.Next(line)) == DataLineReader::Result::Line ||
+           r == DataLineReader::Result::TooLong) {
+      lines.push_back(r == DataLineReader::Result::Line ? std::string(line) : tooLong);
+    }
+    EXPECT_EQ(r, DataLineReader::Result::End);
+    return lines;
+  };
+  using Lines = std::vector<std::string>;
+  const std::string huge(2 * chunk + 5, 'x');  // crosses two chunk boundaries
+  struct Case { std::string bytes; std::size_t limit; Lines lines; };
+  const Case cases[] = {
+      {"abcd\r\nabcde\r\nab", 4, {"abcd", tooLong, "ab"}},
+      {"abcdefgh", 4, {tooLong}},
+      {"abcdefgh\r", 4, {tooLong}},
+      {"ab\n" + huge + "\r\nnext\r\n", 100, {"ab", tooLong, "next"}},
+      {"ab\n" + huge, 100, {"ab", tooLong}},
+      {huge + "\n" + huge + "\rend", 100, {tooLong, tooLong, "end"}},
+      // The CR of a CR LF in the last byte of a chunk while a long line is being dropped.
+      {std::string(chunk - 1, 'y') + "\r\nnext", 100, {tooLong, "next"}},
+      {std::string(chunk - 1, 'y') + "\r\nnext", chunk, {std::string(chunk - 1, 'y'), "next"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 20) + " limit " + std::to_string(c.limit));
+    EXPECT_EQ(read(c.bytes, c.limit), c.lines);
+  }
+}
+
 // ---- Line parsers ----
 
 TEST(DataLineParserTest, DataLines) {

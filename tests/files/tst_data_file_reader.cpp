@@ -6,6 +6,7 @@
 
 #include "common/errors.h"
 #include "files/data_file.h"
+#include "files/data_line_reader.h"
 #include "tests/files/tst_data_file_fixture.h"
 
 namespace velnoris::data_file_test {
@@ -298,6 +299,28 @@ TEST_F(DataFileReaderTest, LineLongerThanOneReadChunkIsReadWhole) {
   ReadDataFile(core, path, true);
   EXPECT_EQ(In(9).Caption, title);
   EXPECT_EQ(S(9).Count(), 1u);
+}
+
+TEST_F(DataFileReaderTest, FileWithoutLineEndsIsNotHeldInMemoryAndChangesNothing) {
+  // A first "line" beyond the reader's limit cannot be the header: nothing changes.
+  MakeBusyState();
+  const Snapshot before = Take();
+  const std::string path = PathOf("no_line_ends.dat");
+  WriteBytes(path, "VELNORIS VER 2.0" + std::string(DataLineReader::kMaxLineLength + 1, '\0'));
+  ReadDataFile(core, path, true);
+  EXPECT_TRUE(Take() == before);
+}
+
+TEST_F(DataFileReaderTest, LineBeyondTheLimitIsSkippedAndTheRestIsRead) {
+  const std::string path = PathOf("overlong_title.dat");
+  WriteBytes(path, "VELNORIS VER 2.0\r\nTITLE_  9=" + std::string(DataLineReader::kMaxLineLength, 'T') +
+                       "\r\nTITLE_  8=Eight\r\n9;38000.5;0.5;\r\n");
+  In(9).Caption = "Nine";
+  ReadDataFile(core, path, true);
+  EXPECT_EQ(In(9).Caption, "Nine");
+  EXPECT_EQ(In(8).Caption, "Eight");
+  EXPECT_EQ(PointsOf(S(9)), (std::vector<PointXY>{{38000.5, 1.5}}));
+  EXPECT_EQ(core.channels.DataFileName, path);
 }
 
 }  // namespace
