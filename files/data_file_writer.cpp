@@ -77,6 +77,14 @@ char* WritePaddedChannel(char* p, int channel) {
   return p + 3;
 }
 
+// A caption as its title line carries it: a CR or LF (a plug-in label may hold any byte) would
+// cut the line and make its rest a line of its own, so each becomes a space.
+void AppendCaption(ChunkedOutput& out, std::string_view caption) {
+  char* p = out.Reserve(caption.size());
+  for (char c : caption) *p++ = (c == '\r' || c == '\n') ? ' ' : c;
+  out.Commit(caption.size());
+}
+
 void WriteKeyLines(ChunkedOutput& out, const Core& core) {
   char line[64];
   for (int n = 0; n < kChannelCount; ++n) {
@@ -95,7 +103,7 @@ void WriteKeyLines(ChunkedOutput& out, const Core& core) {
     char* p = WritePaddedChannel(line + 6, n);
     *p++ = '=';
     out.Append(std::string_view(line, static_cast<std::size_t>(p - line)));
-    out.Append(core.channels.Inputs[static_cast<std::size_t>(n)].Caption);
+    AppendCaption(out, core.channels.Inputs[static_cast<std::size_t>(n)].Caption);
     out.Append(kLineEnd);
   }
 }

@@ -152,6 +152,22 @@ TEST_F(DataFileWriterTest, ValuesWithoutFixedFormFailOnlyTheirOwnLineWhenReadBac
   EXPECT_EQ(other.channels.Inputs[1].Caption, "A");
 }
 
+TEST_F(DataFileWriterTest, LineBreaksInACaptionAreWrittenAsSpacesSoTheTitleStaysOneLine) {
+  // A plug-in label may carry any byte; a break would cut the title line and turn its rest
+  // into a line of its own (here one that would recolour channel 6).
+  Show(5, "a\r\nCOLOR_  6=1\rb\nc", 9);
+  const std::string path = PathOf("broken_caption.dat");
+  WriteDataFile(core, path);
+  EXPECT_EQ(ReadBytes(path),
+            "VELNORIS VER 2.0\r\nCOLOR_  5=9\r\nTITLE_  5=a  COLOR_  6=1 b c\r\n");
+  Core other{platform, clock, '.'};
+  SetCapacities(other, 64, 64);
+  other.channels.Inputs[6].LineColor = 77;
+  ReadDataFile(other, path, true);
+  EXPECT_EQ(other.channels.Inputs[5].Caption, "a  COLOR_  6=1 b c");
+  EXPECT_EQ(other.channels.Inputs[6].LineColor, 77u);
+}
+
 // Keeps the process's file-size limit low for one scope, as a full disk would.
 class FileSizeLimit {
  public:
