@@ -86,6 +86,15 @@ TEST_F(ParmuxTest, ScanOnAFaultingPortGivesFlagZeroAndInputsZero) {
   EXPECT_EQ(scan.digital[5], kDigitalSentinel);
 }
 
+// The test reads the status lines once and writes nothing.
+TEST_F(ParmuxTest, TestReadsTheStatusRegisterOnce) {
+  LoadWithStatus("0x80");
+  ASSERT_EQ(Scan().ok, 1);
+  port_.Mark();
+  EXPECT_EQ(Call(&PluginLibrary::RunTest), 1);
+  EXPECT_THAT(port_.Accesses(), ElementsAre(Read(0x379, 0x80)));
+}
+
 TEST_F(ParmuxTest, TestSucceedsEvenWhenThePortCannotBeRead) {
   LoadWithStatus("0x80", {{"FaultAfterAccesses", "1"}});
   EXPECT_EQ(Call(&PluginLibrary::RunTest), 1);
