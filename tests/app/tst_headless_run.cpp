@@ -183,6 +183,39 @@ TEST_F(Headless, SigintStopsTheCaptureCleanly) {
   EXPECT_FALSE(RecordFiles().empty());
 }
 
+// A window of 1000 ticks at 20 ms closes by itself only after 20 s: the one record file of a
+// capture stopped after about a second is the open window, written by the stop.
+TEST_F(Headless, StopSignalsWriteTheOpenRecordWindowAndTheSettings) {
+  for (int signo : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signo == SIGINT ? "SIGINT" : "SIGTERM");
+    fs::remove_all(folder.Path() + "Records");
+    fs::remove(Settings());
+    AddPlugin("_Simulation.hwl");
+    WriteSettings("[HWInterface]\nPluginFileName=_Simulation.hwl\n"
+                  "[Capture]\nCaptureInterval=20\nChartInsertMarkerOnStartCapture=0\n"
+                  "[Chart]\nChartMaxPoints=1000\nChartMaxPointsBeforeFirstAlarm=0\n"
+                  "ChartMaxPointsAfterLastAlarm=0\n");
+    ProcessRequest request;
+    request.whenOutContains = "Acquisition en cours";
+    request.action = [signo](pid_t pid) { ::kill(pid, signo); };
+    const ProcessResult r = Run({"--headless"}, request);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // The last status line shows the window closed.
+    ASSERT_FALSE(Lines(r.out).empty());
+    EXPECT_NE(Lines(r.out).back().find("[] [En attente"), std::string::npos) << r.out;
+    const auto files = RecordFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const RecordContent content = ReadRecord(files.front());
+    ASSERT_FALSE(content.pointsPerSeries.empty());
+    // About a second of 20 ms ticks, all in the file: well past any window of the defaults.
+    EXPECT_GE(content.pointsPerSeries.front(), 30u);
+    EXPECT_NE(ReadWhole(Settings()).find("ChartMaxPoints=1000"), std::string::npos);
+    fs::remove(folder.Path() + "_Simulation.hwl");
+  }
+}
+
 TEST_F(Headless, WithoutAPluginNoCaptureStarts) {
   const ProcessResult r = Run({"--headless", "--seconds", "1"});
   EXPECT_EQ(r.exitCode, 1);
