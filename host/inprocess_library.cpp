@@ -101,6 +101,15 @@ class InProcessLibrary final : public PluginLibrary {
 
   template <typename Fn, typename... Args>
   void Call(HwlEntry entry, Args... args) {
+    // Every tick's ReadValues comes through here: the names are only built for an error text.
+    if (faulted_ || closed_ || symbols_[Index(entry)] == nullptr) ThrowNotCallable(entry);
+    const auto function = reinterpret_cast<Fn>(symbols_[Index(entry)]);
+    auto invoke = [&] { function(args...); };
+    const GuardOutcome outcome = RunGuarded(&CallCallable<decltype(invoke)>, &invoke);
+    if (outcome.signal != 0 || outcome.escaped) ThrowFault(entry, outcome);
+  }
+
+  [[noreturn]] void ThrowNotCallable(HwlEntry entry) const {
     const std::string name = HwlEntryName(entry);
     const std::string file = FileNamePart(path_);
     if (faulted_)
@@ -108,29 +117,27 @@ class InProcessLibrary final : public PluginLibrary {
                   " n'est pas appel\xE9" "e : ce plugin a provoqu\xE9 une erreur fatale et doit \xEAtre "
                   "recharg\xE9.");
     if (closed_) throw Error("Le plugin " + file + " n'est plus charg\xE9 (fonction " + name + ").");
-    void* symbol = symbols_[Index(entry)];
-    if (symbol == nullptr)
-      throw Error("La fonction " + name + " n'existe pas dans le plugin " + file + ".");
-    const auto function = reinterpret_cast<Fn>(symbol);
-    auto invoke = [&] { function(args...); };
-    const GuardOutcome outcome = RunGuarded(&CallCallable<decltype(invoke)>, &invoke);
+    throw Error("La fonction " + name + " n'existe pas dans le plugin " + file + ".");
+  }
+
+  [[noreturn]] void ThrowFault(HwlEntry entry, const GuardOutcome& outcome) {
+    const std::string name = HwlEntryName(entry);
+    const std::string file = FileNamePart(path_);
     if (outcome.signal != 0) {
       faulted_ = true;
       throw Error("Le plugin " + file + " a provoqu\xE9 une erreur fatale dans la fonction " + name +
                   " : " + GuardSignalMeaning(outcome.signal) + " (" +
                   GuardSignalName(outcome.signal) + ").");
     }
-    if (outcome.escaped) {
-      std::string what = "erreur inconnue";
-      try {
-        std::rethrow_exception(outcome.escaped);
-      } catch (const std::exception& e) {
-        what = e.what();
-      } catch (...) {
-      }
-      throw Error("Le plugin " + file + " a laiss\xE9 \xE9" "chapper une erreur de la fonction " +
-                  name + " : " + what);
+    std::string what = "erreur inconnue";  // a C++ exception left the entry
+    try {
+      std::rethrow_exception(outcome.escaped);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
     }
+    throw Error("Le plugin " + file + " a laiss\xE9 \xE9" "chapper une erreur de la fonction " +
+                name + " : " + what);
   }
 
   std::string path_;

@@ -25,6 +25,7 @@ velnoris_host_test_plugin(CrashLabels TP_ANALOG=4 TP_CRASH_LABELS=2)
 velnoris_host_test_plugin(CrashTest TP_ANALOG=1 TP_CRASH_RUNTEST=4 TP_CRASH_RESETHARD=3)
 velnoris_host_test_plugin(CrashBus TP_ANALOG=1 TP_CRASH_RESETHARD=5)
 velnoris_host_test_plugin(CrashInit TP_ANALOG=1 TP_CRASH_INIT=1)
+velnoris_host_test_plugin(CrashInitHard TP_ANALOG=1 TP_CRASH_INITHARD=1)
 velnoris_host_test_plugin(NoLabels TP_ANALOG=2 TP_NO_LABELS)
 velnoris_host_test_plugin(Bare TP_NO_PORTS TP_NO_DESC TP_NO_CONVERTER TP_NO_ANALOG_CAP TP_NO_DIGITAL_CAP
                           TP_NO_SETPORTS TP_NO_INIT)

@@ -159,6 +159,27 @@ TEST_F(LibraryTest, AbsentEntryIsReportedByLookUpAndByTheCall) {
   EXPECT_FALSE(library->LookUp(HwlEntry::GetAnalogInputsCapacity));
 }
 
+TEST_F(LibraryTest, EscapingExceptionBecomesAnErrorAndTheLibraryStaysCallable) {
+  folder.AddTestPlugin("ThrowDesc");
+  auto library = OpenPluginLibrary(folder.Path() + "ThrowDesc.hwl");
+  ASSERT_NE(library, nullptr);
+  ASSERT_TRUE(library->LookUp(HwlEntry::GetShortDesc));
+  ASSERT_TRUE(library->LookUp(HwlEntry::GetAnalogInputsCapacity));
+  unsigned char buffer[256] = {};
+  try {
+    library->GetShortDesc(buffer, 255);
+    FAIL();
+  } catch (const Error& error) {
+    EXPECT_THAT(error.Text(), HasSubstr("GetShortDesc"));
+    EXPECT_THAT(error.Text(), HasSubstr("ThrowDesc.hwl"));
+    EXPECT_THAT(error.Text(), HasSubstr("short description unavailable"));
+  }
+  EXPECT_FALSE(library->Faulted());  // no crash: the library goes on answering
+  unsigned char count = 0;
+  library->GetAnalogInputsCapacity(&count);
+  EXPECT_EQ(count, 1);
+}
+
 TEST_F(LibraryTest, CrashedLibraryThrowsOnEveryLaterCall) {
   folder.AddTestPlugin("CrashRead");
   auto library = OpenPluginLibrary(folder.Path() + "CrashRead.hwl");

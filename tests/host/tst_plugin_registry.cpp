@@ -375,6 +375,27 @@ TEST_F(ActivationTest, AbsentPortAndInitEntriesAreSkippedAndActivationGoesOn) {
   for (int c = 0; c < kChannelCount; ++c) EXPECT_EQ(core.channels.Inputs[c].Caption, DefaultCaption(c)) << c;
 }
 
+// The crash inside InitHard is swallowed and the activation goes on; the library is not run
+// again, so the labels step that follows reports the fault.
+TEST_F(ActivationTest, CrashInInitHardIsSwallowedAndTheLabelStepReportsTheBrokenLibrary) {
+  folder.AddTestPlugin("CrashInitHard");
+  CallLog log(folder);
+  SetAllCaptions(core, "before");
+  try {
+    ActivatePlugin(core, "CrashInitHard.hwl");
+    FAIL() << "the labels step must report the fault";
+  } catch (const Error& error) {
+    EXPECT_THAT(error.Text(), HasSubstr("GetInputsLabel"));
+  }
+  EXPECT_THAT(platform.messages, ElementsAre(kLabelsFault));
+  EXPECT_EQ(log.Count("InitHard"), 1);
+  EXPECT_EQ(log.Count("GetInputsLabel"), 0);
+  EXPECT_TRUE(core.host.ActivePlugin.Loaded);
+  EXPECT_EQ(core.channels.Inputs[0].Caption, "before");
+  EXPECT_FALSE(InitHardware(core));  // faulted: false, without a message
+  EXPECT_EQ(platform.messages.size(), 1u);
+}
+
 // A library whose binding failed is not released at the failure; loading the file again must
 // still start it afresh (its module initialisation runs again), as for any other load.
 TEST_F(ActivationTest, LibraryWhoseBindingFailedIsLoadedAnewNextTime) {

@@ -16,6 +16,7 @@
 //   TP_CRASH_<ENTRY>=kind       the entry crashes: 1 null write (SIGSEGV), 2 trap (SIGILL),
 //                               3 SIGFPE, 4 stack overflow (SIGSEGV on the guard page), 5 SIGBUS
 //   TP_CRASH_INIT=kind          the module initialisation crashes
+//   TP_CRASH_INITHARD=kind      InitHard crashes
 //   TP_MESSAGE_ON_INIT          InitHard shows kInitMessage through the host
 // Every call is appended to the file named by VELNORIS_TEST_PLUGIN_LOG when it is set, so that
 // tests can see which entries the host called, in which order.
@@ -204,6 +205,9 @@ HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
 #ifndef TP_NO_INIT
 HWL_EXPORT void HWL_CALL InitHard(hwl_flag* ok) {
   Log("InitHard");
+#ifdef TP_CRASH_INITHARD
+  TP_MAYBE_CRASH(TP_CRASH_INITHARD);
+#endif
 #ifdef TP_MESSAGE_ON_INIT
   hwl::ShowHostMessage(kInitMessage);
 #endif
