@@ -26,6 +26,7 @@ int gSignalPipe[2] = {-1, -1};
 std::atomic<int> gSignalsPending{0};
 struct sigaction gPreviousInt {};
 struct sigaction gPreviousTerm {};
+struct sigaction gPreviousPipe {};
 
 extern "C" void OnStopSignal(int signo) {
   const int savedErrno = errno;
@@ -71,6 +72,7 @@ TerminalPlatform::~TerminalPlatform() {
   if (!catchingSignals_) return;
   ::sigaction(SIGINT, &gPreviousInt, nullptr);
   ::sigaction(SIGTERM, &gPreviousTerm, nullptr);
+  ::sigaction(SIGPIPE, &gPreviousPipe, nullptr);
   ::close(gSignalPipe[0]);
   ::close(gSignalPipe[1]);
   gSignalPipe[0] = gSignalPipe[1] = -1;
@@ -89,6 +91,12 @@ void TerminalPlatform::CatchStopSignals() {
   action.sa_flags = SA_RESTART;  // system calls of plug-ins are not cut short
   ::sigaction(SIGINT, &action, &gPreviousInt);
   ::sigaction(SIGTERM, &action, &gPreviousTerm);
+  // A reader of the status lines that goes away (a closed pipe) must not end the capture before
+  // it has written its open record window and the settings: the write fails with EPIPE instead.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, &gPreviousPipe);
   catchingSignals_ = true;
 }
 

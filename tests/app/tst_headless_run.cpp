@@ -216,6 +216,25 @@ TEST_F(Headless, StopSignalsWriteTheOpenRecordWindowAndTheSettings) {
   }
 }
 
+// The reader of the status lines goes away (a closed pipe, "velnoris --headless | head -1"):
+// the capture goes on to its end and still writes its open window and the settings.
+TEST_F(Headless, AClosedStandardOutputDoesNotEndTheProgram) {
+  AddPlugin("_Simulation.hwl");
+  WriteSettings("[HWInterface]\nPluginFileName=_Simulation.hwl\n"
+                "[Capture]\nCaptureInterval=20\n"
+                "[Chart]\nChartMaxPoints=1000\nChartMaxPointsBeforeFirstAlarm=0\n"
+                "ChartMaxPointsAfterLastAlarm=0\n");
+  ProcessRequest request;
+  request.program = "/bin/bash";
+  // "true" ends at once and closes the read end before the first status line is written.
+  request.args = {"-c", "\"$0\" --headless --seconds 2 | true; exit ${PIPESTATUS[0]}", Program()};
+  request.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
+  const ProcessResult r = RunProcess(request);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(RecordFiles().size(), 1u);
+  EXPECT_NE(ReadWhole(Settings()).find("ChartMaxPoints=1000"), std::string::npos);
+}
+
 TEST_F(Headless, WithoutAPluginNoCaptureStarts) {
   const ProcessResult r = Run({"--headless", "--seconds", "1"});
   EXPECT_EQ(r.exitCode, 1);
