@@ -133,7 +133,7 @@ TEST_F(StartUp, AnActivationEndingInAnErrorIsReportedAndStartUpGoesOn) {
   ASSERT_FALSE(platform.messages.empty());
   EXPECT_EQ(platform.messages.back().rfind("La fonction de test interne du plugin a \xE9" "chou\xE9" "e.", 0), 0u)
       << platform.messages.back();
-  // The series were re-initialised after the failed activation: the active channels show.
+  // The library stays loaded with its capacities and start-up carried on to its end.
   EXPECT_EQ(core.host.ActivePlugin.AnalogCapacity, 2);
   EXPECT_EQ(core.statusPanels[5], "En attente (Start = F9)...");
 }
