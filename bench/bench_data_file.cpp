@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "chart/chart_series.h"
@@ -89,6 +90,37 @@ void BM_ReadDataFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ReadDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Insert of a file whose points all fall before the ones shown (yesterday's file merged into
+// today's chart): every point lands in front of the series' old points.
+void BM_InsertEarlierDataFile(benchmark::State& state) {
+  test_support::FakePlatform platform;
+  test_support::FakeClock clock;
+  TempFolder folder;
+  const std::string path = folder.Path() + "/bench.dat";
+  {
+    Core source(platform, clock, ',');
+    FillCore(source);
+    WriteDataFile(source, path);
+  }
+  std::unique_ptr<Core> core;
+  for (auto _ : state) {
+    state.PauseTiming();
+    core = std::make_unique<Core>(platform, clock, ',');
+    FillCore(*core);
+    for (int n = 0; n < kChannelCount; ++n) {  // the shown points, one day later
+      Series& s = core->series[n];
+      const std::size_t count = s.Count();
+      for (std::size_t i = 0; i < count; ++i) s.Add(s.Point(i).x + 1.0, s.Point(i).y, 255);
+      while (s.Count() > count) s.DeleteFirst();
+    }
+    state.ResumeTiming();
+    ReadDataFile(*core, path, false);
+  }
+  if (core->series[0].Count() != 2 * kPointsPerSeries) state.SkipWithError("points lost on inserting");
+  state.SetItemsProcessed(state.iterations() * kChannelCount * kPointsPerSeries);
+}
+BENCHMARK(BM_InsertEarlierDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One time field and one value field, as every data line holds.
 void BM_FormatFixed18General(benchmark::State& state) {

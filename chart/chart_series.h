@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "chart/point_buffer.h"
 
@@ -30,6 +31,13 @@ class Series {
   bool Add(double x, double y, uint32_t color);
   // Index of the first point whose time is not earlier than x (Count() when there is none).
   std::size_t LowerBound(double x) const;
+  // Between these two, a point earlier than the last one is set aside instead of being inserted
+  // at once, and EndBatch merges all of them in: the same points in the same order as adding
+  // them one by one, but without moving the held points once per late point (merging a file
+  // earlier than the shown points would otherwise cost the square of its length). Count and
+  // Point see the set-aside points only after EndBatch.
+  void BeginBatch() { batching_ = true; }
+  void EndBatch();
   void DeleteFirst();             // no effect when empty
   void DeleteAt(std::size_t i);   // no effect when i >= Count()
   void Clear();
@@ -37,6 +45,8 @@ class Series {
  private:
   std::size_t UpperBound(double x) const;
   PointBuffer points_;
+  bool batching_ = false;
+  std::vector<SeriesPoint> late_;  // owned: points set aside during a batch, in arrival order
 };
 
 class ChartSeries {

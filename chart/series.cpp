@@ -1,5 +1,7 @@
 // One chart series: its points in ascending time order.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chart/chart_series.h"
 
@@ -30,8 +32,31 @@ bool Series::Add(double x, double y, uint32_t color) {
   if (!std::isfinite(x)) return false;
   const SeriesPoint p{x, y, color};
   if (points_.Empty() || x >= points_.Back().x) points_.PushBack(p);
+  else if (batching_) late_.push_back(p);
   else points_.InsertAt(UpperBound(x), p);
   return true;
+}
+
+// Adding one by one is an insertion sort, which is stable: the result is the held points and
+// the late ones in arrival order, stably sorted by time, held points first on equal times (a
+// late point came after every held point of its time, and no later point of its time can have
+// been appended, since appending needs a time not earlier than the last).
+void Series::EndBatch() {
+  batching_ = false;
+  // Taken out first: should the merge run out of memory, the late points go, not the series.
+  std::vector<SeriesPoint> late = std::move(late_);
+  late_ = {};
+  if (late.empty()) return;
+  std::stable_sort(late.begin(), late.end(),
+                   [](const SeriesPoint& a, const SeriesPoint& b) { return a.x < b.x; });
+  PointBuffer merged;
+  std::size_t i = 0, j = 0;
+  const std::size_t held = points_.Size();
+  while (i < held || j < late.size()) {
+    if (j == late.size() || (i < held && points_[i].x <= late[j].x)) merged.PushBack(points_[i++]);
+    else merged.PushBack(late[j++]);
+  }
+  points_ = std::move(merged);
 }
 
 ChartSeries::ChartSeries() {
@@ -42,6 +67,9 @@ void Series::DeleteFirst() { points_.PopFront(); }
 
 void Series::DeleteAt(std::size_t i) { points_.EraseAt(i); }
 
-void Series::Clear() { points_.Clear(); }
+void Series::Clear() {
+  points_.Clear();
+  std::vector<SeriesPoint>().swap(late_);
+}
 
 }  // namespace velnoris

@@ -1,5 +1,6 @@
 // uDataRead: reads a data file into the chart, replacing what is shown (Open) or merging with
 // it (Insert). The file is read as a stream of lines, never held whole in memory.
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,28 @@ void ApplyLine(Core& core, std::string_view line, PlotState& state, TitleLine& t
   }
 }
 
+// Ends the batches of every series however the reading ends, so that no later point can be
+// set aside for a merge that never comes.
+class SeriesBatch {
+ public:
+  explicit SeriesBatch(Core& core) : core_(core) {
+    for (int n = 0; n < kChannelCount; ++n) core_.series[n].BeginBatch();
+  }
+  ~SeriesBatch() {
+    for (int n = 0; n < kChannelCount; ++n) {
+      try {
+        core_.series[n].EndBatch();
+      } catch (const std::bad_alloc&) {  // the set-aside points are lost, the series stays whole
+      }
+    }
+  }
+  SeriesBatch(const SeriesBatch&) = delete;
+  SeriesBatch& operator=(const SeriesBatch&) = delete;
+
+ private:
+  Core& core_;
+};
+
 // The system's own error text is left out: it may come in the locale's encoding, not cp1252.
 std::string ReadFailure(const std::string& path) { return "Impossible de lire le fichier " + path; }
 
@@ -81,14 +104,17 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
     core.channels.Inputs[static_cast<std::size_t>(n)].InAlarm = 0;
   }
 
-  PlotState state;
-  TitleLine title;  // reused: its text keeps its memory from line to line
-  // A line too long to keep is malformed: skipped like the others.
-  while ((result = reader.Next(line)) == DataLineReader::Result::Line ||
-         result == DataLineReader::Result::TooLong) {
-    if (result == DataLineReader::Result::Line) ApplyLine(core, line, state, title);
+  {
+    // Points earlier than a series' last one are merged in when the batch ends.
+    const SeriesBatch batch(core);
+    PlotState state;
+    TitleLine title;  // reused: its text keeps its memory from line to line
+    // A line too long to keep is malformed: skipped like the others.
+    while ((result = reader.Next(line)) == DataLineReader::Result::Line ||
+           result == DataLineReader::Result::TooLong) {
+      if (result == DataLineReader::Result::Line) ApplyLine(core, line, state, title);
+    }
   }
-
   ReinitSeries(core);
   RepaintChart(core);
   if (result == DataLineReader::Result::Error) {

@@ -1,6 +1,7 @@
 // One series: time order, equal stamps, refused times, deletion.
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,38 @@ TEST(Series, DeleteFirstDeleteAtAndClear) {
   EXPECT_EQ(s.Count(), 0u);
   s.DeleteFirst();  // harmless on an empty series
   EXPECT_EQ(s.Count(), 0u);
+}
+
+// A batch must end exactly as adding the same points one by one: same times, same order of
+// equal times, same colours, whatever mix of in-order and late points it gets.
+TEST(Series, BatchEndsAsAddingOneByOne) {
+  std::mt19937 random(99u);
+  for (int round = 0; round < 200; ++round) {
+    Series one, batch;
+    const int held = static_cast<int>(random() % 20);
+    for (int i = 0; i < held; ++i) {
+      const double x = static_cast<double>(random() % 10);
+      one.Add(x, i, static_cast<uint32_t>(i));
+      batch.Add(x, i, static_cast<uint32_t>(i));
+    }
+    batch.BeginBatch();
+    const int added = static_cast<int>(random() % 60);
+    for (int i = 0; i < added; ++i) {
+      // Few distinct times, so equal stamps are frequent; a drift upwards mixes appends in.
+      const double x = static_cast<double>(random() % 12 + static_cast<unsigned>(i / 8));
+      const auto color = static_cast<uint32_t>(1000 + i);
+      one.Add(x, -i, color);
+      batch.Add(x, -i, color);
+    }
+    batch.EndBatch();
+    ASSERT_EQ(batch.Count(), one.Count()) << "round " << round;
+    for (std::size_t i = 0; i < one.Count(); ++i) {
+      ASSERT_EQ(batch.Point(i), one.Point(i)) << "round " << round << " index " << i;
+    }
+    // After the batch, a late point is inserted at once again.
+    batch.Add(-1.0, 0, 7);
+    EXPECT_EQ(batch.Point(0).color, 7u);
+  }
 }
 
 TEST(ChartSeries, DigitalSeriesAreStairsFromTheStart) {
