@@ -25,14 +25,14 @@ void UnregisterPluginMessageTarget(PlatformServices* platform) {
 
 // Called from plug-in code through the C ABI: nothing may escape.
 extern "C" __attribute__((visibility("default"), used)) void velnoris_plugin_message(const char* text) {
-  const std::string message = text ? text : "";
+  const char* shown = text ? text : "";
   velnoris::PlatformServices* platform = velnoris::gMessageTarget.load();
   if (platform != nullptr) {
     try {
-      platform->ShowMessage(message);
+      platform->ShowMessage(shown);
       return;
     } catch (...) {
     }
   }
-  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fprintf(stderr, "%s\n", shown);
 }
