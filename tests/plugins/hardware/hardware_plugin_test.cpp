@@ -65,6 +65,23 @@ std::string HardwarePluginTest::LongDesc(uintptr_t maxLength) {
   return PrefixedText(desc);
 }
 
+void HardwarePluginTest::ExpectFixedAnswers(const ExpectedFixedAnswers& want) {
+  hwl_flag lpt = 9, com = 9, joy = 9;
+  lib_->GetPortsAvail(&lpt, &com, &joy);
+  EXPECT_EQ((std::array<int, 3>{lpt, com, joy}), want.ports);
+  EXPECT_EQ(ShortDesc(), want.shortDesc);
+  EXPECT_EQ(LongDesc(), want.longDesc);
+  double fullScale = -1;
+  unsigned char bits = 9, analog = 9, digital = 9;
+  lib_->GetCANFullScale(&fullScale);
+  lib_->GetCANResolution(&bits);
+  lib_->GetAnalogInputsCapacity(&analog);
+  lib_->GetDigitalInputsCapacity(&digital);
+  EXPECT_EQ(fullScale, want.fullScale);
+  EXPECT_EQ((std::array<int, 3>{bits, analog, digital}), want.bitsAnalogDigital);
+  EXPECT_EQ(Call(&PluginLibrary::InterfaceDetected), 1);
+}
+
 void HardwarePluginTest::SetPortsRaw(uintptr_t lpt, uintptr_t com, uintptr_t joy) {
   void* handle = dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (handle == nullptr) throw std::runtime_error("library not loaded: " + path_);

@@ -59,6 +59,14 @@ struct ScanResult {
   hwl_flag ok = kFlagSentinel;
 };
 
+// The answers of the eight descriptive entries of one plug-in.
+struct ExpectedFixedAnswers {
+  std::array<int, 3> ports;  // LPT, COM, JOY flags
+  std::string shortDesc, longDesc;
+  double fullScale;
+  std::array<int, 3> bitsAnalogDigital;  // resolution, analog and digital capacities
+};
+
 class HardwarePluginTest : public ::testing::Test {
  protected:
   // Configures the emulator with `keys` (and the backend), then opens VELNORIS_BIN_DIR/fileName
@@ -75,6 +83,8 @@ class HardwarePluginTest : public ::testing::Test {
                   uintptr_t lastDigital = HWL_VALUE_COUNT - 1);
   std::string ShortDesc(uintptr_t maxLength = 255);
   std::string LongDesc(uintptr_t maxLength = 255);
+  // Calls the eight descriptive entries with sentinel-filled outputs and checks every answer.
+  void ExpectFixedAnswers(const ExpectedFixedAnswers& want);
   // Calls SetActivePortBaseAddr with full machine words, upper bits included (the host
   // interface passes 16-bit addresses only), through the library's own export.
   void SetPortsRaw(uintptr_t lpt, uintptr_t com, uintptr_t joy);

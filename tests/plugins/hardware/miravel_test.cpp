@@ -64,21 +64,11 @@ class MiravelTest : public HardwarePluginTest {
 
 TEST_F(MiravelTest, AnswersItsFixedDescription) {
   LoadLines("0x10");
-  hwl_flag lpt = 9, com = 9, joy = 9;
-  Lib().GetPortsAvail(&lpt, &com, &joy);
-  EXPECT_EQ((std::array<int, 3>{lpt, com, joy}), (std::array<int, 3>{0, 1, 0}));
-  EXPECT_EQ(ShortDesc(), "11 Entr\xE9" "es Anal. sur port COM");
-  EXPECT_EQ(LongDesc(), "Interface 11 entr\xE9" "es analogiques bas\xE9" "e sur le Miravel");
+  ExpectFixedAnswers({{0, 1, 0},
+                      "11 Entr\xE9" "es Anal. sur port COM",
+                      "Interface 11 entr\xE9" "es analogiques bas\xE9" "e sur le Miravel",
+                      5.0, {10, 14, 0}});
   EXPECT_EQ(LongDesc(15), "Interface 11 en");
-  double fullScale = -1;
-  unsigned char bits = 9, analog = 9, digital = 9;
-  Lib().GetCANFullScale(&fullScale);
-  Lib().GetCANResolution(&bits);
-  Lib().GetAnalogInputsCapacity(&analog);
-  Lib().GetDigitalInputsCapacity(&digital);
-  EXPECT_EQ(fullScale, 5.0);
-  EXPECT_EQ((std::array<int, 3>{bits, analog, digital}), (std::array<int, 3>{10, 14, 0}));
-  EXPECT_EQ(Call(&PluginLibrary::InterfaceDetected), 1);
   EXPECT_THAT(port_.Accesses(), IsEmpty());
 }
 

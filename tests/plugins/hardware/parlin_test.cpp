@@ -26,22 +26,12 @@ class ParlinTest : public HardwarePluginTest {
 
 TEST_F(ParlinTest, AnswersItsFixedDescription) {
   LoadWithStatus("0x78");
-  hwl_flag lpt = 9, com = 9, joy = 9;
-  Lib().GetPortsAvail(&lpt, &com, &joy);
-  EXPECT_EQ((std::array<int, 3>{lpt, com, joy}), (std::array<int, 3>{1, 0, 0}));
-  EXPECT_EQ(ShortDesc(), "5 Entr\xE9" "es Num. sur port LPT");
-  EXPECT_EQ(LongDesc(), "5 entr\xE9" "es num\xE9riques directes sur port imprimante");
+  ExpectFixedAnswers({{1, 0, 0},
+                      "5 Entr\xE9" "es Num. sur port LPT",
+                      "5 entr\xE9" "es num\xE9riques directes sur port imprimante",
+                      0.0, {0, 0, 5}});
   EXPECT_EQ(ShortDesc(5), "5 Ent");
   EXPECT_EQ(ShortDesc(0), "");
-  double fullScale = -1;
-  unsigned char bits = 9, analog = 9, digital = 9;
-  Lib().GetCANFullScale(&fullScale);
-  Lib().GetCANResolution(&bits);
-  Lib().GetAnalogInputsCapacity(&analog);
-  Lib().GetDigitalInputsCapacity(&digital);
-  EXPECT_EQ(fullScale, 0.0);
-  EXPECT_EQ((std::array<int, 3>{bits, analog, digital}), (std::array<int, 3>{0, 0, 5}));
-  EXPECT_EQ(Call(&PluginLibrary::InterfaceDetected), 1);
   EXPECT_THAT(port_.Accesses(), IsEmpty());
 }
 

@@ -25,20 +25,11 @@ class ParmuxTest : public HardwarePluginTest {
 
 TEST_F(ParmuxTest, AnswersItsFixedDescription) {
   LoadWithStatus("0x78");
-  hwl_flag lpt = 9, com = 9, joy = 9;
-  Lib().GetPortsAvail(&lpt, &com, &joy);
-  EXPECT_EQ((std::array<int, 3>{lpt, com, joy}), (std::array<int, 3>{1, 0, 0}));
-  EXPECT_EQ(ShortDesc(), "64 Entr\xE9" "es Num. sur port LPT");
-  EXPECT_EQ(LongDesc(),
-            "Interface 64 entr\xE9" "es num\xE9riques bas\xE9" "e sur des composants courants");
-  double fullScale = -1;
-  unsigned char bits = 9, analog = 9, digital = 9;
-  Lib().GetCANFullScale(&fullScale);
-  Lib().GetCANResolution(&bits);
-  Lib().GetAnalogInputsCapacity(&analog);
-  Lib().GetDigitalInputsCapacity(&digital);
-  EXPECT_EQ(fullScale, 0.0);
-  EXPECT_EQ((std::array<int, 3>{bits, analog, digital}), (std::array<int, 3>{0, 0, 64}));
+  ExpectFixedAnswers({{1, 0, 0},
+                      "64 Entr\xE9" "es Num. sur port LPT",
+                      "Interface 64 entr\xE9" "es num\xE9riques bas\xE9"
+                      "e sur des composants courants",
+                      0.0, {0, 0, 64}});
 }
 
 TEST_F(ParmuxTest, NamesItsSixtyFourInputsAndNoAnalogOne) {

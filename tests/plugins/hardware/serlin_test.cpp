@@ -31,20 +31,10 @@ class SerlinTest : public HardwarePluginTest {
 
 TEST_F(SerlinTest, AnswersItsFixedDescription) {
   LoadWithStatus("0x00");
-  hwl_flag lpt = 9, com = 9, joy = 9;
-  Lib().GetPortsAvail(&lpt, &com, &joy);
-  EXPECT_EQ((std::array<int, 3>{lpt, com, joy}), (std::array<int, 3>{0, 1, 0}));
-  EXPECT_EQ(ShortDesc(), "4 Entr\xE9" "es Num. sur port COM");
-  EXPECT_EQ(LongDesc(), "4 entr\xE9" "es num\xE9riques directes sur port s\xE9rie");
-  double fullScale = -1;
-  unsigned char bits = 9, analog = 9, digital = 9;
-  Lib().GetCANFullScale(&fullScale);
-  Lib().GetCANResolution(&bits);
-  Lib().GetAnalogInputsCapacity(&analog);
-  Lib().GetDigitalInputsCapacity(&digital);
-  EXPECT_EQ(fullScale, 0.0);
-  EXPECT_EQ((std::array<int, 3>{bits, analog, digital}), (std::array<int, 3>{0, 0, 4}));
-  EXPECT_EQ(Call(&PluginLibrary::InterfaceDetected), 1);
+  ExpectFixedAnswers({{0, 1, 0},
+                      "4 Entr\xE9" "es Num. sur port COM",
+                      "4 entr\xE9" "es num\xE9riques directes sur port s\xE9rie",
+                      0.0, {0, 0, 4}});
 
   LabelTable labels;
   Lib().GetInputsLabel(labels.data(), 127);
