@@ -162,7 +162,12 @@ bool ParseIniInteger(std::string_view text, long& value) {
     radix = 16;
     pos += 2;
   }
-  if (pos >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[pos]))) return false;
+  // Only digits of the radix may follow: strtol would also take a second "0x", blanks or a sign.
+  if (pos >= s.size()) return false;
+  for (std::size_t i = pos; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (radix == 16 ? !std::isxdigit(c) : !std::isdigit(c)) return false;
+  }
   char* end = nullptr;
   errno = 0;
   long v = std::strtol(s.c_str() + pos, &end, radix);

@@ -133,7 +133,10 @@ INSTANTIATE_TEST_SUITE_P(Values, IniIntegerTest,
                                            IntegerCase{"12a", false, 0},
                                            IntegerCase{"1 2", false, 0},
                                            IntegerCase{"$78", false, 0},
-                                           IntegerCase{"--1", false, 0}));
+                                           IntegerCase{"--1", false, 0},
+                                           IntegerCase{"0x0x5", false, 0},
+                                           IntegerCase{"-+1", false, 0},
+                                           IntegerCase{"a", false, 0}));
 
 }  // namespace
 }  // namespace hwl
