@@ -1,5 +1,7 @@
 #include "parallel_status_lines.h"
 
+#include <algorithm>
+
 #include "port_access.h"
 
 namespace hwl {
@@ -41,6 +43,16 @@ bool ReadParallelStatus(uint16_t base, ParallelInputs& inputs) {
   } catch (const PortFault&) {
     return false;
   }
+}
+
+bool ScanParallelInputs(uint16_t base, ParallelInputs& inputs, hwl_flag* digital,
+                        uintptr_t lastDigital) {
+  const bool read = ReadParallelStatus(base, inputs);
+  if (digital != nullptr) {
+    const uintptr_t count = std::min<uintptr_t>(inputs.size() - 1, lastDigital) + 1;
+    std::copy_n(inputs.begin(), count, digital);
+  }
+  return read;
 }
 
 bool WriteParallelOutputs(uint16_t base, const ParallelOutputs& lines) {

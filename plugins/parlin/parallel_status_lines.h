@@ -30,6 +30,11 @@ uint8_t EncodeControlRegister(const ParallelOutputs& lines);
 // interrupted the read; `inputs` then stay 0.
 bool ReadParallelStatus(uint16_t base, ParallelInputs& inputs);
 
+// One scan as ReadValues delivers it: ReadParallelStatus, then the five states copied into
+// digital entries 0-4 of the host's table (never above lastDigital; digital may be null).
+bool ScanParallelInputs(uint16_t base, ParallelInputs& inputs, hwl_flag* digital,
+                        uintptr_t lastDigital);
+
 // Writes the data register, then the control register. False when a port fault interrupted it.
 bool WriteParallelOutputs(uint16_t base, const ParallelOutputs& lines);
 

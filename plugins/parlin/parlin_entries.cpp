@@ -1,6 +1,5 @@
 // Parlin.hwl: the five status lines of a PC parallel port as five digital inputs, and a line test
 // of its twelve output lines. The fourteen exported entries; no exception leaves any of them.
-#include <algorithm>
 #include <array>
 
 #include "hwl_abi.h"
@@ -75,12 +74,7 @@ HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) { InitHard(ok); }
 HWL_EXPORT void HWL_CALL ReadValues(double*, uintptr_t, hwl_flag* digital, uintptr_t lastDigital,
                                     hwl_flag* ok) {
   try {
-    const bool read = hwl::ReadParallelStatus(gLptBase, gInputs);
-    if (digital != nullptr) {
-      const uintptr_t count = std::min<uintptr_t>(gInputs.size() - 1, lastDigital) + 1;
-      std::copy_n(gInputs.begin(), count, digital);
-    }
-    hwl::WriteFlag(ok, read);
+    hwl::WriteFlag(ok, hwl::ScanParallelInputs(gLptBase, gInputs, digital, lastDigital));
   } catch (...) {
     hwl::WriteFlag(ok, false);
   }

@@ -1,7 +1,6 @@
 // Parmux.hwl: a 64-input digital interface on the parallel port. It names its 64 inputs and scans
 // the five status lines as inputs 1 to 5, with the line rules of Parlin; it drives no output line.
 // The fourteen exported entries; no exception leaves any of them.
-#include <algorithm>
 #include <cstdio>
 
 #include "hwl_abi.h"
@@ -69,12 +68,7 @@ HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) { hwl::WriteFlag(ok, true); }
 HWL_EXPORT void HWL_CALL ReadValues(double*, uintptr_t, hwl_flag* digital, uintptr_t lastDigital,
                                     hwl_flag* ok) {
   try {
-    const bool read = hwl::ReadParallelStatus(gLptBase, gInputs);
-    if (digital != nullptr) {
-      const uintptr_t count = std::min<uintptr_t>(gInputs.size() - 1, lastDigital) + 1;
-      std::copy_n(gInputs.begin(), count, digital);
-    }
-    hwl::WriteFlag(ok, read);
+    hwl::WriteFlag(ok, hwl::ScanParallelInputs(gLptBase, gInputs, digital, lastDigital));
   } catch (...) {
     hwl::WriteFlag(ok, false);
   }
