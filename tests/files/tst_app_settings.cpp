@@ -11,39 +11,14 @@
 #include "common/errors.h"
 #include "engine/core.h"
 #include "ini_test_support.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_platform.h"
 
 namespace velnoris {
 namespace {
 
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
-
-// The settings touch no window and no clock; these only let a Core be built.
-class QuietPlatform final : public PlatformServices {
- public:
-  void ShowMessage(const std::string&) override {}
-  void ShowErrorBox(const std::string&) override {}
-  Answer AskYesNoCancel(const std::string&) override { return Answer::Cancel; }
-  std::vector<std::string> ChooseOpenFiles(const FileDialogRequest&) override { return {}; }
-  std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  void ShowProgress(const std::string&, int) override {}
-  void HideProgress() override {}
-  void SetWaitCursor(bool) override {}
-  void ProcessEvents() override {}
-  void WaitForEvents(uint32_t) override {}
-  void StatusPanelChanged(int, const std::string&) override {}
-  void WindowCaptionChanged(const std::string&) override {}
-  void ActionStatesChanged(bool) override {}
-  void RepaintChart() override {}
-};
-
-class StillClock final : public Clock {
- public:
-  double NowDays() const override { return 45000.5; }
-  uint32_t TickMs() const override { return 0; }
-};
 
 // What a first closing writes with every value at its default; %s is the plug-in path.
 std::string DefaultSettingsText(const std::string& pluginFileName) {
@@ -88,8 +63,9 @@ void ExpectDefaults(const TAppSettings& s) {
 
 class AppSettingsTest : public testing_support::TempFolderTest {
  protected:
-  QuietPlatform platform_;
-  StillClock clock_;
+  // The settings touch no window and no clock; these only let a Core be built.
+  test_support::FakePlatform platform_;
+  test_support::FakeClock clock_;
   Core core_{platform_, clock_, ','};
 };
 
@@ -201,7 +177,7 @@ TEST_F(AppSettingsTest, EverySettingSurvivesAWriteAndARead) {
   WriteAppSettings(core_, path);
   const TAppSettings written = s;
 
-  QuietPlatform otherPlatform;
+  test_support::FakePlatform otherPlatform;
   Core other(otherPlatform, clock_, '.');
   ReadAppSettings(other, path);
   const TAppSettings& r = other.settings;
