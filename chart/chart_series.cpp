@@ -120,6 +120,7 @@ void ReinitSeries(Core& core) {
       series.ColorEachPoint = false;
       series.Color = input.LineColor;
     }
+    series.MarkChanged();
   }
   // Hiding a series changes the picture as much as showing one: always repaint.
   RepaintChart(core);
@@ -134,6 +135,7 @@ void ApplySeriesStyles(Core& core) {
     series.ColorEachPoint = false;
     series.Color = input.LineColor;
     if (i >= kFirstDigitalChannel) series.Stairs = true;
+    series.MarkChanged();
   }
   RepaintChart(core);
 }

@@ -41,12 +41,17 @@ class Series {
   void DeleteFirst();             // no effect when empty
   void DeleteAt(std::size_t i);   // no effect when i >= Count()
   void Clear();
+  // Counts every change of the points; a change of the style fields above is counted by
+  // MarkChanged, which whoever sets them calls once.
+  uint64_t Revision() const { return revision_; }
+  void MarkChanged() { ++revision_; }
 
  private:
   std::size_t UpperBound(double x) const;
   PointBuffer points_;
   bool batching_ = false;
   std::vector<SeriesPoint> late_;  // owned: points set aside during a batch, in arrival order
+  uint64_t revision_ = 0;
 };
 
 class ChartSeries {
@@ -54,6 +59,9 @@ class ChartSeries {
   ChartSeries();  // digital series (64-127) are stair lines from the start
   Series& operator[](int channel) { return series_[static_cast<std::size_t>(channel)]; }
   const Series& operator[](int channel) const { return series_[static_cast<std::size_t>(channel)]; }
+  // Changes whenever any point or style of any series changed: a view repaints when the value
+  // differs from the one it last drew.
+  uint64_t Revision() const;
 
  private:
   std::array<Series, kSeriesCount> series_{};

@@ -31,6 +31,7 @@ bool Series::Add(double x, double y, uint32_t color) {
   // A NaN time would break the ordering every search relies on.
   if (!std::isfinite(x)) return false;
   const SeriesPoint p{x, y, color};
+  ++revision_;
   if (points_.Empty() || x >= points_.Back().x) points_.PushBack(p);
   else if (batching_) late_.push_back(p);
   else points_.InsertAt(UpperBound(x), p);
@@ -57,17 +58,33 @@ void Series::EndBatch() {
     else merged.PushBack(late[j++]);
   }
   points_ = std::move(merged);
+  ++revision_;
 }
 
 ChartSeries::ChartSeries() {
   for (std::size_t i = 64; i < series_.size(); ++i) series_[i].Stairs = true;
 }
 
-void Series::DeleteFirst() { points_.PopFront(); }
+uint64_t ChartSeries::Revision() const {
+  uint64_t sum = 0;
+  for (const Series& s : series_) sum += s.Revision();
+  return sum;
+}
 
-void Series::DeleteAt(std::size_t i) { points_.EraseAt(i); }
+void Series::DeleteFirst() {
+  if (points_.Empty()) return;
+  points_.PopFront();
+  ++revision_;
+}
+
+void Series::DeleteAt(std::size_t i) {
+  if (i >= points_.Size()) return;
+  points_.EraseAt(i);
+  ++revision_;
+}
 
 void Series::Clear() {
+  ++revision_;
   points_.Clear();
   std::vector<SeriesPoint>().swap(late_);
 }
