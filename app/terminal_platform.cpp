@@ -148,7 +148,8 @@ std::optional<std::string> TerminalPlatform::ChooseSaveFile(const FileDialogRequ
 
 void TerminalPlatform::ShowProgress(const std::string&, int) {}
 
-void TerminalPlatform::StatusPanelChanged(int panel, const std::string& text) {
+void TerminalPlatform::StatusPanelChanged(StatusPanel which, const std::string& text) {
+  const int panel = static_cast<int>(which);
   if (panel >= 0 && panel < static_cast<int>(panels_.size())) {
     panels_[static_cast<std::size_t>(panel)] = text;
   }

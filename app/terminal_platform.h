@@ -54,7 +54,7 @@ class TerminalPlatform final : public PlatformServices {
   void SetWaitCursor(bool) override {}
   void ProcessEvents() override;
   void WaitForEvents(uint32_t maxWaitMs) override;
-  void StatusPanelChanged(int panel, const std::string& text) override;
+  void StatusPanelChanged(StatusPanel panel, const std::string& text) override;
   void WindowCaptionChanged(const std::string&) override {}
   void ActionStatesChanged(bool captureRunning) override;
   void RepaintChart() override {}

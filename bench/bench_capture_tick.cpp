@@ -15,6 +15,8 @@
 #include "engine/capture_loop.h"
 #include "engine/core.h"
 #include "host/plugin_registry.h"
+#include "engine/series_plotting.h"
+#include "engine/plugin_activation.h"
 
 namespace velnoris {
 namespace {
@@ -31,7 +33,7 @@ class SilentPlatform final : public PlatformServices {
   void SetWaitCursor(bool) override {}
   void ProcessEvents() override {}
   void WaitForEvents(uint32_t) override {}
-  void StatusPanelChanged(int, const std::string&) override {}
+  void StatusPanelChanged(StatusPanel, const std::string&) override {}
   void WindowCaptionChanged(const std::string&) override {}
   void ActionStatesChanged(bool) override {}
   void RepaintChart() override {}

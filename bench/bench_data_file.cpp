@@ -16,6 +16,8 @@
 #include "files/data_numbers.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
+#include "engine/series_plotting.h"
+#include "engine/data_files.h"
 
 namespace velnoris {
 namespace {

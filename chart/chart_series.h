@@ -1,7 +1,7 @@
 #pragma once
 // The 128 chart series: the program's only store of samples. Series i draws channel i. Points
-// are kept in ascending time order; deleting the oldest point and appending are O(1). The Qt
-// chart reads the series directly (by index) when it paints.
+// are kept in ascending time order; deleting the oldest point and appending are O(1). The chart
+// view reads the series in place (by index) when it paints, and repaints when Revision() moved.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -67,8 +67,6 @@ class ChartSeries {
   std::array<Series, kSeriesCount> series_{};
 };
 
-struct Core;
-
 // Digital drawing level of a state byte: (b mod 128) - 0.1 when b != 0, 0.01 when b == 0.
 double DigitalLevel(uint8_t state);
 // The state byte of a value given by the caller: the start marker truncates the value, a data
@@ -76,22 +74,5 @@ double DigitalLevel(uint8_t state);
 // the integer part. A value that is not a finite number gives 0.
 uint8_t DigitalStateFromMarkerValue(double value);
 uint8_t DigitalStateFromFileValue(double value);
-
-// Add one point (time, lane + value / lane + level) to series `channel` in the input's
-// LineColor. A point the series cannot take is dropped silently; so is a channel outside 0-127.
-void PlotAnalogPoint(Core& core, int channel, int lane, double value, double time);
-void PlotDigitalPoint(Core& core, int channel, int lane, uint8_t state, double time);
-// One capture tick: trims every drawn series to ChartMaxPoints, then appends the current
-// value of every drawn input, all stamped with one SampleTime.
-void PlotInputs(Core& core);
-// A three-point pulse (0, 1, 0) on every drawn input, then a repaint.
-void InsertStartMarker(Core& core);
-// Deletes every point of every series and clears every InAlarm, then a repaint.
-void ClearAllSeries(Core& core);
-// Visibility, titles and series colours from the channel table; points are kept.
-void ReinitSeries(Core& core);
-// Titles, visibility (InputEnabled alone), series colours and the stair style of 64-127.
-void ApplySeriesStyles(Core& core);
-void RepaintChart(Core& core);
 
 }  // namespace velnoris

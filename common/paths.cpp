@@ -36,7 +36,34 @@ bool CreateOneFolder(const std::string& folder, const std::function<void(const s
   return false;
 }
 
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace
+
+std::string AsciiUpper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+bool AsciiEqualIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && AsciiStartsWithIgnoreCase(a, b);
+}
+
+bool AsciiStartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+  if (prefix.size() > text.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
+  return true;
+}
+
+std::string PluginNameOf(std::string_view text) {
+  const std::string upper = AsciiUpper(text);
+  const auto at = upper.find("HWL - ");
+  if (at != std::string::npos) return upper.substr(0, at + 3);
+  return ExtractFileName(text);
+}
 
 std::string ExtractFileName(std::string_view path) { return std::string(path.substr(FileNameStart(path))); }
 

@@ -9,6 +9,14 @@ namespace velnoris {
 
 // The part after the last "/", "\\" or drive colon, so that Windows paths in old files resolve.
 std::string ExtractFileName(std::string_view path);
+// ASCII letters a-z changed to upper case; every other byte kept. File names of plug-ins and
+// of files written on other systems compare this way.
+std::string AsciiUpper(std::string_view text);
+bool AsciiEqualIgnoreCase(std::string_view a, std::string_view b);
+bool AsciiStartsWithIgnoreCase(std::string_view text, std::string_view prefix);
+// The plug-in a text names: an interface-list entry "ABC.HWL - description" names ABC.HWL (in
+// upper case); anything else is a path, reduced to its file name.
+std::string PluginNameOf(std::string_view text);
 // The file name without its extension (the text from the last "." of the file name on).
 std::string ExtractFileNameWithoutExt(std::string_view path);
 // The folder part including its final separator (empty when there is none).

@@ -11,6 +11,17 @@ namespace velnoris {
 
 enum class Answer { Yes, No, Cancel };
 
+// The six panels of the status bar, from the left.
+enum class StatusPanel : int {
+  RunIndicator = 0,  // ">", " >", ... during a capture
+  Plugin = 1,        // the active plug-in's file name
+  Ports = 2,         // the ports it drives
+  Alarms = 3,        // "Alarmes : %d (%d)"
+  Record = 4,        // "Enr. - %d" while a record window is open
+  CaptureState = 5,  // idle or capturing
+};
+constexpr int kStatusPanelCount = 6;
+
 struct FileDialogRequest {
   std::string filter;            // "Fichiers de données (*.dat)|*.dat"
   std::string defaultExtension;  // "dat"
@@ -45,7 +56,7 @@ class PlatformServices {
   virtual void WaitForEvents(uint32_t maxWaitMs) = 0;
 
   // Refresh requests: the core keeps the texts, the platform shows them.
-  virtual void StatusPanelChanged(int panel, const std::string& text) = 0;
+  virtual void StatusPanelChanged(StatusPanel panel, const std::string& text) = 0;
   virtual void WindowCaptionChanged(const std::string& caption) = 0;
   virtual void ActionStatesChanged(bool captureRunning) = 0;
   virtual void RepaintChart() = 0;

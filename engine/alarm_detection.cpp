@@ -65,7 +65,7 @@ void UpdateAlarmPanel(Core& core) {
   char text[64];
   std::snprintf(text, sizeof text, "Alarmes : %d (%d)", core.channels.AlarmTotal,
                 core.channels.AlarmChanges);
-  core.SetStatusPanel(3, text);
+  core.SetStatusPanel(StatusPanel::Alarms, text);
 }
 
 void ActAlarmResetCount(Core& core) {

@@ -8,7 +8,7 @@
 #include "common/paths.h"
 #include "engine/core.h"
 #include "engine/window_caption.h"
-#include "files/data_file.h"
+#include "engine/data_files.h"
 
 namespace velnoris {
 
@@ -80,12 +80,12 @@ std::string NextRecordFileName(const Core& core) {
 void UpdateRecordPanel(Core& core) {
   const TAutoRecordToDisk& record = core.channels.AutoRecordToDisk;
   if (record.Active == 0) {
-    core.SetStatusPanel(4, "");
+    core.SetStatusPanel(StatusPanel::Record, "");
     return;
   }
   char text[32];
   std::snprintf(text, sizeof text, "Enr. - %d", record.Count);
-  core.SetStatusPanel(4, text);
+  core.SetStatusPanel(StatusPanel::Record, text);
 }
 
 }  // namespace velnoris

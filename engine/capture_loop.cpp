@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "chart/chart_series.h"
+#include "engine/series_plotting.h"
 #include "common/errors.h"
 #include "engine/alarm_detection.h"
 #include "engine/auto_record.h"
@@ -51,7 +51,7 @@ void RunCaptureLoop(Core& core) {
 }  // namespace
 
 void ActCaptureStart(Core& core) {
-  RequirePluginLoaded(core);  // without a plug-in: its message, then a silent abort
+  RequirePluginLoaded(core.host, core.platform);  // without a plug-in: its message, then a silent abort
   ChannelModel& model = core.channels;
   model.CaptureStopRequested = false;
   model.CaptureRunning = true;
@@ -69,7 +69,7 @@ void ActCaptureStop(Core& core) {
   // idle from here on, and the commands must say so (Start enabled again, Stop disabled).
   auto showIdle = [&core] {
     core.platform.ActionStatesChanged(false);
-    core.SetStatusPanel(0, "");
+    core.SetStatusPanel(StatusPanel::RunIndicator, "");
     UpdateCaptureStatePanel(core);
   };
   if (model.AutoRecordToDisk.Active != 0) {
@@ -89,7 +89,7 @@ void ReadInputs(Core& core) {
   AnalogValues analog{};
   DigitalValues digital{};
   // An error from the plug-in (a crash, an absent entry) or its flag at 0 is a failed read.
-  if (!core.host.ActivePlugin.Loaded || !PluginReadValues(core, analog, digital)) {
+  if (!core.host.ActivePlugin.Loaded || !PluginReadValues(core.host, analog, digital)) {
     // A failed read stops the capture silently; the values of the last tick stay in the table.
     ActCaptureStop(core);
     return;
@@ -110,7 +110,7 @@ void ReadInputs(Core& core) {
 }
 
 void UpdateRunIndicator(Core& core) {
-  const std::string& now = core.statusPanels[0];
+  const std::string& now = core.StatusPanelText(StatusPanel::RunIndicator);
   const char* next = ">";
   if (now == ">") {
     next = " >";
@@ -119,11 +119,11 @@ void UpdateRunIndicator(Core& core) {
   } else if (now == "  >") {
     next = "   >";
   }
-  core.SetStatusPanel(0, next);
+  core.SetStatusPanel(StatusPanel::RunIndicator, next);
 }
 
 void UpdateCaptureStatePanel(Core& core) {
-  core.SetStatusPanel(5, core.channels.CaptureRunning ? "Acquisition en cours (Stop = F10)..."
+  core.SetStatusPanel(StatusPanel::CaptureState, core.channels.CaptureRunning ? "Acquisition en cours (Stop = F10)..."
                                                       : "En attente (Start = F9)...");
 }
 

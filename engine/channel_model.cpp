@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "chart/chart_series.h"
+#include "engine/series_plotting.h"
 #include "common/number_format.h"
 #include "engine/core.h"
 
@@ -88,6 +88,7 @@ void ApplyPluginChannelDefaults(Core& core) {
     Series& series = core.series[c];
     series.Visible = input.InputEnabled != 0;
     series.Color = input.LineColor;
+    series.MarkChanged();
   }
   // One repaint request covers the whole pass: the platform coalesces them anyway.
   if (anyActive) RepaintChart(core);

@@ -1,7 +1,8 @@
 #pragma once
 // The one state object of the program: created once in main() (or by a test) and passed by
 // reference. It holds what the running program shares: the channel table, the settings, the
-// plug-in host, the chart series and the status-panel texts.
+// plug-in host, the chart series, the zoom and the status-panel texts. It is also what the
+// plug-in host sees of the program (HostEnvironment).
 #include <array>
 #include <string>
 
@@ -10,13 +11,15 @@
 #include "common/platform_services.h"
 #include "engine/channel_model.h"
 #include "files/app_settings.h"
+#include "host/host_environment.h"
 #include "host/plugin_types.h"
 
 namespace velnoris {
 
-constexpr int kStatusPanelCount = 6;
+// The window's title until a data file names it.
+inline constexpr const char* kWindowCaptionBase = "Acquisition de donn\xE9" "es A / D";
 
-struct Core {
+struct Core final : HostEnvironment {
   Core(PlatformServices& platformServices, Clock& clockSource, char userDecimalSeparator)
       : platform(platformServices), clock(clockSource), decimalSeparator(userDecimalSeparator) {}
   Core(const Core&) = delete;
@@ -30,14 +33,27 @@ struct Core {
   TAppSettings settings;
   PluginHost host;
   ChartSeries series;
+  int CurrentZoom = 100;  // the chart's zoom percentage
   std::array<std::string, kStatusPanelCount> statusPanels{};
-  std::string windowCaption = "Acquisition de donn\xE9" "es A / D";
+  std::string windowCaption = kWindowCaptionBase;
 
   // Sets a status panel's text and tells the platform.
-  void SetStatusPanel(int panel, const std::string& text) {
+  void SetStatusPanel(StatusPanel panel, const std::string& text) {
     statusPanels[static_cast<std::size_t>(panel)] = text;
     platform.StatusPanelChanged(panel, text);
   }
+  const std::string& StatusPanelText(StatusPanel panel) const {
+    return statusPanels[static_cast<std::size_t>(panel)];
+  }
+
+  // HostEnvironment
+  const std::string& ProgramDir() const override { return channels.ProgramDir; }
+  char DecimalSeparator() const override { return decimalSeparator; }
+  PortChoice PortsToUse() const override {
+    return {settings.PortLPTToUse, settings.PortCOMToUse, settings.PortJOYToUse};
+  }
+  PlatformServices& Platform() override { return platform; }
+  void PluginRecordChanged() override;  // refreshes panels 1 and 2
 };
 
 }  // namespace velnoris

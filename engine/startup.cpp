@@ -1,12 +1,13 @@
 #include "engine/startup.h"
 
-#include "chart/chart_series.h"
 #include "common/errors.h"
 #include "common/paths.h"
 #include "engine/alarm_detection.h"
 #include "engine/auto_record.h"
 #include "engine/capture_loop.h"
 #include "engine/core.h"
+#include "engine/plugin_activation.h"
+#include "engine/series_plotting.h"
 #include "files/app_settings.h"
 #include "host/plugin_registry.h"
 #include "host/ports.h"
@@ -32,8 +33,9 @@ void StartUpBeforeWindows(Core& core, const std::string& programFile) {
   model.ConfigFileName.clear();
   model.ConfigModified = false;
 
-  ReadAppSettings(core, model.SettingsFile);
-  FillPortsAvailable(core);
+  ReadAppSettings(model.SettingsFile, core.decimalSeparator, core.settings,
+                  core.host.ActivePlugin.PluginFileName);
+  FillPortsAvailable(core.host);
 
   ApplyChannelDefaults(core);
   ApplySeriesStyles(core);
@@ -49,7 +51,7 @@ void StartUpBeforeWindows(Core& core, const std::string& programFile) {
 void StartUpPlugin(Core& core) {
   // The scan resets the plug-in record, the saved name with it: keep a copy.
   const std::string saved = core.host.ActivePlugin.PluginFileName;
-  ScanPlugins(core);
+  ScanPlugins(core.host, core);
   try {
     ActivatePlugin(core, saved);
   } catch (const SilentAbort&) {
@@ -65,6 +67,9 @@ void RunStartUp(Core& core, const std::string& programFile) {
   StartUpPlugin(core);
 }
 
-void RunClosingStep(Core& core) { WriteAppSettings(core, core.channels.SettingsFile); }
+void RunClosingStep(Core& core) {
+  WriteAppSettings(core.channels.SettingsFile, core.decimalSeparator, core.settings,
+                   core.host.ActivePlugin.PluginFileName);
+}
 
 }  // namespace velnoris

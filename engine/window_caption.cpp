@@ -6,7 +6,7 @@
 namespace velnoris {
 
 void UpdateWindowCaption(Core& core, const std::string& fileName) {
-  core.windowCaption = "Acquisition de donn\xE9" "es A / D - " + ExtractFileName(fileName);
+  core.windowCaption = std::string(kWindowCaptionBase) + " - " + ExtractFileName(fileName);
   core.platform.WindowCaptionChanged(core.windowCaption);
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "engine/core.h"
 #include "files/ini_profile_file.h"
 
 namespace velnoris {
@@ -24,13 +23,14 @@ uint16_t ReadPort(const IniProfileFile& ini, const char* key, uint16_t defaultVa
 
 // Values are taken as read, without range checks; a missing or unparsable key gives the
 // default of the record.
-void ReadAppSettings(Core& core, const std::string& path) {
-  const IniProfileFile ini(path, core.decimalSeparator);
+void ReadAppSettings(const std::string& path, char decimalSeparator, TAppSettings& settings,
+                     std::string& pluginFileName) {
+  const IniProfileFile ini(path, decimalSeparator);
   const TAppSettings defaults;
-  TAppSettings& s = core.settings;
+  TAppSettings& s = settings;
   s.MaxAnalogValues = ini.ReadInteger(kValues, "MaxAnalogValues", defaults.MaxAnalogValues);
   s.MaxDigitalValues = ini.ReadInteger(kValues, "MaxDigitalValues", defaults.MaxDigitalValues);
-  core.host.ActivePlugin.PluginFileName = ini.ReadString(kHWInterface, "PluginFileName", "");
+  pluginFileName = ini.ReadString(kHWInterface, "PluginFileName", "");
   s.PortLPTToUse = ReadPort(ini, "PortLPTToUse", defaults.PortLPTToUse);
   s.PortCOMToUse = ReadPort(ini, "PortCOMToUse", defaults.PortCOMToUse);
   s.PortJOYToUse = ReadPort(ini, "PortJOYToUse", defaults.PortJOYToUse);
@@ -53,12 +53,13 @@ void ReadAppSettings(Core& core, const std::string& path) {
 
 // The keys go in this order, which is also their order in a new file. The file is replaced
 // once, at the end, so a failed write leaves the old file whole.
-void WriteAppSettings(Core& core, const std::string& path) {
-  IniProfileFile ini(path, core.decimalSeparator);
-  const TAppSettings& s = core.settings;
+void WriteAppSettings(const std::string& path, char decimalSeparator, const TAppSettings& settings,
+                      const std::string& pluginFileName) {
+  IniProfileFile ini(path, decimalSeparator);
+  const TAppSettings& s = settings;
   ini.WriteInteger(kValues, "MaxAnalogValues", s.MaxAnalogValues);
   ini.WriteInteger(kValues, "MaxDigitalValues", s.MaxDigitalValues);
-  ini.WriteString(kHWInterface, "PluginFileName", core.host.ActivePlugin.PluginFileName);
+  ini.WriteString(kHWInterface, "PluginFileName", pluginFileName);
   ini.WriteInteger(kHWInterface, "PortLPTToUse", s.PortLPTToUse);
   ini.WriteInteger(kHWInterface, "PortCOMToUse", s.PortCOMToUse);
   ini.WriteInteger(kHWInterface, "PortJOYToUse", s.PortJOYToUse);

@@ -22,11 +22,11 @@ struct TAppSettings {
   bool AlarmCounterResetOnStartCapture = true;
 };
 
-struct Core;
-
-// Fills core.settings and core.host.ActivePlugin.PluginFileName; a missing file reads as empty.
-void ReadAppSettings(Core& core, const std::string& path);
+// Fills `settings` and the saved plug-in path; a missing file reads as empty.
+void ReadAppSettings(const std::string& path, char decimalSeparator, TAppSettings& settings,
+                     std::string& pluginFileName);
 // Writes every key; throws Error("Impossible d'écrire dans <path>") when the file cannot be saved.
-void WriteAppSettings(Core& core, const std::string& path);
+void WriteAppSettings(const std::string& path, char decimalSeparator, const TAppSettings& settings,
+                      const std::string& pluginFileName);
 
 }  // namespace velnoris

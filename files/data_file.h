@@ -1,20 +1,55 @@
 #pragma once
 // Data files (.dat): the samples of every shown series, as text. The same writer serves saved
-// data files and automatic record files; the same reader serves Open (replace) and Insert (merge).
+// data files and automatic record files; the same reader serves Open (replace) and Insert
+// (merge). Both work on the series store and a small description of the inputs; what a command
+// does around them (the file name, the modified flag, the caption) is the engine's.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "chart/chart_series.h"
 
 namespace velnoris {
 
-struct Core;
+// A shown series as a data file carries it: its input's colour and caption, and the lane that
+// the writer subtracts from every stored value.
+struct ShownInput {
+  int channel = 0;
+  uint32_t color = 0;
+  std::string caption;  // cp1252
+  int lane = 0;
+};
 
 // Writes the file atomically; throws Error("Impossible de créer le fichier <path>") on failure,
-// leaving any existing file, DataFileName and DataModified unchanged.
-void WriteDataFile(Core& core, const std::string& path);
-// Reads a file into the chart, replacing (clearFirst) or merging; throws Error on a file that
-// cannot be opened or holds no line; a wrong header changes nothing, silently.
-void ReadDataFile(Core& core, const std::string& path, bool clearFirst);
+// leaving any existing file unchanged. `shown` lists the shown series in ascending channel order.
+void WriteSeriesDataFile(const std::string& path, const ChartSeries& series,
+                         const std::vector<ShownInput>& shown, char decimalSeparator);
+
+// What a read learnt of the inputs, channel by channel.
+struct DataFileInputs {
+  std::array<uint32_t, kSeriesCount> colors{};  // in: the inputs' colours; out: as the file set them
+  std::array<bool, kSeriesCount> shown{};       // a data line of the channel was read
+  std::array<bool, kSeriesCount> titled{};      // a title line set titles[channel]
+  std::array<std::string, kSeriesCount> titles;
+};
+
+enum class DataFileReadResult {
+  WrongHeader,  // nothing changed
+  Complete,
+  Failed,       // the system refused a read after the header: what was read stays
+};
+
+// Reads a file into the series. Throws Error when the file cannot be opened, is empty, or a read
+// fails before the header (nothing changed then). Once the header is right, beforeChange runs,
+// every series is hidden, and the lines are applied.
+DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSeparator,
+                                      ChartSeries& series, DataFileInputs& inputs,
+                                      const std::function<void()>& beforeChange);
+// The error of a read that failed after the header.
+std::string DataFileReadFailure(const std::string& path);
 
 struct DataLine { int channel = 0; double time = 0.0; double value = 0.0; };
 struct ColorLine { int channel = 0; int32_t color = 0; };

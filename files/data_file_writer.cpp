@@ -9,8 +9,6 @@
 
 #include "common/atomic_file.h"
 #include "common/errors.h"
-#include "engine/core.h"
-#include "engine/window_caption.h"
 #include "files/data_file.h"
 #include "files/data_numbers.h"
 
@@ -85,38 +83,35 @@ void AppendCaption(ChunkedOutput& out, std::string_view caption) {
   out.Commit(caption.size());
 }
 
-void WriteKeyLines(ChunkedOutput& out, const Core& core) {
+void WriteKeyLines(ChunkedOutput& out, const std::vector<ShownInput>& shown) {
   char line[64];
-  for (int n = 0; n < kChannelCount; ++n) {
-    if (!core.series[n].Visible) continue;
-    const auto color = static_cast<int32_t>(core.channels.Inputs[static_cast<std::size_t>(n)].LineColor);
+  for (const ShownInput& input : shown) {
+    const auto color = static_cast<int32_t>(input.color);
     std::memcpy(line, "COLOR_", 6);
-    char* p = WritePaddedChannel(line + 6, n);
+    char* p = WritePaddedChannel(line + 6, input.channel);
     *p++ = '=';
     p = std::to_chars(p, line + sizeof line, color).ptr;
     out.Append(std::string_view(line, static_cast<std::size_t>(p - line)));
     out.Append(kLineEnd);
   }
-  for (int n = 0; n < kChannelCount; ++n) {
-    if (!core.series[n].Visible) continue;
+  for (const ShownInput& input : shown) {
     std::memcpy(line, "TITLE_", 6);
-    char* p = WritePaddedChannel(line + 6, n);
+    char* p = WritePaddedChannel(line + 6, input.channel);
     *p++ = '=';
     out.Append(std::string_view(line, static_cast<std::size_t>(p - line)));
-    AppendCaption(out, core.channels.Inputs[static_cast<std::size_t>(n)].Caption);
+    AppendCaption(out, input.caption);
     out.Append(kLineEnd);
   }
 }
 
 // "%d;<time>;<value>;" for every point, shown channels from 127 down; the value written is the
 // stored one less the channel's lane at the time of writing.
-void WriteDataLines(ChunkedOutput& out, const Core& core) {
-  const char separator = core.decimalSeparator;
-  int lane = 0;
-  for (int n = kChannelCount - 1; n >= 0; --n) {
-    const Series& series = core.series[n];
-    if (!series.Visible) continue;
-    ++lane;
+void WriteDataLines(ChunkedOutput& out, const ChartSeries& all, const std::vector<ShownInput>& shown,
+                    char separator) {
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    const int n = it->channel;
+    const int lane = it->lane;
+    const Series& series = all[n];
     const std::size_t count = series.Count();
     for (std::size_t i = 0; i < count; ++i) {
       const SeriesPoint& point = series.Point(i);
@@ -136,7 +131,8 @@ void WriteDataLines(ChunkedOutput& out, const Core& core) {
 
 }  // namespace
 
-void WriteDataFile(Core& core, const std::string& path) {
+void WriteSeriesDataFile(const std::string& path, const ChartSeries& series,
+                         const std::vector<ShownInput>& shown, char decimalSeparator) {
   const std::string failure = "Impossible de cr\xE9" "er le fichier " + path;
   AtomicFileWriter file(path);
   if (!file.Open()) throw Error(failure);
@@ -144,15 +140,11 @@ void WriteDataFile(Core& core, const std::string& path) {
     ChunkedOutput out(file);
     out.Append(kHeader);
     out.Append(kLineEnd);
-    WriteKeyLines(out, core);
-    WriteDataLines(out, core);
+    WriteKeyLines(out, shown);
+    WriteDataLines(out, series, shown, decimalSeparator);
     if (!out.Flush()) throw Error(failure);
   }
   if (!file.Commit()) throw Error(failure);
-
-  core.channels.DataFileName = path;
-  UpdateWindowCaption(core, path);
-  core.channels.DataModified = false;
 }
 
 }  // namespace velnoris

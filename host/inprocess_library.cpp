@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/errors.h"
+#include "common/paths.h"
 #include "host/crash_guard.h"
 #include "host/plugin_library.h"
 
@@ -21,11 +22,6 @@ constexpr std::array<const char*, kHwlEntryCount> kEntryNames{
     "InterfaceDetected", "RunTest",                 "InitHard",
     "ResetHard",         "ReadValues",
 };
-
-std::string FileNamePart(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 template <typename Callable>
 void CallCallable(void* context) {
@@ -111,7 +107,7 @@ class InProcessLibrary final : public PluginLibrary {
 
   [[noreturn]] void ThrowNotCallable(HwlEntry entry) const {
     const std::string name = HwlEntryName(entry);
-    const std::string file = FileNamePart(path_);
+    const std::string file = ExtractFileName(path_);
     if (faulted_)
       throw Error("La fonction " + name + " du plugin " + file +
                   " n'est pas appel\xE9" "e : ce plugin a provoqu\xE9 une erreur fatale et doit \xEAtre "
@@ -122,7 +118,7 @@ class InProcessLibrary final : public PluginLibrary {
 
   [[noreturn]] void ThrowFault(HwlEntry entry, const GuardOutcome& outcome) {
     const std::string name = HwlEntryName(entry);
-    const std::string file = FileNamePart(path_);
+    const std::string file = ExtractFileName(path_);
     if (outcome.signal != 0) {
       faulted_ = true;
       throw Error("Le plugin " + file + " a provoqu\xE9 une erreur fatale dans la fonction " + name +

@@ -2,38 +2,32 @@
 #include <string>
 
 #include "common/paths.h"
-#include "engine/core.h"
 #include "host/plugin_registry.h"
 
 namespace velnoris {
 namespace {
 
-std::string PortsText(const TPlugin& plugin, const TAppSettings& settings) {
-  std::string text;
-  if (plugin.LPTAvail) {
-    if (settings.PortLPTToUse == 632) text += "LPT2,";
-    else if (settings.PortLPTToUse == 888) text += "LPT1,";
-  }
-  if (plugin.COMAvail) {
-    switch (settings.PortCOMToUse) {
-      case 744: text += "COM4,"; break;
-      case 760: text += "COM2,"; break;
-      case 1000: text += "COM3,"; break;
-      case 1016: text += "COM1,"; break;
-      default: break;
+// The panel name of the port of `kind` at `address`; nothing for an address of no such port.
+void AppendPort(std::string& text, PortKind kind, uint16_t address) {
+  for (const PortAddress& port : PortAddresses) {
+    if (port.kind == kind && port.address == address) {
+      text += port.panelName;
+      text += ',';
+      return;
     }
   }
-  if (plugin.JOYAvail && settings.PortJOYToUse == 513) text += "JOY1,";
-  if (!text.empty()) text.pop_back();  // the trailing comma
-  return text;
 }
 
 }  // namespace
 
-void UpdateInterfacePanels(Core& core) {
-  const TPlugin& plugin = core.host.ActivePlugin;
-  core.SetStatusPanel(1, plugin.Loaded ? ExtractFileNameWithoutExt(plugin.PluginFileName) : std::string());
-  core.SetStatusPanel(2, PortsText(plugin, core.settings));
+InterfacePanelTexts InterfacePanelsOf(const TPlugin& plugin, PortChoice ports) {
+  InterfacePanelTexts texts;
+  if (plugin.Loaded) texts.plugin = ExtractFileNameWithoutExt(plugin.PluginFileName);
+  if (plugin.LPTAvail) AppendPort(texts.ports, PortKind::Parallel, ports.lpt);
+  if (plugin.COMAvail) AppendPort(texts.ports, PortKind::Serial, ports.com);
+  if (plugin.JOYAvail) AppendPort(texts.ports, PortKind::Joystick, ports.joy);
+  if (!texts.ports.empty()) texts.ports.pop_back();  // the trailing comma
+  return texts;
 }
 
 }  // namespace velnoris

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "engine/core.h"
 #include "host/plugin_library.h"
 #include "host/plugin_registry.h"
 
@@ -62,16 +61,16 @@ void BindDescriptiveEntries(PluginLibrary& library, TPlugin& plugin, BoundEntryP
 
 }  // namespace
 
-void BindEntryPoints(Core& core) {
-  TPlugin& plugin = core.host.ActivePlugin;
+void BindEntryPoints(PluginHost& host) {
+  TPlugin& plugin = host.ActivePlugin;
   if (!plugin.Loaded || !plugin.Handle) return;
   PluginLibrary& library = *plugin.Handle;
-  BoundEntryPoints& bound = core.host.Bound;
+  BoundEntryPoints& bound = host.Bound;
   try {
     BindDescriptiveEntries(library, plugin, bound);
   } catch (...) {
     // A fault ends the binding. The library is marked not loaded and is not released.
-    ResetPluginRecord(core);
+    ResetPluginRecord(plugin);
     return;
   }
   bound.GetInputsLabel = library.LookUp(HwlEntry::GetInputsLabel);

@@ -1,15 +1,14 @@
 // The calls the capture loop and the commands make into the active plug-in.
 #include "common/errors.h"
 #include "common/paths.h"
-#include "engine/core.h"
 #include "host/plugin_library.h"
 #include "host/plugin_registry.h"
 
 namespace velnoris {
 namespace {
 
-PluginLibrary& ActiveLibrary(Core& core, bool bound, const char* entry) {
-  const TPlugin& plugin = core.host.ActivePlugin;
+PluginLibrary& ActiveLibrary(PluginHost& host, bool bound, const char* entry) {
+  const TPlugin& plugin = host.ActivePlugin;
   if (!plugin.Loaded || !plugin.Handle)
     throw Error("Aucun plugin n'est actuellement charg\xE9.");
   if (!bound)
@@ -20,10 +19,10 @@ PluginLibrary& ActiveLibrary(Core& core, bool bound, const char* entry) {
 
 }  // namespace
 
-bool PluginReadValues(Core& core, AnalogValues& analog, DigitalValues& digital) {
+bool PluginReadValues(PluginHost& host, AnalogValues& analog, DigitalValues& digital) {
   hwl_flag ok = 0;
   try {
-    ActiveLibrary(core, core.host.Bound.ReadValues, "ReadValues")
+    ActiveLibrary(host, host.Bound.ReadValues, "ReadValues")
         .ReadValues(analog.data(), analog.size() - 1, digital.data(), digital.size() - 1, &ok);
   } catch (const Error&) {
     return false;  // the capture stops; nothing is shown
@@ -31,15 +30,15 @@ bool PluginReadValues(Core& core, AnalogValues& analog, DigitalValues& digital) 
   return ok != 0;
 }
 
-bool PluginRunTest(Core& core) {
+bool PluginRunTest(PluginHost& host) {
   hwl_flag ok = 0;
-  ActiveLibrary(core, core.host.Bound.RunTest, "RunTest").RunTest(&ok);
+  ActiveLibrary(host, host.Bound.RunTest, "RunTest").RunTest(&ok);
   return ok != 0;
 }
 
-bool PluginResetHard(Core& core) {
+bool PluginResetHard(PluginHost& host) {
   hwl_flag ok = 0;
-  ActiveLibrary(core, core.host.Bound.ResetHard, "ResetHard").ResetHard(&ok);
+  ActiveLibrary(host, host.Bound.ResetHard, "ResetHard").ResetHard(&ok);
   return ok != 0;
 }
 

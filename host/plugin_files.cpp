@@ -1,5 +1,7 @@
 #include "host/plugin_files.h"
 
+#include "common/paths.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -26,24 +28,6 @@ void ForEachOrdinaryFile(const std::string& folder, Visit visit) {
 }
 
 }  // namespace
-
-std::string AsciiUpper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
-
-bool AsciiEqualIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && AsciiStartsWithIgnoreCase(a, b);
-}
-
-bool AsciiStartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-  if (prefix.size() > text.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
-  return true;
-}
 
 bool PluginNameLess(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {

@@ -8,10 +8,6 @@
 
 namespace velnoris {
 
-// ASCII letters a-z changed to upper case; every other byte kept.
-std::string AsciiUpper(std::string_view text);
-bool AsciiEqualIgnoreCase(std::string_view a, std::string_view b);
-bool AsciiStartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 // The order of the plug-in list: bytes compared with ASCII letters folded to lower case, so
 // "_SIMULATION.HWL" comes before "MIRAVEL.HWL" as in the system's sorted lists.
 bool PluginNameLess(std::string_view a, std::string_view b);

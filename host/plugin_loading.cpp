@@ -3,7 +3,7 @@
 
 #include "common/errors.h"
 #include "common/paths.h"
-#include "engine/core.h"
+#include "common/platform_services.h"
 #include "host/plugin_files.h"
 #include "host/plugin_library.h"
 #include "host/plugin_messages.h"
@@ -11,8 +11,7 @@
 
 namespace velnoris {
 
-void ResetPluginRecord(Core& core) {
-  TPlugin& plugin = core.host.ActivePlugin;
+void ResetPluginRecord(TPlugin& plugin) {
   // Handle and the bound entries stay: they are used again only after the next load.
   plugin.PluginFileName.clear();
   plugin.Loaded = false;
@@ -27,47 +26,47 @@ void ResetPluginRecord(Core& core) {
   plugin.JOYAvail = false;
 }
 
-void RequirePluginLoaded(Core& core) {
-  if (core.host.ActivePlugin.Loaded) return;
-  core.platform.ShowMessage("Aucun plugin n'est actuellement charg\xE9.");
+void RequirePluginLoaded(const PluginHost& host, PlatformServices& platform) {
+  if (host.ActivePlugin.Loaded) return;
+  platform.ShowMessage("Aucun plugin n'est actuellement charg\xE9.");
   throw SilentAbort();
 }
 
-void UnloadPlugin(Core& core, bool reset) {
-  TPlugin& plugin = core.host.ActivePlugin;
+void UnloadPlugin(PluginHost& host, HostEnvironment& env, bool reset) {
+  TPlugin& plugin = host.ActivePlugin;
   if (plugin.Loaded && plugin.Handle) plugin.Handle->Close();  // faults while releasing: ignored
   plugin.Loaded = false;
-  UpdateInterfacePanels(core);
-  if (reset) ResetPluginRecord(core);
+  env.PluginRecordChanged();
+  if (reset) ResetPluginRecord(plugin);
 }
 
-bool LoadPlugin(Core& core, const std::string& name) {
+bool LoadPlugin(PluginHost& host, HostEnvironment& env, const std::string& name) {
   const std::string fileName = ExtractFileName(name);
   if (fileName.empty()) return false;
 
   // Always from the program folder, whatever folder `name` gives; the name on disk may differ
   // in letter case from the stored one.
-  const std::string& folder = core.channels.ProgramDir;
+  const std::string& folder = env.ProgramDir();
   const auto onDisk = FindFileIgnoringCase(folder, fileName);
   if (!onDisk) {
-    core.platform.ShowMessage("Le plugin specifi\xE9 n'existe pas :\r" + folder + fileName);
+    env.Platform().ShowMessage("Le plugin specifi\xE9 n'existe pas :\r" + folder + fileName);
     return false;
   }
   const std::string path = folder + *onDisk;
 
-  TPlugin& plugin = core.host.ActivePlugin;
-  if (plugin.Loaded) UnloadPlugin(core, true);
+  TPlugin& plugin = host.ActivePlugin;
+  if (plugin.Loaded) UnloadPlugin(host, env, true);
 
   // A library left open (its binding failed) goes before the new one is opened: were it still
   // open, the loader would hand the same file back without running its initialisation again.
   plugin.Handle.reset();
-  RegisterPluginMessageTarget(&core.platform);  // its initialisation may already show messages
+  RegisterPluginMessageTarget(&env.Platform());  // its initialisation may already show messages
   plugin.Handle = OpenPluginLibrary(path);
   if (!plugin.Handle) return false;  // ActivatePlugin tells the user
 
   plugin.PluginFileName = path;
   plugin.Loaded = true;
-  UpdateInterfacePanels(core);
+  env.PluginRecordChanged();
   return true;
 }
 

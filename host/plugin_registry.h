@@ -1,49 +1,50 @@
 #pragma once
 // The plug-in host: discovery of the *.hwl files beside the program, loading and binding of one
-// library into core.host.ActivePlugin, activation, and the calls the rest of the program makes
-// into the active plug-in. Texts are cp1252. Messages go through core.platform.
+// library into host.ActivePlugin, and the calls the rest of the program makes into the active
+// plug-in. Texts are cp1252. Messages go through the environment's platform.
 //
 // Errors: RequirePluginLoaded ends the calling command with SilentAbort after its message;
 // ReportPluginFault shows its message and rethrows the plug-in's error (velnoris::Error) to the
-// general handler. Both can come out of ActivatePlugin; a caller at start-up catches them.
+// general handler.
 #include <array>
 #include <cstdint>
 #include <exception>
 #include <string>
 
+#include "host/host_environment.h"
+#include "host/plugin_types.h"
 #include "hwl_abi.h"
 
 namespace velnoris {
 
-struct Core;
-
 // --- Discovery and the list ---
 // Rebuilds PluginList from the ordinary files of ProgramDir whose extension is ".hwl" in any
 // letter case; leaves ActivePlugin reset.
-void ScanPlugins(Core& core);
+void ScanPlugins(PluginHost& host, HostEnvironment& env);
 // Appends the loaded plug-in's row at its place in the list (sorted by file name).
-void AddPluginEntry(Core& core);
+void AddPluginEntry(PluginHost& host, char decimalSeparator);
 // The first row whose file name begins with `fileName`, letter case ignored; -1 when none.
-int FindPluginEntry(const Core& core, const std::string& fileName);
+int FindPluginEntry(const PluginHost& host, const std::string& fileName);
 
 // --- The active plug-in record ---
 // Loads ProgramDir + the file-name part of `name` (the file is looked up ignoring ASCII case).
-bool LoadPlugin(Core& core, const std::string& name);
-void UnloadPlugin(Core& core, bool reset);
-void ResetPluginRecord(Core& core);
+bool LoadPlugin(PluginHost& host, HostEnvironment& env, const std::string& name);
+void UnloadPlugin(PluginHost& host, HostEnvironment& env, bool reset);
+void ResetPluginRecord(TPlugin& plugin);
 // Returns when a plug-in is loaded; otherwise shows "Aucun plugin ..." and throws SilentAbort.
-void RequirePluginLoaded(Core& core);
+void RequirePluginLoaded(const PluginHost& host, PlatformServices& platform);
 // Looks up the fourteen entries in order, fills the descriptive fields, keeps the seven others.
-void BindEntryPoints(Core& core);
+void BindEntryPoints(PluginHost& host);
 
-// --- Activation ---
-// `text` is a path, a file name or an interface-list entry "NAME.HWL - description".
-void ActivatePlugin(Core& core, const std::string& text);
-bool ApplyPortAddresses(Core& core);
-bool InitHardware(Core& core);
-void LoadInputLabels(Core& core);
+// --- Activation steps (the engine's ActivatePlugin runs them in order) ---
+bool ApplyPortAddresses(PluginHost& host, PlatformServices& platform, PortChoice ports);
+bool InitHardware(PluginHost& host, PlatformServices& platform);
+// The captions the active plug-in gives the 128 channels: the default names, then its labels for
+// its analog and digital capacities. Throws Error when the entry is absent or faults.
+std::array<std::string, HWL_LABEL_COUNT> ReadInputLabels(const PluginHost& host,
+                                                             PlatformServices& platform);
 // Shows firstLine + "\r" + the closing sentence, then rethrows `fault`. Never returns.
-[[noreturn]] void ReportPluginFault(Core& core, const std::string& firstLine,
+[[noreturn]] void ReportPluginFault(PlatformServices& platform, const std::string& firstLine,
                                     std::exception_ptr fault);
 
 // First lines of ReportPluginFault in use.
@@ -57,12 +58,16 @@ using AnalogValues = std::array<double, HWL_VALUE_COUNT>;
 using DigitalValues = std::array<hwl_flag, HWL_VALUE_COUNT>;
 // One scan (last indices 63); true when the call returned with its flag set. A crash, an
 // absent entry or a flag 0 all give false, without a message.
-bool PluginReadValues(Core& core, AnalogValues& analog, DigitalValues& digital);
+bool PluginReadValues(PluginHost& host, AnalogValues& analog, DigitalValues& digital);
 // The flag of RunTest / ResetHard; throws Error when the entry is absent or crashes.
-bool PluginRunTest(Core& core);
-bool PluginResetHard(Core& core);
+bool PluginRunTest(PluginHost& host);
+bool PluginResetHard(PluginHost& host);
 
 // --- Status panels 1 and 2 ---
-void UpdateInterfacePanels(Core& core);
+struct InterfacePanelTexts {
+  std::string plugin;  // the file name without folder and extension; empty when none is loaded
+  std::string ports;   // "LPT1,COM2"
+};
+InterfacePanelTexts InterfacePanelsOf(const TPlugin& plugin, PortChoice ports);
 
 }  // namespace velnoris

@@ -4,7 +4,6 @@
 
 #include "common/number_format.h"
 #include "common/paths.h"
-#include "engine/core.h"
 #include "host/plugin_files.h"
 #include "host/plugin_registry.h"
 
@@ -23,20 +22,20 @@ std::string FullScaleText(double volts, char decimalSeparator) {
 
 }  // namespace
 
-void ScanPlugins(Core& core) {
-  core.host.PluginList.clear();
-  for (const std::string& fileName : ListPluginFiles(core.channels.ProgramDir)) {
-    if (LoadPlugin(core, fileName)) {
-      BindEntryPoints(core);
-      AddPluginEntry(core);
+void ScanPlugins(PluginHost& host, HostEnvironment& env) {
+  host.PluginList.clear();
+  for (const std::string& fileName : ListPluginFiles(env.ProgramDir())) {
+    if (LoadPlugin(host, env, fileName)) {
+      BindEntryPoints(host);
+      AddPluginEntry(host, env.DecimalSeparator());
     }
-    UnloadPlugin(core, true);
+    UnloadPlugin(host, env, true);
   }
-  ResetPluginRecord(core);
+  ResetPluginRecord(host.ActivePlugin);
 }
 
-void AddPluginEntry(Core& core) {
-  const TPlugin& plugin = core.host.ActivePlugin;
+void AddPluginEntry(PluginHost& host, char decimalSeparator) {
+  const TPlugin& plugin = host.ActivePlugin;
   if (!plugin.Loaded) return;
   try {
     TPluginEntry row;
@@ -46,8 +45,8 @@ void AddPluginEntry(Core& core) {
     row.AnalogCapacity = std::to_string(plugin.AnalogCapacity);
     row.DigitalCapacity = std::to_string(plugin.DigitalCapacity);
     row.Resolution = ResolutionText(plugin.CANResolution);
-    row.FullScale = FullScaleText(plugin.CANFullScale, core.decimalSeparator);
-    auto& list = core.host.PluginList;
+    row.FullScale = FullScaleText(plugin.CANFullScale, decimalSeparator);
+    auto& list = host.PluginList;
     const auto at = std::upper_bound(list.begin(), list.end(), row.FileName,
                                      [](const std::string& name, const TPluginEntry& entry) {
                                        return PluginNameLess(name, entry.FileName);
@@ -58,8 +57,8 @@ void AddPluginEntry(Core& core) {
   }
 }
 
-int FindPluginEntry(const Core& core, const std::string& fileName) {
-  const auto& list = core.host.PluginList;
+int FindPluginEntry(const PluginHost& host, const std::string& fileName) {
+  const auto& list = host.PluginList;
   for (std::size_t i = 0; i < list.size(); ++i)
     if (AsciiStartsWithIgnoreCase(list[i].FileName, fileName)) return static_cast<int>(i);
   return -1;

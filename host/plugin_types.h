@@ -50,14 +50,25 @@ struct TPluginEntry {
   std::string FullScale;        // "%f V" (two decimals, user's separator) or "-"
 };
 
+enum class PortKind { Parallel, Serial, Joystick };
+
 struct PortAddress {
   const char* name;
   uint16_t address;
+  PortKind kind;
+  const char* panelName;  // as the ports panel lists it
 };
 
+// The one table of the PC ports the user can choose, in the order the rest of the program lists
+// them (PortsAvailable follows it).
 constexpr std::array<PortAddress, 7> PortAddresses{{
-    {"LPT1", 888}, {"LPT2", 632}, {"COM1", 1016}, {"COM2", 760},
-    {"COM3", 1000}, {"COM4", 744}, {"Joystick", 513},
+    {"LPT1", 888, PortKind::Parallel, "LPT1"},
+    {"LPT2", 632, PortKind::Parallel, "LPT2"},
+    {"COM1", 1016, PortKind::Serial, "COM1"},
+    {"COM2", 760, PortKind::Serial, "COM2"},
+    {"COM3", 1000, PortKind::Serial, "COM3"},
+    {"COM4", 744, PortKind::Serial, "COM4"},
+    {"Joystick", 513, PortKind::Joystick, "JOY1"},
 }};
 
 struct PluginHost {

@@ -19,6 +19,7 @@
 #include "tests/engine/support/engine_rig.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
+#include "engine/data_files.h"
 
 namespace velnoris {
 namespace {

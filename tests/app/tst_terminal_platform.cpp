@@ -62,13 +62,13 @@ TEST_F(Terminal, QuestionsAreAnsweredNoAndChoicesCancelled) {
 }
 
 TEST_F(Terminal, StatusLineShowsTheSixPanelsInBrackets) {
-  platform.StatusPanelChanged(0, " >");
-  platform.StatusPanelChanged(1, "_Simulation");
-  platform.StatusPanelChanged(3, "Alarmes : 3 (0)");
-  platform.StatusPanelChanged(4, "Enr. - 12");
-  platform.StatusPanelChanged(5, "Acquisition en cours (Stop = F10)...");
-  platform.StatusPanelChanged(2, "LPT1,COM\xE9");
-  platform.StatusPanelChanged(6, "ignored");
+  platform.StatusPanelChanged(StatusPanel::RunIndicator, " >");
+  platform.StatusPanelChanged(StatusPanel::Plugin, "_Simulation");
+  platform.StatusPanelChanged(StatusPanel::Alarms, "Alarmes : 3 (0)");
+  platform.StatusPanelChanged(StatusPanel::Record, "Enr. - 12");
+  platform.StatusPanelChanged(StatusPanel::CaptureState, "Acquisition en cours (Stop = F10)...");
+  platform.StatusPanelChanged(StatusPanel::Ports, "LPT1,COM\xE9");
+  platform.StatusPanelChanged(static_cast<StatusPanel>(6), "ignored");
   EXPECT_EQ(platform.StatusLine(),
             "[ >] [_Simulation] [LPT1,COM\xC3\xA9] [Alarmes : 3 (0)] [Enr. - 12] "
             "[Acquisition en cours (Stop = F10)...]");

@@ -10,6 +10,7 @@
 #include "engine/core.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
+#include "engine/series_plotting.h"
 
 namespace velnoris {
 namespace {
@@ -228,12 +229,13 @@ TEST_F(ChartSeriesTest, ClearAllSeriesEmptiesEverySeriesAndClearsEveryLatch) {
     core.series[c].Add(1.0, 0.0, 0);  // hidden and inactive series included
   }
   PlotInputs(core);
+  const int repaintsBefore = platform.repaintCount;
   ClearAllSeries(core);
   for (int c = 0; c < 128; ++c) {
     EXPECT_EQ(In(c).InAlarm, 0) << "channel " << c;
     EXPECT_EQ(core.series[c].Count(), 0u) << "channel " << c;
   }
-  EXPECT_EQ(platform.repaintCount, 1);
+  EXPECT_EQ(platform.repaintCount, repaintsBefore + 1);
   PlotInputs(core);
   EXPECT_EQ(core.series[0].Count(), 1u);
   EXPECT_EQ(core.series[64].Count(), 1u);

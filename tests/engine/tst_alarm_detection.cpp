@@ -11,6 +11,7 @@
 #include "engine/alarm_detection.h"
 #include "engine/capture_loop.h"
 #include "tests/engine/support/engine_rig.h"
+#include "engine/series_plotting.h"
 
 namespace velnoris {
 namespace {

@@ -131,7 +131,7 @@ TEST(RunIndicator, AnyOtherTextRestartsTheCycle) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", ">"}, {">", " >"}, {" >", "  >"}, {"  >", "   >"}, {"   >", ">"}, {"x", ">"}, {"    >", ">"}};
   for (const auto& [before, after] : cases) {
-    core.SetStatusPanel(0, before);
+    core.SetStatusPanel(StatusPanel::RunIndicator, before);
     UpdateRunIndicator(core);
     EXPECT_EQ(core.statusPanels[0], after) << "from \"" << before << "\"";
   }

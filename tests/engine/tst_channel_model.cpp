@@ -9,6 +9,7 @@
 #include "engine/core.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
+#include "engine/series_plotting.h"
 
 namespace velnoris {
 namespace {

@@ -158,7 +158,7 @@ TEST_F(StartUp, ClosingWritesTheSettingsAndKeepsUnknownSections) {
 
   FakePlatform otherPlatform;
   Core other(otherPlatform, clock, '.');
-  ReadAppSettings(other, folder.Path() + "velnoris.ini");
+  ReadAppSettings(folder.Path() + "velnoris.ini", other.decimalSeparator, other.settings, other.host.ActivePlugin.PluginFileName);
   EXPECT_EQ(other.settings.CaptureInterval, 250);
   EXPECT_EQ(other.host.ActivePlugin.PluginFileName, core.host.ActivePlugin.PluginFileName);
   EXPECT_NE(ReadWhole(folder.Path() + "velnoris.ini").find("Key=kept"), std::string::npos);

@@ -73,19 +73,19 @@ TEST_F(AppSettingsTest, WithoutAFileEverySettingHasItsDefaultAndTheFirstCloseWri
   const std::string path = PathOf("velnoris.ini");
   core_.settings.CaptureInterval = 7;  // to see that reading sets every field
   core_.host.ActivePlugin.PluginFileName = "stale";
-  ReadAppSettings(core_, path);
+  ReadAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
   ExpectDefaults(core_.settings);
   EXPECT_EQ(core_.host.ActivePlugin.PluginFileName, "");
   EXPECT_FALSE(std::filesystem::exists(path)) << "reading must not create the file";
 
-  WriteAppSettings(core_, path);
+  WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
   EXPECT_EQ(ReadBytes(path), DefaultSettingsText(""));
 }
 
 TEST_F(AppSettingsTest, ClosingWithAPluginWritesTheSettingsPartByteForByte) {
   const std::string path = PathOf("velnoris.ini");
   core_.host.ActivePlugin.PluginFileName = "C:\\Acquisition\\Miravel.hwl";
-  WriteAppSettings(core_, path);
+  WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
   EXPECT_EQ(ReadBytes(path), DefaultSettingsText("C:\\Acquisition\\Miravel.hwl"));
 }
 
@@ -96,7 +96,7 @@ TEST_F(AppSettingsTest, WindowSectionWrittenFirstStaysBeforeTheSettings) {
       "fmMain_Width=628\r\nfmMain_Height=450\r\n";
   WriteBytes(path, placement);
   core_.host.ActivePlugin.PluginFileName = "/opt/velnoris/_Simulation.hwl";
-  WriteAppSettings(core_, path);
+  WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
   EXPECT_EQ(ReadBytes(path), placement + DefaultSettingsText("/opt/velnoris/_Simulation.hwl"));
 }
 
@@ -144,7 +144,7 @@ TEST_F(AppSettingsTest, ValuesAreTakenAsReadWithoutRangeChecks) {
   for (const Case& c : cases) {
     WriteBytes(path, std::string("[") + c.section + "]\n" + c.line + "\n");
     core_.settings = TAppSettings{};
-    ReadAppSettings(core_, path);
+    ReadAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
     EXPECT_EQ(c.field(core_.settings), c.expected) << c.line;
   }
 }
@@ -152,7 +152,7 @@ TEST_F(AppSettingsTest, ValuesAreTakenAsReadWithoutRangeChecks) {
 TEST_F(AppSettingsTest, PluginPathIsReadIntoTheActivePluginRecord) {
   const std::string path = PathOf("velnoris.ini");
   WriteBytes(path, "[hwinterface]\r\n  PluginFileName =  /opt/velnoris/Parlin.hwl  \r\n");
-  ReadAppSettings(core_, path);
+  ReadAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
   EXPECT_EQ(core_.host.ActivePlugin.PluginFileName, "/opt/velnoris/Parlin.hwl");
 }
 
@@ -174,12 +174,12 @@ TEST_F(AppSettingsTest, EverySettingSurvivesAWriteAndARead) {
   s.ChartInsertMarkerOnStartCapture = false;
   s.AlarmCounterResetOnStartCapture = false;
   core_.host.ActivePlugin.PluginFileName = "/opt/velnoris/Serlin.hwl";
-  WriteAppSettings(core_, path);
+  WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
   const TAppSettings written = s;
 
   test_support::FakePlatform otherPlatform;
   Core other(otherPlatform, clock_, '.');
-  ReadAppSettings(other, path);
+  ReadAppSettings(path, other.decimalSeparator, other.settings, other.host.ActivePlugin.PluginFileName);
   const TAppSettings& r = other.settings;
   EXPECT_EQ(r.MaxAnalogValues, written.MaxAnalogValues);
   EXPECT_EQ(r.MaxDigitalValues, written.MaxDigitalValues);
@@ -201,13 +201,13 @@ TEST_F(AppSettingsTest, EverySettingSurvivesAWriteAndARead) {
 TEST_F(AppSettingsTest, HandAddedSectionsAndKeysSurviveARun) {
   const std::string path = CopyFixture("settings_hand_edited.ini");
   std::string expected = ReadBytes(path);
-  ReadAppSettings(core_, path);
+  ReadAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
   EXPECT_EQ(ReadBytes(path), expected) << "reading changed the file";
   EXPECT_EQ(core_.settings.PortLPTToUse, 632);
   EXPECT_EQ(core_.host.ActivePlugin.PluginFileName, "C:\\Acquisition\\Miravel.hwl");
 
   core_.settings.CaptureInterval = 250;
-  WriteAppSettings(core_, path);
+  WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
   // Only the two values that changed differ: the hex port is written back in decimal.
   for (const auto& [from, to] : {std::pair<std::string, std::string>{"PortLPTToUse=0x278\r\n",
                                                                      "PortLPTToUse=632\r\n"},
@@ -221,9 +221,9 @@ TEST_F(AppSettingsTest, HandAddedSectionsAndKeysSurviveARun) {
 
 TEST_F(AppSettingsTest, EmptyPluginPathIsWrittenAsKeyAndEqualsSign) {
   const std::string path = CopyFixture("settings_hand_edited.ini");
-  ReadAppSettings(core_, path);
+  ReadAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
   core_.host.ActivePlugin.PluginFileName.clear();  // the plug-in record was reset
-  WriteAppSettings(core_, path);
+  WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
   const std::string text = ReadBytes(path);
   EXPECT_NE(text.find("\r\nPluginFileName=\r\nPortLPTToUse="), std::string::npos) << text;
 }
@@ -231,7 +231,7 @@ TEST_F(AppSettingsTest, EmptyPluginPathIsWrittenAsKeyAndEqualsSign) {
 TEST_F(AppSettingsTest, FailedWriteRaisesTheErrorWithThePath) {
   const std::string path = PathOf("missing_folder/velnoris.ini");
   try {
-    WriteAppSettings(core_, path);
+    WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.Text(), "Impossible d'\xE9" "crire dans " + path);

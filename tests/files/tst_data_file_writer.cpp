@@ -10,6 +10,8 @@
 #include "common/errors.h"
 #include "files/data_file.h"
 #include "tests/files/tst_data_file_fixture.h"
+#include "engine/series_plotting.h"
+#include "engine/data_files.h"
 
 namespace velnoris::data_file_test {
 namespace {

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "engine/core.h"
+#include "common/paths.h"
 #include "host/plugin_files.h"
 #include "host/plugin_registry.h"
 #include "host/ports.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
+#include "engine/plugin_activation.h"
 
 namespace velnoris {
 namespace {
@@ -68,7 +70,7 @@ TEST_F(PanelsTest, NameOfTheLoadedPluginWithoutFolderAndExtension) {
 
 TEST_F(PanelsTest, EveryPortIsAvailable) {
   core.host.PortsAvailable.fill(false);
-  FillPortsAvailable(core);
+  FillPortsAvailable(core.host);
   for (bool available : core.host.PortsAvailable) EXPECT_TRUE(available);
   EXPECT_TRUE(PortAvailable(0));
   EXPECT_TRUE(PortAvailable(0xFFFF));
@@ -77,11 +79,11 @@ TEST_F(PanelsTest, EveryPortIsAvailable) {
 TEST_F(PanelsTest, FindPluginEntryMatchesTheFirstRowBeginningWithTheName) {
   for (const char* name : {"_SIMULATION.HWL", "MIRAVEL.HWL", "PARLIN.HWL", "PARMUX.HWL"})
     core.host.PluginList.push_back(TPluginEntry{name, "", "", "0", "0", "-", "-"});
-  EXPECT_EQ(FindPluginEntry(core, "_Simulation.hwl"), 0);
-  EXPECT_EQ(FindPluginEntry(core, "parmux"), 3);
-  EXPECT_EQ(FindPluginEntry(core, "PAR"), 2);
-  EXPECT_EQ(FindPluginEntry(core, "Serlin.hwl"), -1);
-  EXPECT_EQ(FindPluginEntry(core, "MIRAVEL.HWL - description"), -1);
+  EXPECT_EQ(FindPluginEntry(core.host, "_Simulation.hwl"), 0);
+  EXPECT_EQ(FindPluginEntry(core.host, "parmux"), 3);
+  EXPECT_EQ(FindPluginEntry(core.host, "PAR"), 2);
+  EXPECT_EQ(FindPluginEntry(core.host, "Serlin.hwl"), -1);
+  EXPECT_EQ(FindPluginEntry(core.host, "MIRAVEL.HWL - description"), -1);
 }
 
 TEST(PluginFileNames, ListOrderPutsTheUnderscoreFirstAndIgnoresCase) {

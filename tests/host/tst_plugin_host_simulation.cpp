@@ -9,6 +9,7 @@
 #include "engine/core.h"
 #include "host/plugin_registry.h"
 #include "tests/host/host_test_folder.h"
+#include "engine/plugin_activation.h"
 
 namespace velnoris::host_test {
 namespace {
@@ -43,7 +44,7 @@ class SimulationHostTest : public HostTest {
 };
 
 TEST_F(SimulationHostTest, ScanDescribesIt) {
-  ScanPlugins(core);
+  ScanPlugins(core.host, core);
   ASSERT_EQ(core.host.PluginList.size(), 1u);
   const TPluginEntry& row = core.host.PluginList[0];
   EXPECT_EQ(row.FileName, "_SIMULATION.HWL");
@@ -53,11 +54,11 @@ TEST_F(SimulationHostTest, ScanDescribesIt) {
   EXPECT_EQ(row.DigitalCapacity, "64");
   EXPECT_EQ(row.Resolution, "-");
   EXPECT_EQ(row.FullScale, "-");
-  EXPECT_EQ(FindPluginEntry(core, "_simulation"), 0);
+  EXPECT_EQ(FindPluginEntry(core.host, "_simulation"), 0);
 }
 
 TEST_F(SimulationHostTest, ActivationGivesEveryChannelItsLabel) {
-  ScanPlugins(core);
+  ScanPlugins(core.host, core);
   ActivatePlugin(core, "_SIMULATION.HWL - 64 entr\xE9" "es anal. / 64 entr\xE9" "es num. simul\xE9" "es");
   EXPECT_TRUE(platform.messages.empty());
   const TPlugin& plugin = core.host.ActivePlugin;
@@ -76,8 +77,8 @@ TEST_F(SimulationHostTest, ActivationGivesEveryChannelItsLabel) {
   EXPECT_EQ(core.channels.Inputs[4].InputEnabled, 1);
   EXPECT_EQ(core.channels.Inputs[5].InputEnabled, 0);
   EXPECT_EQ(core.channels.Inputs[68].InputEnabled, 1);
-  EXPECT_TRUE(PluginRunTest(core));
-  EXPECT_TRUE(PluginResetHard(core));
+  EXPECT_TRUE(PluginRunTest(core.host));
+  EXPECT_TRUE(PluginResetHard(core.host));
 }
 
 TEST_F(SimulationHostTest, ScansFollowTheGeneratorFromStateZeroOnEveryActivation) {
@@ -91,7 +92,7 @@ TEST_F(SimulationHostTest, ScansFollowTheGeneratorFromStateZeroOnEveryActivation
       analog.fill(-1.0);
       DigitalValues digital;
       digital.fill(7);
-      ASSERT_TRUE(PluginReadValues(core, analog, digital));
+      ASSERT_TRUE(PluginReadValues(core.host, analog, digital));
       EXPECT_EQ(analog, expected.analog) << "scan " << scan;
       EXPECT_EQ(digital, expected.digital) << "scan " << scan;
     }
@@ -106,7 +107,7 @@ TEST_F(SimulationHostTest, ValuesStayInTheirRanges) {
     analog.fill(-1.0);
     DigitalValues digital;
     digital.fill(7);
-    ASSERT_TRUE(PluginReadValues(core, analog, digital));
+    ASSERT_TRUE(PluginReadValues(core.host, analog, digital));
     for (double value : analog) {
       ASSERT_GE(value, 0.0);
       ASSERT_LE(value, 0.999);

@@ -15,6 +15,7 @@
 #include "host/ports.h"
 #include "tests/host/host_test_folder.h"
 #include "tests/host/host_texts.h"
+#include "engine/plugin_activation.h"
 
 namespace velnoris::host_test {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(ScanTest, ListsEveryLoadableHwlFileSortedByNameAndIgnoresTheRest) {
   folder.WriteFile("x.hwl", "not a library\n");
   std::filesystem::create_directory(folder.Path() + "Folder.hwl");
 
-  ScanPlugins(core);
+  ScanPlugins(core.host, core);
 
   struct Row {
     const char* fileName;
@@ -88,7 +89,7 @@ TEST_F(ScanTest, ListsEveryLoadableHwlFileSortedByNameAndIgnoresTheRest) {
 TEST_F(ScanTest, FullScaleUsesTheUsersDecimalSeparator) {
   folder.AddTestPlugin("NoDesc");
   core.decimalSeparator = '.';
-  ScanPlugins(core);
+  ScanPlugins(core.host, core);
   ASSERT_EQ(core.host.PluginList.size(), 1u);
   EXPECT_EQ(core.host.PluginList[0].FullScale, "2.50 V");
 }
@@ -96,7 +97,7 @@ TEST_F(ScanTest, FullScaleUsesTheUsersDecimalSeparator) {
 TEST_F(ScanTest, CallsOnlyTheDescriptiveEntriesAndReleasesEachLibrary) {
   folder.AddTestPlugin("Recorder");
   CallLog log(folder);
-  ScanPlugins(core);
+  ScanPlugins(core.host, core);
   EXPECT_THAT(log.Lines(), ElementsAre("load", "GetPortsAvail", "GetShortDesc", "GetLongDesc",
                                        "GetCANResolution", "GetCANFullScale", "GetAnalogInputsCapacity",
                                        "GetDigitalInputsCapacity", "unload"));
@@ -104,7 +105,7 @@ TEST_F(ScanTest, CallsOnlyTheDescriptiveEntriesAndReleasesEachLibrary) {
 
 TEST_F(ScanTest, NoPluginFileLeavesTheProgramWithoutPlugin) {
   folder.WriteFile("velnoris.ini", "[Settings]\n");
-  ScanPlugins(core);
+  ScanPlugins(core.host, core);
   EXPECT_TRUE(core.host.PluginList.empty());
 
   ActivatePlugin(core, "");  // nothing saved yet
@@ -116,7 +117,7 @@ TEST_F(ScanTest, NoPluginFileLeavesTheProgramWithoutPlugin) {
   EXPECT_FALSE(core.host.ActivePlugin.Loaded);
 
   platform.messages.clear();
-  EXPECT_THROW(RequirePluginLoaded(core), SilentAbort);
+  EXPECT_THROW(RequirePluginLoaded(core.host, core.platform), SilentAbort);
   EXPECT_THAT(platform.messages, ElementsAre(kNoPlugin));
 }
 
@@ -129,7 +130,7 @@ TEST_F(LoadTest, TakesTheFileOfTheProgramFolderWhateverFolderTheNameGives) {
   for (const char* name : {"Digital5.hwl", "C:\\Programmes\\Velnoris\\DIGITAL5.HWL", "/opt/elsewhere/digital5.hwl",
                            "D:digital5.Hwl", "..\\autre/Digital5.hwl"}) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(LoadPlugin(core, name));
+    ASSERT_TRUE(LoadPlugin(core.host, core, name));
     EXPECT_TRUE(core.host.ActivePlugin.Loaded);
     EXPECT_EQ(core.host.ActivePlugin.PluginFileName, folder.Path() + "Digital5.hwl");
     EXPECT_EQ(core.statusPanels[1], "Digital5");
@@ -139,9 +140,9 @@ TEST_F(LoadTest, TakesTheFileOfTheProgramFolderWhateverFolderTheNameGives) {
 
 TEST_F(LoadTest, EmptyFileNamePartGivesFalseWithoutMessage) {
   folder.AddTestPlugin("Digital5");
-  EXPECT_FALSE(LoadPlugin(core, ""));
-  EXPECT_FALSE(LoadPlugin(core, "C:\\Velnoris\\"));
-  EXPECT_FALSE(LoadPlugin(core, "/opt/velnoris/"));
+  EXPECT_FALSE(LoadPlugin(core.host, core, ""));
+  EXPECT_FALSE(LoadPlugin(core.host, core, "C:\\Velnoris\\"));
+  EXPECT_FALSE(LoadPlugin(core.host, core, "/opt/velnoris/"));
   EXPECT_TRUE(platform.messages.empty());
 }
 
@@ -158,7 +159,7 @@ TEST_F(LoadTest, MissingFileKeepsTheLoadedPlugin) {
   EXPECT_EQ(core.statusPanels[1], "Digital5");
   AnalogValues analog{};
   DigitalValues digital{};
-  EXPECT_TRUE(PluginReadValues(core, analog, digital));
+  EXPECT_TRUE(PluginReadValues(core.host, analog, digital));
 }
 
 TEST_F(LoadTest, FileThatIsNotALibraryReleasesThePluginInUse) {
@@ -183,7 +184,7 @@ TEST_F(LoadDeathTest, CrashingModuleInitialisationIsALoadFailure) {
   folder.AddTestPlugin("Digital5");
   EXPECT_EXIT(
       {
-        ScanPlugins(core);
+        ScanPlugins(core.host, core);
         if (core.host.PluginList.size() != 1 || core.host.PluginList[0].FileName != "DIGITAL5.HWL")
           std::_Exit(1);
         ActivatePlugin(core, "CrashInit.hwl");
@@ -198,15 +199,15 @@ TEST_F(LoadDeathTest, CrashingModuleInitialisationIsALoadFailure) {
 TEST_F(LoadTest, ProbeWithoutResetKeepsDescriptionsAnAbsentEntryDoesNotGive) {
   folder.AddTestPlugin("Digital5");
   folder.AddTestPlugin("NoDesc");
-  ASSERT_TRUE(LoadPlugin(core, "Digital5.hwl"));
-  BindEntryPoints(core);
-  UnloadPlugin(core, false);
+  ASSERT_TRUE(LoadPlugin(core.host, core, "Digital5.hwl"));
+  BindEntryPoints(core.host);
+  UnloadPlugin(core.host, core, false);
   EXPECT_FALSE(core.host.ActivePlugin.Loaded);
   EXPECT_EQ(core.host.ActivePlugin.DigitalCapacity, 5);  // released after a probe: still described
   EXPECT_EQ(core.statusPanels[1], "");
 
-  ASSERT_TRUE(LoadPlugin(core, "NoDesc.hwl"));
-  BindEntryPoints(core);
+  ASSERT_TRUE(LoadPlugin(core.host, core, "NoDesc.hwl"));
+  BindEntryPoints(core.host);
   const TPlugin& plugin = core.host.ActivePlugin;
   EXPECT_EQ(plugin.ShortDesc, "Cinq entr\xE9" "es num\xE9riques");
   EXPECT_EQ(plugin.AnalogCapacity, 3);
@@ -215,7 +216,7 @@ TEST_F(LoadTest, ProbeWithoutResetKeepsDescriptionsAnAbsentEntryDoesNotGive) {
   EXPECT_DOUBLE_EQ(plugin.CANFullScale, 2.5);
   EXPECT_FALSE(plugin.LPTAvail);
 
-  UnloadPlugin(core, true);
+  UnloadPlugin(core.host, core, true);
   EXPECT_EQ(plugin.ShortDesc, "???");
   EXPECT_EQ(plugin.LongDesc, "???");
   EXPECT_EQ(plugin.PluginFileName, "");
@@ -224,7 +225,7 @@ TEST_F(LoadTest, ProbeWithoutResetKeepsDescriptionsAnAbsentEntryDoesNotGive) {
 
 TEST_F(LoadTest, AbsentEntriesKeepPortFlagsAndDescriptionsAndZeroTheRest) {
   folder.AddTestPlugin("Bare");
-  ASSERT_TRUE(LoadPlugin(core, "Bare.hwl"));
+  ASSERT_TRUE(LoadPlugin(core.host, core, "Bare.hwl"));
   // What the record holds from the plug-in bound before (a probe leaves it so).
   TPlugin& plugin = core.host.ActivePlugin;
   plugin.LPTAvail = true;
@@ -239,7 +240,7 @@ TEST_F(LoadTest, AbsentEntriesKeepPortFlagsAndDescriptionsAndZeroTheRest) {
   core.host.Bound.SetActivePortBaseAddr = true;
   core.host.Bound.InitHard = true;
 
-  BindEntryPoints(core);
+  BindEntryPoints(core.host);
 
   EXPECT_TRUE(plugin.Loaded);
   EXPECT_TRUE(plugin.LPTAvail);  // no GetPortsAvail: the flags stay
@@ -368,8 +369,8 @@ TEST_F(ActivationTest, AbsentPortAndInitEntriesAreSkippedAndActivationGoesOn) {
   EXPECT_TRUE(core.host.ActivePlugin.Loaded);
   EXPECT_EQ(core.host.ActivePlugin.ShortDesc, "???");
   EXPECT_THAT(log.Lines(), ElementsAre("load", "GetInputsLabel"));
-  EXPECT_FALSE(ApplyPortAddresses(core));
-  EXPECT_FALSE(InitHardware(core));
+  EXPECT_FALSE(ApplyPortAddresses(core.host, core.platform, core.PortsToUse()));
+  EXPECT_FALSE(InitHardware(core.host, core.platform));
   EXPECT_TRUE(platform.messages.empty());
   // No capacity: every channel keeps its default name, whatever labels the plug-in wrote.
   for (int c = 0; c < kChannelCount; ++c) EXPECT_EQ(core.channels.Inputs[c].Caption, DefaultCaption(c)) << c;
@@ -392,7 +393,7 @@ TEST_F(ActivationTest, CrashInInitHardIsSwallowedAndTheLabelStepReportsTheBroken
   EXPECT_EQ(log.Count("GetInputsLabel"), 0);
   EXPECT_TRUE(core.host.ActivePlugin.Loaded);
   EXPECT_EQ(core.channels.Inputs[0].Caption, "before");
-  EXPECT_FALSE(InitHardware(core));  // faulted: false, without a message
+  EXPECT_FALSE(InitHardware(core.host, core.platform));  // faulted: false, without a message
   EXPECT_EQ(platform.messages.size(), 1u);
 }
 
@@ -451,7 +452,7 @@ TEST_F(CallTest, ReadValuesFillsOnlyThePluginsEntries) {
   analog.fill(-7.0);
   DigitalValues digital;
   digital.fill(9);
-  ASSERT_TRUE(PluginReadValues(core, analog, digital));
+  ASSERT_TRUE(PluginReadValues(core.host, analog, digital));
   EXPECT_THAT(std::vector<int>(digital.begin(), digital.begin() + 6), ElementsAre(0, 1, 0, 1, 0, 9));
   EXPECT_EQ(analog[0], -7.0);
 }
@@ -459,8 +460,8 @@ TEST_F(CallTest, ReadValuesFillsOnlyThePluginsEntries) {
 TEST_F(CallTest, TestAndResetReturnTheirFlags) {
   folder.AddTestPlugin("Digital5");
   ActivatePlugin(core, "Digital5.hwl");
-  EXPECT_TRUE(PluginRunTest(core));
-  EXPECT_FALSE(PluginResetHard(core));  // the test plug-in answers 0
+  EXPECT_TRUE(PluginRunTest(core.host));
+  EXPECT_FALSE(PluginResetHard(core.host));  // the test plug-in answers 0
 }
 
 TEST_F(CallTest, CrashInReadValuesFailsTheReadAndTheLibraryIsNotCalledAgainUntilReloaded) {
@@ -470,16 +471,16 @@ TEST_F(CallTest, CrashInReadValuesFailsTheReadAndTheLibraryIsNotCalledAgainUntil
   AnalogValues analog{};
   DigitalValues digital{};
 
-  EXPECT_FALSE(PluginReadValues(core, analog, digital));
-  EXPECT_FALSE(PluginReadValues(core, analog, digital));
+  EXPECT_FALSE(PluginReadValues(core.host, analog, digital));
+  EXPECT_FALSE(PluginReadValues(core.host, analog, digital));
   EXPECT_EQ(log.Count("ReadValues"), 1);
   EXPECT_TRUE(core.host.ActivePlugin.Handle->Faulted());
-  EXPECT_THROW(PluginRunTest(core), Error);
+  EXPECT_THROW(PluginRunTest(core.host), Error);
   EXPECT_EQ(log.Count("RunTest"), 0);
   EXPECT_TRUE(platform.messages.empty());
 
   ActivatePlugin(core, "CrashRead.hwl");  // loaded anew: called again
-  EXPECT_FALSE(PluginReadValues(core, analog, digital));
+  EXPECT_FALSE(PluginReadValues(core.host, analog, digital));
   EXPECT_EQ(log.Count("ReadValues"), 2);
 }
 
@@ -497,7 +498,7 @@ TEST_P(CrashCaseTest, BecomesAnErrorNamingTheEntryAndTheSignal) {
   folder.AddTestPlugin(c.plugin);
   ActivatePlugin(core, std::string(c.plugin) + ".hwl");
   try {
-    RunWithSmallStack([&] { c.runTest ? PluginRunTest(core) : PluginResetHard(core); });
+    RunWithSmallStack([&] { c.runTest ? PluginRunTest(core.host) : PluginResetHard(core.host); });
     FAIL() << "expected an error";
   } catch (const Error& error) {
     EXPECT_THAT(error.Text(), HasSubstr(c.entry));
@@ -505,11 +506,11 @@ TEST_P(CrashCaseTest, BecomesAnErrorNamingTheEntryAndTheSignal) {
     EXPECT_THAT(error.Text(), HasSubstr(std::string(c.plugin) + ".hwl"));
   }
   // The program goes on; the library is not run again.
-  EXPECT_THROW(PluginRunTest(core), Error);
-  EXPECT_THROW(PluginResetHard(core), Error);
+  EXPECT_THROW(PluginRunTest(core.host), Error);
+  EXPECT_THROW(PluginResetHard(core.host), Error);
   AnalogValues analog{};
   DigitalValues digital{};
-  EXPECT_FALSE(PluginReadValues(core, analog, digital));
+  EXPECT_FALSE(PluginReadValues(core.host, analog, digital));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CrashCaseTest,
@@ -522,7 +523,7 @@ TEST(RequirePluginLoadedTest, ReturnsQuietlyWhenLoaded) {
   test_support::FakeClock clock;
   Core core(platform, clock, ',');
   core.host.ActivePlugin.Loaded = true;
-  EXPECT_NO_THROW(RequirePluginLoaded(core));
+  EXPECT_NO_THROW(RequirePluginLoaded(core.host, core.platform));
   EXPECT_TRUE(platform.messages.empty());
 }
 

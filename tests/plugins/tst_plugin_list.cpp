@@ -47,7 +47,7 @@ TEST_P(BuiltPluginList, ScanListsTheFivePluginsWithTheirRows) {
   Core core(platform, clock, GetParam());
   core.channels.ProgramDir = std::string(VELNORIS_BIN_DIR) + "/";
 
-  ScanPlugins(core);
+  ScanPlugins(core.host, core);
 
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_FALSE(core.host.ActivePlugin.Loaded);

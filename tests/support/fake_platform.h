@@ -89,7 +89,8 @@ class FakePlatform : public PlatformServices {
     waits.push_back(maxWaitMs);
     if (onWait) onWait(maxWaitMs);
   }
-  void StatusPanelChanged(int panel, const std::string& text) override {
+  void StatusPanelChanged(StatusPanel which, const std::string& text) override {
+    const int panel = static_cast<int>(which);
     if (panel >= 0 && panel < static_cast<int>(statusPanels.size()))
       statusPanels[static_cast<std::size_t>(panel)] = text;
     statusPanelLog.emplace_back(panel, text);

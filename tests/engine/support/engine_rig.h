@@ -15,6 +15,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_folder.h"
+#include "engine/series_plotting.h"
 
 namespace velnoris::test_support {
 

@@ -1,6 +1,7 @@
-// How the channel table maps onto the 128 series: lanes, digital levels, the length bound, the
-// start marker, clearing and re-initialising.
-#include "chart/chart_series.h"
+// How the channel table maps onto the 128 series: lanes, the length bound, the start marker,
+// clearing and re-initialising. The series store knows nothing of inputs; this is the one place
+// that decides which input a series draws and where.
+#include "engine/series_plotting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,20 +45,6 @@ void ForEachDrawnInLaneOrder(const Core& core, const ActiveRanges& ranges, Plot 
 
 }  // namespace
 
-double DigitalLevel(uint8_t state) {
-  return state != 0 ? static_cast<double>(state % 128) - 0.1 : 0.01;
-}
-
-uint8_t DigitalStateFromMarkerValue(double value) {
-  if (!std::isfinite(value)) return 0;
-  const double whole = std::trunc(value);
-  // Beyond 2^63 every double is a multiple of 2^11: its low 8 bits are 0.
-  if (std::fabs(whole) >= 9223372036854775808.0) return 0;
-  return static_cast<uint8_t>(static_cast<int64_t>(whole) & 0xFF);
-}
-
-uint8_t DigitalStateFromFileValue(double value) { return DigitalStateFromMarkerValue(value + 0.2); }
-
 void PlotAnalogPoint(Core& core, int channel, int lane, double value, double time) {
   if (!IsChannel(channel)) return;
   AddPoint(core, channel, time, lane + value);
@@ -82,6 +69,8 @@ void PlotInputs(Core& core) {
     if (n < kFirstDigitalChannel) PlotAnalogPoint(core, n, lane, input.ActualValue, time);
     else PlotDigitalPoint(core, n, lane, input.ActualState, time);
   });
+  // One request for the whole tick: the view repaints once for all the points it added.
+  RepaintChart(core);
 }
 
 void InsertStartMarker(Core& core) {

@@ -1,0 +1,61 @@
+#include "engine/data_files.h"
+
+#include "common/errors.h"
+#include "engine/alarm_detection.h"
+#include "engine/core.h"
+#include "engine/series_plotting.h"
+#include "engine/window_caption.h"
+
+namespace velnoris {
+
+std::vector<ShownInput> ShownInputsOf(const Core& core) {
+  std::vector<ShownInput> shown;
+  for (int n = 0; n < kChannelCount; ++n) {
+    if (!core.series[n].Visible) continue;
+    const TInput& input = core.channels.Inputs[static_cast<std::size_t>(n)];
+    shown.push_back({n, input.LineColor, input.Caption, 0});
+  }
+  int lane = 0;
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) it->lane = ++lane;
+  return shown;
+}
+
+void WriteDataFile(Core& core, const std::string& path) {
+  WriteSeriesDataFile(path, core.series, ShownInputsOf(core), core.decimalSeparator);
+  core.channels.DataFileName = path;
+  UpdateWindowCaption(core, path);
+  core.channels.DataModified = false;
+}
+
+void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
+  auto& inputs = core.channels.Inputs;
+  DataFileInputs read;
+  for (std::size_t n = 0; n < inputs.size(); ++n) read.colors[n] = inputs[n].LineColor;
+
+  const DataFileReadResult result =
+      ReadSeriesDataFile(path, core.decimalSeparator, core.series, read, [&core, clearFirst] {
+        if (clearFirst) ClearAllSeries(core);
+        ActAlarmResetCount(core);
+        for (TInput& input : core.channels.Inputs) input.InAlarm = 0;
+      });
+  if (result == DataFileReadResult::WrongHeader) return;
+
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    inputs[n].LineColor = read.colors[n];
+    if (read.titled[n]) inputs[n].Caption = read.titles[n];
+    if (read.shown[n]) inputs[n].InputEnabled = 1;
+  }
+  ReinitSeries(core);
+  RepaintChart(core);
+  if (result == DataFileReadResult::Failed) {
+    // The lines read before the failure stay in the chart; the chart now matches no file, so
+    // the name is kept and the data count as modified.
+    core.channels.DataModified = true;
+    throw Error(DataFileReadFailure(path));
+  }
+  core.channels.DataFileName = path;
+  UpdateWindowCaption(core, path);
+  core.channels.DataModified = false;
+}
+
+}  // namespace velnoris

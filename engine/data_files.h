@@ -1,0 +1,24 @@
+#pragma once
+// The data-file operations of the commands: the file formats of files/ applied to the shown
+// series, with what the program does around them (the current file name, the modified flag,
+// the window's caption, the alarm reset before a read and the styles after it).
+#include <string>
+#include <vector>
+
+#include "files/data_file.h"
+
+namespace velnoris {
+
+struct Core;
+
+// The shown series as the writer takes them: ascending channels, the input's colour and
+// caption, and the lane counted among the shown series from channel 127 down.
+std::vector<ShownInput> ShownInputsOf(const Core& core);
+// Writes every shown series to `path`; on success it becomes DataFileName, the caption follows
+// and DataModified is cleared. On failure nothing of this changes.
+void WriteDataFile(Core& core, const std::string& path);
+// Reads `path` into the chart, clearing it first (Open) or merging (Insert). A wrong header
+// changes nothing, silently.
+void ReadDataFile(Core& core, const std::string& path, bool clearFirst);
+
+}  // namespace velnoris
