@@ -2,10 +2,10 @@
 
 #include "app/terminal_platform.h"
 #include "common/clock.h"
-#include "common/errors.h"
 #include "common/locale_settings.h"
 #include "engine/capture_loop.h"
 #include "engine/close_query.h"
+#include "engine/command_dispatch.h"
 #include "engine/core.h"
 #include "engine/startup.h"
 
@@ -13,34 +13,22 @@ namespace velnoris {
 
 namespace {
 
-// What the window's command dispatcher does with a command's ending: an error goes to the
-// general error box, a silent abort ends it without a word.
-template <class Command>
-void DispatchCommand(Core& core, Command&& command) {
-  try {
-    command();
-  } catch (const SilentAbort&) {
-  } catch (const Error& error) {
-    core.platform.ShowErrorBox(error.Text());
-  }
-}
-
 // The capture runs until a signal or the deadline asks the Stop command to end it.
 void RunCapture(Core& core, TerminalPlatform& platform, const HeadlessOptions& options,
                 const Clock& clock) {
   platform.SetStopHandler([&core] {
-    if (core.channels.CaptureRunning) DispatchCommand(core, [&core] { ActCaptureStop(core); });
+    if (core.channels.CaptureRunning) DispatchCommand(core.platform, [&core] { ActCaptureStop(core); });
   });
   if (options.seconds) {
     platform.SetStopDeadline(clock.TickMs() + static_cast<uint32_t>(*options.seconds) * 1000u);
   }
   platform.StartStatusLines();
-  DispatchCommand(core, [&core] { ActCaptureStart(core); });
+  DispatchCommand(core.platform, [&core] { ActCaptureStart(core); });
   platform.StopStatusLines();
   if (platform.CaptureStarted()) platform.PrintStatusLine();  // the state it ended in
 
   // A capture ended by an error is still running: stop it, which writes an open record window.
-  if (core.channels.CaptureRunning) DispatchCommand(core, [&core] { ActCaptureStop(core); });
+  if (core.channels.CaptureRunning) DispatchCommand(core.platform, [&core] { ActCaptureStop(core); });
 }
 
 }  // namespace
@@ -55,7 +43,7 @@ int RunHeadless(const HeadlessOptions& options, const std::string& programFile, 
   RunStartUp(core, programFile);
   RunCapture(core, platform, options, clock);
 
-  if (CaptureAllowsClose(core)) DispatchCommand(core, [&core] { RunClosingStep(core); });
+  if (CaptureAllowsClose(core)) DispatchCommand(core.platform, [&core] { RunClosingStep(core); });
 
   if (!platform.CaptureStarted()) return kExitNoCapture;
   return platform.ErrorBoxCount() > 0 ? kExitErrorReported : kExitCaptured;

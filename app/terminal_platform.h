@@ -58,6 +58,7 @@ class TerminalPlatform final : public PlatformServices {
   void WindowCaptionChanged(const std::string&) override {}
   void ActionStatesChanged(bool captureRunning) override;
   void RepaintChart() override {}
+  void ChartZoomApplied(int) override {}
 
  private:
   // Milliseconds until the next timed event (deadline, status line), capped at limitMs.

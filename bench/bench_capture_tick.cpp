@@ -34,6 +34,7 @@ class SilentPlatform final : public PlatformServices {
   void ProcessEvents() override {}
   void WaitForEvents(uint32_t) override {}
   void StatusPanelChanged(StatusPanel, const std::string&) override {}
+  void ChartZoomApplied(int) override {}
   void WindowCaptionChanged(const std::string&) override {}
   void ActionStatesChanged(bool) override {}
   void RepaintChart() override {}

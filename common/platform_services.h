@@ -60,6 +60,9 @@ class PlatformServices {
   virtual void WindowCaptionChanged(const std::string& caption) = 0;
   virtual void ActionStatesChanged(bool captureRunning) = 0;
   virtual void RepaintChart() = 0;
+  // The zoom commands: the view cancels any zoom or scroll made with the mouse, shows the
+  // percentage (100: the whole automatic ranges) and the zoom hints follow.
+  virtual void ChartZoomApplied(int percent) = 0;
 };
 
 }  // namespace velnoris

@@ -1,6 +1,7 @@
 #include "engine/close_query.h"
 
 #include "engine/core.h"
+#include "engine/data_commands.h"
 
 namespace velnoris {
 
@@ -8,6 +9,19 @@ bool CaptureAllowsClose(Core& core) {
   if (!core.channels.CaptureRunning) return true;
   core.platform.ShowMessage("Acquisition en cours !");
   return false;
+}
+
+bool QueryClose(Core& core, const std::function<bool()>& askSaveConfig) {
+  if (!CaptureAllowsClose(core)) return false;
+  if (core.channels.ConfigModified && askSaveConfig && !askSaveConfig()) return false;
+  if (core.channels.DataModified) {
+    switch (AskSaveData(core)) {
+      case Answer::Yes: ActDataSave(core); break;
+      case Answer::No: break;
+      case Answer::Cancel: return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace velnoris

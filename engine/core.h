@@ -33,7 +33,8 @@ struct Core final : HostEnvironment {
   TAppSettings settings;
   PluginHost host;
   ChartSeries series;
-  int CurrentZoom = 100;  // the chart's zoom percentage
+  int CurrentZoom = 100;          // the chart's zoom percentage, set by the zoom commands
+  bool ZoomAndPanAllowed = true;  // the switch "Permettre Zoom et Déplacement"
   std::array<std::string, kStatusPanelCount> statusPanels{};
   std::string windowCaption = kWindowCaptionBase;
 

@@ -35,6 +35,7 @@ class FakePlatform : public PlatformServices {
   int captionChanges = 0;
   std::vector<bool> actionStates;        // captureRunning of every ActionStatesChanged
   int repaintCount = 0;
+  std::vector<int> zoomsApplied;         // percent of every ChartZoomApplied
 
   // --- What the core will be told ---
   std::deque<Answer> answers;            // AskYesNoCancel; empty queue answers defaultAnswer
@@ -101,6 +102,7 @@ class FakePlatform : public PlatformServices {
   }
   void ActionStatesChanged(bool captureRunning) override { actionStates.push_back(captureRunning); }
   void RepaintChart() override { ++repaintCount; }
+  void ChartZoomApplied(int percent) override { zoomsApplied.push_back(percent); }
 };
 
 }  // namespace velnoris::test_support

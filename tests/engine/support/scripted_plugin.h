@@ -20,6 +20,10 @@ class ScriptedPlugin final : public PluginLibrary {
   hwl_flag okFlag = 1;
   bool raiseError = false;  // the guarded call fails as for a crash inside the plug-in
   int reads = 0;
+  // RunTest and ResetHard: their flags, a raised error, and their calls.
+  hwl_flag testFlag = 1, resetFlag = 1;
+  bool raiseOnTest = false, raiseOnReset = false;
+  int tests = 0, resets = 0;
   // Called at every read before the tables are copied out; may change them.
   std::function<void(int read)> onRead;
 
@@ -37,9 +41,17 @@ class ScriptedPlugin final : public PluginLibrary {
   void GetDigitalInputsCapacity(unsigned char*) override {}
   void GetInputsLabel(hwl_label*, uintptr_t) override {}
   void InterfaceDetected(hwl_flag*) override {}
-  void RunTest(hwl_flag*) override {}
+  void RunTest(hwl_flag* ok) override {
+    ++tests;
+    if (raiseOnTest) throw Error("RunTest : SIGSEGV");
+    *ok = testFlag;
+  }
   void InitHard(hwl_flag*) override {}
-  void ResetHard(hwl_flag*) override {}
+  void ResetHard(hwl_flag* ok) override {
+    ++resets;
+    if (raiseOnReset) throw Error("ResetHard : SIGBUS");
+    *ok = resetFlag;
+  }
   void ReadValues(double* a, uintptr_t lastAnalog, hwl_flag* d, uintptr_t lastDigital,
                   hwl_flag* ok) override {
     ++reads;
@@ -65,6 +77,8 @@ inline std::shared_ptr<ScriptedPlugin> InstallScriptedPlugin(Core& core, uint8_t
   record.AnalogCapacity = analogCapacity;
   record.DigitalCapacity = digitalCapacity;
   core.host.Bound.ReadValues = true;
+  core.host.Bound.RunTest = true;
+  core.host.Bound.ResetHard = true;
   return plugin;
 }
 

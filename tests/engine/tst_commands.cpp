@@ -1,0 +1,328 @@
+// The commands the main window binds to its actions, run through the scripted platform.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/errors.h"
+#include "engine/chart_commands.h"
+#include "engine/close_query.h"
+#include "engine/command_dispatch.h"
+#include "engine/command_table.h"
+#include "engine/data_commands.h"
+#include "engine/data_files.h"
+#include "engine/capture_loop.h"
+#include "engine/plugin_commands.h"
+#include "host/plugin_registry.h"
+#include "tests/engine/support/engine_rig.h"
+
+namespace velnoris {
+namespace {
+
+using test_support::EngineRig;
+
+constexpr const char* kSaveDataQuestion =
+    "Les donn\xE9" "es actuellement affich\xE9" "es ont \xE9t\xE9 modifi\xE9" "es.\r\n"
+    "Voulez-vous sauvegarder les modifications ?";
+
+// --- The command table and the enabling rule ---
+
+TEST(CommandTable, IdentifiersIndexTheTableAndNamesAreUnique) {
+  for (std::size_t i = 0; i < kCommands.size(); ++i) {
+    EXPECT_EQ(static_cast<std::size_t>(kCommands[i].id), i) << kCommands[i].name;
+    for (std::size_t j = i + 1; j < kCommands.size(); ++j)
+      EXPECT_STRNE(kCommands[i].name, kCommands[j].name);
+  }
+}
+
+TEST(CommandTable, CaptionsKeysAndIconsAsTheWindowShowsThem) {
+  struct Case { CommandId id; const char* caption; const char* key; CommandIcon icon; };
+  const std::vector<Case> cases = {
+      {CommandId::ConfigNew, "Nouvelle configuration...", "Ctrl+N", CommandIcon::New},
+      {CommandId::DataOpen, "Ouvrir fichier de donn\xE9" "es...", "Ctrl+O", CommandIcon::Open},
+      {CommandId::DataInsert, "Ins\xE9rer fichier de donn\xE9" "es...", "", CommandIcon::None},
+      {CommandId::DataSave, "Sauver fichier de donn\xE9" "es", "Ctrl+S", CommandIcon::Save},
+      {CommandId::ChartZoomReset, "Reset du zoom (\xE0 100 %)", "", CommandIcon::ZoomReset},
+      {CommandId::CaptureStart, "D\xE9marrer acquisition", "F9", CommandIcon::Start},
+      {CommandId::CaptureStop, "Arr\xEAter acquisition", "F10", CommandIcon::Stop},
+      {CommandId::CaptureRunTest, "Test", "F11", CommandIcon::Test},
+      {CommandId::CaptureDoResetHard, "Reset mat\xE9riel", "F12", CommandIcon::None},
+      {CommandId::Close, "Quitter", "", CommandIcon::Quit},
+  };
+  for (const Case& c : cases) {
+    const CommandInfo& info = CommandInfoOf(c.id);
+    EXPECT_STREQ(info.caption, c.caption) << info.name;
+    EXPECT_STREQ(info.shortcut, c.key) << info.name;
+    EXPECT_EQ(info.icon, c.icon) << info.name;
+  }
+}
+
+TEST(CommandTable, EnablingRuleInBothStates) {
+  const std::vector<CommandId> leftAlone = {
+      CommandId::ChartCopyToClipboardBitmap, CommandId::ChartCopyToClipboardMetafile,
+      CommandId::ChartZoomPlus, CommandId::ChartZoomMinus, CommandId::ChartZoomReset,
+      CommandId::ChartClearAll, CommandId::AlarmResetCount, CommandId::CaptureDoResetHard,
+      CommandId::PluginGetInputsLabel};
+  int switchedOff = 0;
+  for (const CommandInfo& command : kCommands) {
+    const auto idle = EnabledByRule(command, false);
+    const auto capturing = EnabledByRule(command, true);
+    const bool alone = std::find(leftAlone.begin(), leftAlone.end(), command.id) != leftAlone.end();
+    if (alone) {
+      EXPECT_FALSE(idle.has_value()) << command.name;
+      EXPECT_FALSE(capturing.has_value()) << command.name;
+    } else if (command.id == CommandId::CaptureStop) {
+      EXPECT_EQ(idle, false);
+      EXPECT_EQ(capturing, true);
+    } else {
+      EXPECT_EQ(idle, true) << command.name;
+      EXPECT_EQ(capturing, false) << command.name;
+      ++switchedOff;
+    }
+  }
+  EXPECT_EQ(switchedOff, kCommandCount - 10);
+}
+
+// --- Zoom ---
+
+TEST(ZoomCommands, StepsStopAtTheirBoundsAndApplyEachTime) {
+  EngineRig rig;
+  for (int i = 0; i < 18; ++i) ActChartZoomMinus(rig.core);
+  EXPECT_EQ(rig.core.CurrentZoom, 10);
+  ActChartZoomMinus(rig.core);
+  EXPECT_EQ(rig.core.CurrentZoom, 10);
+  EXPECT_EQ(rig.platform.zoomsApplied.size(), 19u);
+  EXPECT_EQ(rig.platform.zoomsApplied.back(), 10);
+
+  ActChartZoomReset(rig.core);
+  EXPECT_EQ(rig.core.CurrentZoom, 100);
+  for (int i = 0; i < 140; ++i) ActChartZoomPlus(rig.core);
+  EXPECT_EQ(rig.core.CurrentZoom, 800);
+  ActChartZoomPlus(rig.core);
+  EXPECT_EQ(rig.core.CurrentZoom, 800);
+  EXPECT_EQ(rig.platform.zoomsApplied.back(), 800);
+}
+
+TEST(ZoomCommands, HintsCarryThePercentAfterALoneCarriageReturn) {
+  EXPECT_EQ(ZoomHint(CommandId::ChartZoomPlus, 105), "Zoom avant\rActuellement: 105 %");
+  EXPECT_EQ(ZoomHint(CommandId::ChartZoomMinus, 100), "Zoom arri\xE8re\rActuellement: 100 %");
+  EXPECT_EQ(ZoomHint(CommandId::ChartZoomReset, 150), "Reset du zoom (\xE0 100 %)");
+}
+
+TEST(ZoomCommands, SwitchOffResetsTheZoomAndOnAgainKeepsIt) {
+  EngineRig rig;
+  ActChartZoomPlus(rig.core);
+  EXPECT_FALSE(ActChartToggleZoomSwitch(rig.core));
+  EXPECT_EQ(rig.core.CurrentZoom, 100);
+  EXPECT_EQ(rig.platform.zoomsApplied.back(), 100);
+  const auto applied = rig.platform.zoomsApplied.size();
+  EXPECT_TRUE(ActChartToggleZoomSwitch(rig.core));
+  EXPECT_EQ(rig.core.CurrentZoom, 100);
+  EXPECT_EQ(rig.platform.zoomsApplied.size(), applied);
+}
+
+// --- Data files ---
+
+class DataCommands : public ::testing::Test {
+ protected:
+  EngineRig rig;
+
+  // A data file with the shown channels 0 and 64 of the rig, written through the engine.
+  std::string WriteSample(const std::string& name, double time) {
+    rig.ShowChannels({0, 64});
+    rig.core.series[0].Add(time, 2.0, 255);
+    rig.core.series[64].Add(time, 1.9, 255);
+    const std::string path = rig.folder.Path() + name;
+    WriteDataFile(rig.core, path);
+    ActChartClearAll(rig.core);
+    return path;
+  }
+};
+
+TEST_F(DataCommands, OpenReadsTheChosenFileAndResetsTheZoom) {
+  const std::string path = WriteSample("a.dat", 45000.0);
+  ActChartZoomPlus(rig.core);
+  rig.platform.openChoices.push_back({path});
+  ActDataOpen(rig.core);
+  ASSERT_EQ(rig.platform.openRequests.size(), 1u);
+  const FileDialogRequest& request = rig.platform.openRequests[0];
+  EXPECT_EQ(request.filter, "Fichiers de donn\xE9" "es (*.dat)|*.dat");
+  EXPECT_EQ(request.defaultExtension, "dat");
+  EXPECT_EQ(request.initialDir, rig.core.channels.RecordsDir);
+  EXPECT_FALSE(request.multiSelect);
+  EXPECT_EQ(rig.core.series[0].Count(), 1u);
+  EXPECT_EQ(rig.core.channels.DataFileName, path);
+  EXPECT_EQ(rig.core.CurrentZoom, 100);
+  EXPECT_EQ(rig.platform.zoomsApplied.back(), 100);
+}
+
+TEST_F(DataCommands, CancelledOpenAndInsertChangeNothing) {
+  rig.core.channels.DataFileName = "x.dat";
+  ActDataOpen(rig.core);
+  ActDataInsert(rig.core);
+  EXPECT_EQ(rig.core.channels.DataFileName, "x.dat");
+  EXPECT_FALSE(rig.core.channels.DataModified);
+  EXPECT_TRUE(rig.platform.openRequests[1].multiSelect);
+}
+
+TEST_F(DataCommands, InsertMergesEveryFileAndNamesTheResultNouveau) {
+  const std::string first = WriteSample("a.dat", 45000.0);
+  const std::string second = WriteSample("b.dat", 45001.0);
+  rig.platform.openChoices.push_back({first, second});
+  ActDataInsert(rig.core);
+  EXPECT_EQ(rig.core.series[0].Count(), 2u);
+  EXPECT_EQ(rig.core.channels.DataFileName, "nouveau.dat");
+  EXPECT_EQ(rig.platform.windowCaption, "Acquisition de donn\xE9" "es A / D - nouveau.dat");
+  EXPECT_TRUE(rig.core.channels.DataModified);
+}
+
+TEST_F(DataCommands, SaveWritesAnExistingFileAndAsksForANameOtherwise) {
+  const std::string path = WriteSample("a.dat", 45000.0);
+  rig.core.channels.DataFileName = path;
+  rig.core.channels.DataModified = true;
+  ActDataSave(rig.core);
+  EXPECT_TRUE(rig.platform.saveRequests.empty());
+  EXPECT_FALSE(rig.core.channels.DataModified);
+
+  rig.core.channels.DataFileName = "nouveau.dat";  // no such file in the current folder
+  const std::string chosen = rig.folder.Path() + "chosen.dat";
+  rig.platform.saveChoices.push_back(chosen);
+  ActDataSave(rig.core);
+  ASSERT_EQ(rig.platform.saveRequests.size(), 1u);
+  EXPECT_EQ(rig.platform.saveRequests[0].defaultExtension, "dat");
+  EXPECT_TRUE(std::ifstream(chosen).good());
+  EXPECT_EQ(rig.core.channels.DataFileName, chosen);
+}
+
+// --- Test and reset ---
+
+struct PluginCommandCase {
+  const char* name;
+  bool test;           // RunTest, else ResetHard
+  hwl_flag flag;
+  bool raise;
+  bool showResults;
+  std::vector<std::string> messages;
+  int errorBoxes;
+};
+
+TEST(PluginCommands, ResultsAndFaults) {
+  const std::string testPrefix = "Test interne du plugin \"Scripted\" : ";
+  const std::string resetPrefix = "Reset mat\xE9riel du plugin \"Scripted\" : ";
+  const std::string closing = "\rUn message va maintenant vous indiquer l'erreur g\xE9n\xE9r\xE9" "e par Windows.";
+  const std::vector<PluginCommandCase> cases = {
+      {"test ok", true, 1, false, true, {testPrefix + " OK"}, 0},
+      {"test flag 0", true, 0, false, true, {testPrefix + " Erreur !"}, 0},
+      {"test silent", true, 0, false, false, {}, 0},
+      {"test fault", true, 1, true, false, {std::string(kPluginTestFailed) + closing}, 1},
+      {"reset ok", false, 1, false, true, {resetPrefix + " OK"}, 0},
+      {"reset flag 0", false, 0, false, true, {resetPrefix + " Erreur !"}, 0},
+      {"reset fault", false, 1, true, true, {std::string(kPluginResetFailed) + closing}, 1},
+  };
+  for (const auto& c : cases) {
+    EngineRig rig;
+    rig.core.settings.ShowMsgPluginTestResult = c.showResults;
+    rig.plugin->testFlag = rig.plugin->resetFlag = c.flag;
+    rig.plugin->raiseOnTest = rig.plugin->raiseOnReset = c.raise;
+    DispatchCommand(rig.platform, [&] {
+      if (c.test) {
+        ActCaptureRunTest(rig.core);
+      } else {
+        ActCaptureDoResetHard(rig.core);
+      }
+    });
+    EXPECT_EQ(rig.platform.messages, c.messages) << c.name;
+    EXPECT_EQ(static_cast<int>(rig.platform.errorBoxes.size()), c.errorBoxes) << c.name;
+  }
+}
+
+TEST(PluginCommands, WithoutAPluginOnlyTheMessage) {
+  EngineRig rig;
+  rig.core.host.ActivePlugin.Loaded = false;
+  EXPECT_FALSE(DispatchCommand(rig.platform, [&] { ActCaptureRunTest(rig.core); }));
+  EXPECT_TRUE(DispatchCommand(rig.platform, [&] { ActCaptureDoResetHard(rig.core); }));
+  const std::string none = "Aucun plugin n'est actuellement charg\xE9.";
+  EXPECT_EQ(rig.platform.messages, (std::vector<std::string>{none, none}));
+  EXPECT_EQ(rig.plugin->tests + rig.plugin->resets, 0);
+  EXPECT_TRUE(rig.platform.errorBoxes.empty());
+}
+
+TEST(PluginCommands, ResetRunsBetweenTwoTicksOfACapture) {
+  EngineRig rig;
+  rig.atDispatch = [&](int tick) {
+    if (tick == 2) ActCaptureDoResetHard(rig.core);
+    if (tick == 3) ActCaptureStop(rig.core);
+  };
+  std::vector<int> resetsAtRead;
+  rig.plugin->onRead = [&](int) { resetsAtRead.push_back(rig.plugin->resets); };
+  ActCaptureStart(rig.core);
+  EXPECT_EQ(rig.plugin->resets, 1);
+  // Tick 1 read before the reset, tick 2 after it: it ran from tick 2's dispatch.
+  ASSERT_GE(resetsAtRead.size(), 2u);
+  EXPECT_EQ(resetsAtRead[0], 0);
+  EXPECT_EQ(resetsAtRead[1], 1);
+}
+
+// --- Closing ---
+
+struct CloseCase {
+  const char* name;
+  bool capture, config, data;
+  Answer configAnswer, dataAnswer;
+  bool closes;
+  int configQuestions, dataQuestions;
+};
+
+TEST(CloseRules, Matrix) {
+  using A = Answer;
+  const std::vector<CloseCase> cases = {
+      {"nothing modified", false, false, false, A::Yes, A::Yes, true, 0, 0},
+      {"capture refuses", true, true, true, A::Yes, A::Yes, false, 0, 0},
+      {"config cancel asks nothing more", false, true, true, A::Cancel, A::Yes, false, 1, 0},
+      {"config no, data no", false, true, true, A::No, A::No, true, 1, 1},
+      {"config yes, data cancel", false, true, true, A::Yes, A::Cancel, false, 1, 1},
+      {"data yes, save dialog cancelled", false, false, true, A::Yes, A::Yes, true, 0, 1},
+      {"data no", false, false, true, A::Yes, A::No, true, 0, 1},
+  };
+  for (const auto& c : cases) {
+    EngineRig rig;
+    rig.core.channels.CaptureRunning = c.capture;
+    rig.core.channels.ConfigModified = c.config;
+    rig.core.channels.DataModified = c.data;
+    rig.platform.defaultAnswer = c.dataAnswer;
+    int configQuestions = 0;
+    const bool closes = QueryClose(rig.core, [&] {
+      ++configQuestions;
+      return c.configAnswer != Answer::Cancel;
+    });
+    EXPECT_EQ(closes, c.closes) << c.name;
+    EXPECT_EQ(configQuestions, c.configQuestions) << c.name;
+    EXPECT_EQ(static_cast<int>(rig.platform.questions.size()), c.dataQuestions) << c.name;
+    if (c.capture) {
+      EXPECT_EQ(rig.platform.messages, std::vector<std::string>{"Acquisition en cours !"});
+    }
+  }
+}
+
+TEST(CloseRules, TheDataQuestionText) {
+  EngineRig rig;
+  rig.core.channels.DataModified = true;
+  rig.platform.defaultAnswer = Answer::No;
+  EXPECT_TRUE(QueryClose(rig.core, nullptr));
+  EXPECT_EQ(rig.platform.questions, std::vector<std::string>{kSaveDataQuestion});
+}
+
+// --- Dispatch ---
+
+TEST(Dispatch, ErrorsGoToTheErrorBoxAndSilentAbortsEndQuietly) {
+  test_support::FakePlatform platform;
+  EXPECT_TRUE(DispatchCommand(platform, [] {}));
+  EXPECT_FALSE(DispatchCommand(platform, [] { throw Error("Impossible d'\xE9" "crire"); }));
+  EXPECT_FALSE(DispatchCommand(platform, [] { throw SilentAbort(); }));
+  EXPECT_EQ(platform.errorBoxes, std::vector<std::string>{"Impossible d'\xE9" "crire"});
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+}  // namespace
+}  // namespace velnoris
