@@ -13,7 +13,7 @@
 #include "common/number_format.h"
 #include "engine/core.h"
 #include "files/data_file.h"
-#include "files/data_numbers.h"
+#include "common/number_format.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
 #include "engine/series_plotting.h"

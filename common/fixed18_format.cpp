@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/fixed18_exact.h"
 #include "common/number_format.h"
 
 namespace velnoris {
@@ -147,7 +148,7 @@ std::string SignificantDigits(double magnitude, int decimals, std::size_t& point
 
 }  // namespace
 
-std::string FormatFixed18(double value, int decimals, char decimalSeparator) {
+std::string ExactFixed18(double value, int decimals, char decimalSeparator) {
   if (!std::isfinite(value) || std::fabs(value) >= 1e18) return {};
   if (decimals < 0) decimals = 0;
   const auto kept = static_cast<std::size_t>(decimals);
@@ -175,6 +176,12 @@ std::string FormatFixed18(double value, int decimals, char decimalSeparator) {
     out.append(digits, pointPos, kept);
   }
   return out;
+}
+
+std::string FormatFixed18(double value, int decimals, char decimalSeparator) {
+  if (decimals > kFastFixedDecimals) return ExactFixed18(value, decimals, decimalSeparator);
+  char buffer[kFixedFormCapacity];
+  return std::string(buffer, FormatFixed18Into(buffer, value, decimals, decimalSeparator));
 }
 
 std::string FormatFixedDecimals(double value, int decimals) {

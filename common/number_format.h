@@ -1,6 +1,7 @@
 #pragma once
 // Number formatting and parsing as the files need them. Nothing here depends on the process's
 // C locale: the decimal separator is always passed in (a core setting read once at start-up).
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,14 @@ std::string FormatGeneral(double value, char decimalSeparator);
 // magnitudes of 1e18 or more have no fixed form: the result is then empty.
 std::string FormatFixed18(double value, int decimals, char decimalSeparator);
 
+// Large enough for any fixed form of up to 15 decimals: sign, 18 integer digits, separator.
+constexpr std::size_t kFixedFormCapacity = 48;
+constexpr int kFastFixedDecimals = 15;
+// FormatFixed18(value, decimals, decimalSeparator) written into out (kFixedFormCapacity bytes,
+// owned by the caller), its length returned; 0 when the value has no fixed form. decimals above
+// 15 count as 15. Needs no heap: the data-file writer calls it twice a line.
+std::size_t FormatFixed18Into(char* out, double value, int decimals, char decimalSeparator);
+
 // Fixed notation, exactly `decimals` decimals, "." whatever the locale, no leading blanks;
 // empty when the conversion fails.
 std::string FormatFixedDecimals(double value, int decimals);
@@ -29,6 +38,9 @@ std::string NormalizeDecimalSeparator(std::string_view text, char decimalSeparat
 // A float written with decimalSeparator: blanks allowed before and after, optional sign,
 // digits with at most one separator, optional exponent (e/E, sign, digits). Nothing else.
 std::optional<double> ParseFloat(std::string_view text, char decimalSeparator);
+
+// A signed 32-bit decimal integer: leading blanks, an optional sign, digits, nothing after.
+std::optional<int32_t> ParseDecimalInt32(std::string_view text);
 
 // A signed 32-bit integer: decimal with optional sign, or hexadecimal after "0x", "0X" or "$"
 // (a hex value is its 32-bit pattern, so $FFFFFFFF is -1). Leading and trailing blanks are

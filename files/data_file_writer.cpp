@@ -10,7 +10,7 @@
 #include "common/atomic_file.h"
 #include "common/errors.h"
 #include "files/data_file.h"
-#include "files/data_numbers.h"
+#include "common/number_format.h"
 
 namespace velnoris {
 namespace {

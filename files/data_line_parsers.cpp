@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "files/data_file.h"
-#include "files/data_numbers.h"
+#include "common/number_format.h"
 
 namespace velnoris {
 namespace {
@@ -35,9 +35,9 @@ bool ParseDataLine(std::string_view line, char decimalSeparator, DataLine& out) 
 
   const auto channel = ParseDecimalInt32(line.substr(0, end1));
   if (!channel) return false;
-  const auto time = ParseDataFloat(line.substr(end1 + 1, end2 - end1 - 1), decimalSeparator);
+  const auto time = ParseFloat(line.substr(end1 + 1, end2 - end1 - 1), decimalSeparator);
   if (!time) return false;
-  const auto value = ParseDataFloat(line.substr(end2 + 1, end3 - end2 - 1), decimalSeparator);
+  const auto value = ParseFloat(line.substr(end2 + 1, end3 - end2 - 1), decimalSeparator);
   if (!value) return false;
   out.channel = *channel;
   out.time = *time;

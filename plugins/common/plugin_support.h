@@ -27,6 +27,17 @@ inline void WriteFlag(hwl_flag* flag, bool value) {
   if (flag != nullptr) *flag = value ? 1 : 0;
 }
 
+// The flag of an entry whose work may throw: the result of `work`, or 0 when anything escapes
+// it, so that no exception ever crosses the C interface.
+template <class Work>
+inline void WriteFlagOf(hwl_flag* flag, Work&& work) noexcept {
+  try {
+    WriteFlag(flag, work());
+  } catch (...) {
+    WriteFlag(flag, false);
+  }
+}
+
 // Writes entry `index` of the host's label table unless it lies above lastIndex.
 inline void WriteLabel(hwl_label* labels, uintptr_t lastIndex, unsigned index, const char* text) {
   if (labels == nullptr || index > lastIndex) return;

@@ -78,43 +78,29 @@ HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) 
 }
 
 HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
-  try {
-    hwl::WriteFlag(ok, hwl::RunConverterLineTest(gLines));
-  } catch (...) {
-    hwl::WriteFlag(ok, false);
-  }
+  hwl::WriteFlagOf(ok, [&] { return hwl::RunConverterLineTest(gLines); });
 }
 
 HWL_EXPORT void HWL_CALL InitHard(hwl_flag* ok) {
-  try {
-    hwl::WriteFlag(ok, hwl::InitConverterLines(gLines));
-  } catch (...) {
-    hwl::WriteFlag(ok, false);
-  }
+  hwl::WriteFlagOf(ok, [&] { return hwl::InitConverterLines(gLines); });
 }
 
 HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) {
-  try {
-    hwl::WriteFlag(ok, hwl::ResetConverter(gLines));
-  } catch (...) {
-    hwl::WriteFlag(ok, false);
-  }
+  hwl::WriteFlagOf(ok, [&] { return hwl::ResetConverter(gLines); });
 }
 
 // Analog entries 0-13 from one converter scan; after a failed scan no entry is written.
 HWL_EXPORT void HWL_CALL ReadValues(double* analog, uintptr_t lastAnalog, hwl_flag*, uintptr_t,
                                     hwl_flag* ok) {
-  try {
+  hwl::WriteFlagOf(ok, [&] {
     hwl::ConverterValues values{};
     const bool scanned = hwl::ScanConverter(gLines, values);
     if (scanned && analog != nullptr) {
       const uintptr_t count = std::min<uintptr_t>(values.size() - 1, lastAnalog) + 1;
       std::copy_n(values.begin(), count, analog);
     }
-    hwl::WriteFlag(ok, scanned);
-  } catch (...) {
-    hwl::WriteFlag(ok, false);
-  }
+    return scanned;
+  });
 }
 
 }  // extern "C"

@@ -49,23 +49,18 @@ HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) 
 
 // Raises each output line alone for 100 ms, then gives the lines back their states.
 HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
-  try {
-    const bool passed = hwl::RunLineTest(gOutputs, hwl::kParallelLineTestSteps,
-                                         hwl::ParallelLineTestStep, WriteOutputs);
-    hwl::WriteFlag(ok, passed);
-  } catch (...) {
-    hwl::WriteFlag(ok, false);
-  }
+  hwl::WriteFlagOf(ok, [&] {
+    return hwl::RunLineTest(gOutputs, hwl::kParallelLineTestSteps,
+                                   hwl::ParallelLineTestStep, WriteOutputs);
+  });
 }
 
 // Idle state: all twelve output lines low (data 0x00, control 0x0B).
 HWL_EXPORT void HWL_CALL InitHard(hwl_flag* ok) {
-  try {
+  hwl::WriteFlagOf(ok, [&] {
     gOutputs.fill(false);
-    hwl::WriteFlag(ok, WriteOutputs(gOutputs));
-  } catch (...) {
-    hwl::WriteFlag(ok, false);
-  }
+    return WriteOutputs(gOutputs);
+  });
 }
 
 HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) { InitHard(ok); }
@@ -73,11 +68,9 @@ HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) { InitHard(ok); }
 // Digital entries 0-4 from the status register (all 0 after a fault); nothing else is written.
 HWL_EXPORT void HWL_CALL ReadValues(double*, uintptr_t, hwl_flag* digital, uintptr_t lastDigital,
                                     hwl_flag* ok) {
-  try {
-    hwl::WriteFlag(ok, hwl::ScanParallelInputs(gLptBase, gInputs, digital, lastDigital));
-  } catch (...) {
-    hwl::WriteFlag(ok, false);
-  }
+  hwl::WriteFlagOf(ok, [&] {
+    return hwl::ScanParallelInputs(gLptBase, gInputs, digital, lastDigital);
+  });
 }
 
 }  // extern "C"

@@ -67,11 +67,9 @@ HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) { hwl::WriteFlag(ok, true); }
 // analog entries stay as the host passed them.
 HWL_EXPORT void HWL_CALL ReadValues(double*, uintptr_t, hwl_flag* digital, uintptr_t lastDigital,
                                     hwl_flag* ok) {
-  try {
-    hwl::WriteFlag(ok, hwl::ScanParallelInputs(gLptBase, gInputs, digital, lastDigital));
-  } catch (...) {
-    hwl::WriteFlag(ok, false);
-  }
+  hwl::WriteFlagOf(ok, [&] {
+    return hwl::ScanParallelInputs(gLptBase, gInputs, digital, lastDigital);
+  });
 }
 
 }  // extern "C"

@@ -78,13 +78,10 @@ HWL_EXPORT void HWL_CALL GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) 
 
 // Asserts DTR, RTS and break alone for 100 ms each, then gives the lines back their states.
 HWL_EXPORT void HWL_CALL RunTest(hwl_flag* ok) {
-  try {
-    const bool passed = hwl::RunLineTest(gOutputs, hwl::kModemLineTestSteps,
-                                         hwl::ModemLineTestStep, WriteModemControl);
-    hwl::WriteFlag(ok, passed);
-  } catch (...) {
-    hwl::WriteFlag(ok, false);
-  }
+  hwl::WriteFlagOf(ok, [&] {
+    return hwl::RunLineTest(gOutputs, hwl::kModemLineTestSteps,
+                                   hwl::ModemLineTestStep, WriteModemControl);
+  });
 }
 
 // The outputs are only marked off; the port keeps its registers until the next line test.
@@ -98,7 +95,7 @@ HWL_EXPORT void HWL_CALL ResetHard(hwl_flag* ok) { hwl::WriteFlag(ok, true); }
 // Digital entries 0-3: CTS, DSR, RI, DCD. After a failed read they repeat the last good reading.
 HWL_EXPORT void HWL_CALL ReadValues(double*, uintptr_t, hwl_flag* digital, uintptr_t lastDigital,
                                     hwl_flag* ok) {
-  try {
+  hwl::WriteFlagOf(ok, [&] {
     const bool read = ReadModemStatus();
     if (digital != nullptr) {
       const std::array<hwl_flag, kDigitalCapacity> states{gInputs.cts, gInputs.dsr, gInputs.ri,
@@ -106,10 +103,8 @@ HWL_EXPORT void HWL_CALL ReadValues(double*, uintptr_t, hwl_flag* digital, uintp
       const uintptr_t count = std::min<uintptr_t>(states.size() - 1, lastDigital) + 1;
       std::copy_n(states.begin(), count, digital);
     }
-    hwl::WriteFlag(ok, read);
-  } catch (...) {
-    hwl::WriteFlag(ok, false);
-  }
+    return read;
+  });
 }
 
 }  // extern "C"

@@ -1,4 +1,5 @@
 #include "common/number_format.h"
+#include "tests/common/reference_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 namespace velnoris {
 namespace {
+
+using test_support::Round18ThenCut;
 
 // The expected text written with '.', turned into the text for another separator.
 std::string WithSeparator(std::string text, char separator) {
@@ -81,37 +84,6 @@ TEST(Fixed18, NoFixedForm) {
 TEST(Fixed18, NegativeDecimalsCountAsNone) { EXPECT_EQ(FormatFixed18(2.5, -1, '.'), "3"); }
 
 // Reference: the exact decimal expansion from std::to_chars, rounded on the text.
-std::string Round18ThenCut(double value, int decimals) {
-  char buf[1200];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 1080);
-  std::string text(buf, res.ptr);
-  const std::size_t point = text.find('.');
-  std::string digits = text.substr(0, point) + text.substr(point + 1);
-  std::size_t intDigits = point;
-  auto roundAt = [&](std::size_t keep) {  // keep digits [0, keep), round on digits[keep]
-    const bool up = keep < digits.size() && digits[keep] >= '5';
-    for (std::size_t i = keep; i < digits.size(); ++i) digits[i] = '0';
-    if (!up) return;
-    std::size_t i = keep;
-    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-    if (i == 0) {
-      digits.insert(digits.begin(), '1');
-      ++intDigits;
-    } else {
-      ++digits[i - 1];
-    }
-  };
-  const std::size_t first = digits.find_first_not_of('0');
-  if (first != std::string::npos) roundAt(first + 18);
-  roundAt(intDigits + static_cast<std::size_t>(decimals));
-  std::string integer = digits.substr(0, intDigits);
-  integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size() - 1));
-  std::string out = integer;
-  if (decimals > 0) out += "." + digits.substr(intDigits, static_cast<std::size_t>(decimals));
-  if (value < 0 && out.find_first_not_of("0.") != std::string::npos) out = "-" + out;
-  return out;
-}
-
 TEST(Fixed18, AgreesWithExactExpansionOnManyValues) {
   std::mt19937_64 rng(20040114);
   std::uniform_real_distribution<double> mantissa(-10.0, 10.0);

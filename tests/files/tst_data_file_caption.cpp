@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/window_caption.h"
-#include "tests/files/tst_data_file_fixture.h"
+#include "tests/files/data_file_fixture.h"
 
 namespace velnoris::data_file_test {
 namespace {

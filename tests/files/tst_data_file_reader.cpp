@@ -7,7 +7,7 @@
 #include "common/errors.h"
 #include "files/data_file.h"
 #include "files/data_line_reader.h"
-#include "tests/files/tst_data_file_fixture.h"
+#include "tests/files/data_file_fixture.h"
 #include "engine/series_plotting.h"
 #include "engine/data_files.h"
 

@@ -1,6 +1,6 @@
 velnoris_add_test(tst_miravel SOURCES
-  ${CMAKE_CURRENT_SOURCE_DIR}/hardware/miravel_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/hardware/hardware_plugin_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/hardware/tst_miravel.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/hardware/hardware_plugin_fixture.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/hardware/emulated_port.cpp)
 # The plug-in finds the host's message function with dlsym(RTLD_DEFAULT, ...): export it.
 set_target_properties(tst_miravel PROPERTIES ENABLE_EXPORTS ON)
@@ -9,9 +9,8 @@ add_dependencies(tst_miravel hwl_miravel)
 # The converter protocol on its own, over a scripted port backend that fails one chosen access.
 velnoris_add_test(tst_converter_protocol
   SOURCES
-    ${CMAKE_CURRENT_SOURCE_DIR}/hardware/converter_protocol_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/hardware/tst_converter_protocol.cpp
     ${CMAKE_SOURCE_DIR}/plugins/miravel/converter_protocol.cpp
-    ${CMAKE_SOURCE_DIR}/plugins/serlin/modem_registers.cpp
   LIBS hwl_port_access)
 target_include_directories(tst_converter_protocol PRIVATE
-  ${CMAKE_SOURCE_DIR}/plugins/miravel ${CMAKE_SOURCE_DIR}/plugins/serlin)
+  ${CMAKE_SOURCE_DIR}/plugins/miravel)

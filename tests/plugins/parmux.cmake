@@ -1,5 +1,5 @@
 velnoris_add_test(tst_parmux SOURCES
-  ${CMAKE_CURRENT_SOURCE_DIR}/hardware/parmux_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/hardware/hardware_plugin_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/hardware/tst_parmux.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/hardware/hardware_plugin_fixture.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/hardware/emulated_port.cpp)
 add_dependencies(tst_parmux hwl_parmux)

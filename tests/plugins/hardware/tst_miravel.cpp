@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hardware_plugin_test.h"
+#include "hardware_plugin_fixture.h"
 #include "host/plugin_messages.h"
 #include "tests/support/fake_platform.h"
 

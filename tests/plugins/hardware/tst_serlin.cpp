@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "hardware_plugin_test.h"
+#include "hardware_plugin_fixture.h"
 
 namespace velnoris::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "hardware_plugin_test.h"
+#include "hardware_plugin_fixture.h"
 
 #include <dlfcn.h>
 
