@@ -26,6 +26,7 @@ int gSignalPipe[2] = {-1, -1};
 std::atomic<int> gSignalsPending{0};
 struct sigaction gPreviousInt {};
 struct sigaction gPreviousTerm {};
+struct sigaction gPreviousHup {};
 struct sigaction gPreviousPipe {};
 
 extern "C" void OnStopSignal(int signo) {
@@ -72,6 +73,7 @@ TerminalPlatform::~TerminalPlatform() {
   if (!catchingSignals_) return;
   ::sigaction(SIGINT, &gPreviousInt, nullptr);
   ::sigaction(SIGTERM, &gPreviousTerm, nullptr);
+  ::sigaction(SIGHUP, &gPreviousHup, nullptr);
   ::sigaction(SIGPIPE, &gPreviousPipe, nullptr);
   ::close(gSignalPipe[0]);
   ::close(gSignalPipe[1]);
@@ -82,7 +84,7 @@ TerminalPlatform::~TerminalPlatform() {
 void TerminalPlatform::CatchStopSignals() {
   if (catchingSignals_ || gSignalPipe[0] >= 0) return;
   if (::pipe2(gSignalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-    WriteTerminalText(err_, "", "Impossible d'intercepter SIGINT et SIGTERM.");
+    WriteTerminalText(err_, "", "Impossible d'intercepter SIGINT, SIGTERM et SIGHUP.");
     return;
   }
   struct sigaction action {};
@@ -91,6 +93,8 @@ void TerminalPlatform::CatchStopSignals() {
   action.sa_flags = SA_RESTART;  // system calls of plug-ins are not cut short
   ::sigaction(SIGINT, &action, &gPreviousInt);
   ::sigaction(SIGTERM, &action, &gPreviousTerm);
+  // A closed terminal or a dropped remote session ends the capture as SIGTERM does.
+  ::sigaction(SIGHUP, &action, &gPreviousHup);
   // A reader of the status lines that goes away (a closed pipe) must not end the capture before
   // it has written its open record window and the settings: the write fails with EPIPE instead.
   struct sigaction ignore {};

@@ -25,7 +25,7 @@ class TerminalPlatform final : public PlatformServices {
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
-  // Catches SIGINT and SIGTERM from now on: each becomes an event for the stop handler (SIGPIPE
+  // Catches SIGINT, SIGTERM and SIGHUP from now on: each becomes an event for the stop handler (SIGPIPE
   // is ignored meanwhile, so a closed output fails a write instead of ending the program). The
   // third signal that arrives before being dispatched restores the default action and ends the
   // process (a way out when a plug-in call hangs). One platform at a time may catch signals.

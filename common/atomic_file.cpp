@@ -111,8 +111,8 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
   return true;
 }
 
-bool AtomicFileWriter::Commit() {
-  if (committed_) return true;
+bool AtomicFileWriter::Prepare() {
+  if (prepared_) return true;
   bool ok = fd_ >= 0 && FlushBuffer() && ::fsync(fd_) == 0;
   if (ok) {
     struct stat st {};
@@ -123,17 +123,51 @@ bool AtomicFileWriter::Commit() {
     if (::close(fd_) != 0) ok = false;
     fd_ = -1;
   }
+  prepared_ = ok;
+  return ok;
+}
+
+bool AtomicFileWriter::Commit() {
+  if (committed_) return true;
+  bool ok = Prepare();
   if (ok) ok = ::rename(tempPath_.c_str(), path_.c_str()) == 0;
   if (!ok) {
-    failed_ = true;
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
-    tempPath_.clear();
+    Abandon();
     return false;
   }
   committed_ = true;
   tempPath_.clear();
   SyncFolder(FolderOf(path_));
   return true;
+}
+
+AtomicFileWriter::CommitResult AtomicFileWriter::CommitWithoutReplacing() {
+  if (committed_) return CommitResult::Done;
+  if (!Prepare()) {
+    Abandon();
+    return CommitResult::Failed;
+  }
+  int rc = ::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE);
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the flag: a hard link fails on an existing name just the same.
+    rc = ::link(tempPath_.c_str(), path_.c_str());
+    if (rc == 0) ::unlink(tempPath_.c_str());
+  }
+  if (rc != 0) {
+    if (errno == EEXIST) return CommitResult::TargetExists;
+    Abandon();
+    return CommitResult::Failed;
+  }
+  committed_ = true;
+  tempPath_.clear();
+  SyncFolder(FolderOf(path_));
+  return CommitResult::Done;
+}
+
+void AtomicFileWriter::Abandon() {
+  failed_ = true;
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  tempPath_.clear();
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content) {

@@ -22,13 +22,23 @@ class AtomicFileWriter {
   // false on any failure, the target then unchanged.
   bool Commit();
 
+  enum class CommitResult { Done, TargetExists, Failed };
+  // As Commit, but never replaces: when an entry of the target's name exists (a file, a folder,
+  // anything), TargetExists is returned and the temporary file is kept, so that Retarget can
+  // name another target in the same folder and the commit be tried again.
+  CommitResult CommitWithoutReplacing();
+  void Retarget(std::string path) { path_ = std::move(path); }
+
  private:
+  bool Prepare();  // flush, sync and permission bits before the rename
   std::string path_;
   std::string tempPath_;
   std::string buffer_;
   int fd_ = -1;
   bool failed_ = false;
   bool committed_ = false;
+  bool prepared_ = false;
+  void Abandon();  // the temporary file goes, the writer has failed
   bool FlushBuffer();
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "common/date_time.h"
 #include "common/errors.h"
@@ -9,12 +11,12 @@
 #include "engine/core.h"
 #include "engine/window_caption.h"
 #include "engine/data_files.h"
+#include "engine/record_names.h"
+#include "engine/record_writer.h"
 
 namespace velnoris {
 
 namespace {
-
-constexpr int kLastRecordNumber = 9999;
 
 // Today's date at the moment of writing, as "dd_mm_yyyy_" (prefix) or "dd/mm/yyyy" (messages).
 std::string FormattedDate(const Core& core, char separator, bool trailingSeparator) {
@@ -26,15 +28,37 @@ std::string FormattedDate(const Core& core, char separator, bool trailingSeparat
   return result;
 }
 
-std::string RecordFileName(const Core& core, const std::string& prefix, int number) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%.4d", number);
-  return core.channels.RecordsDir + prefix + digits + ".dat";
+// The caption of the data file `name`, or the bare title when there is none.
+void ShowDataFileCaption(Core& core, const std::string& name) {
+  if (!name.empty()) {
+    UpdateWindowCaption(core, name);
+    return;
+  }
+  core.windowCaption = kWindowCaptionBase;
+  core.platform.WindowCaptionChanged(core.windowCaption);
+}
+
+// A copy of what the record holds: the shown series and their description, and the file
+// opened for it. Throws when no file can be created there; nothing has changed then.
+std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path) {
+  auto job = std::make_unique<RecordJob>();
+  job->file = std::make_unique<AtomicFileWriter>(path);
+  if (!job->file->Open()) throw Error(DataFileWriteFailure(path));
+  job->reservedPath = path;
+  job->folder = core.channels.RecordsDir;
+  job->prefix = FormattedDate(core, '_', true);
+  job->dateText = FormattedDate(core, '/', false);
+  job->shown = ShownInputsOf(core);
+  for (const ShownInput& input : job->shown) job->series[input.channel] = core.series[input.channel];
+  job->decimalSeparator = core.decimalSeparator;
+  job->previousDataFileName = core.channels.DataFileName;
+  return job;
 }
 
 }  // namespace
 
 void CheckAutoRecord(Core& core) {
+  CollectRecordOutcomes(core);
   const TAppSettings& s = core.settings;
   // Summed in 64 bits: the settings are read without a range check.
   const int64_t sum = int64_t{s.ChartMaxPointsAfterLastAlarm} + s.ChartMaxPointsBeforeFirstAlarm +
@@ -53,9 +77,8 @@ void WriteAutoRecord(Core& core) {
     throw Error("Aucun nom de fichier d'enregistrement libre dans " + model.RecordsDir + " pour le " +
                 FormattedDate(core, '/', false) + ".");
   }
+  core.recordWriter.Submit(TakeRecord(core, name));
   record.FileName = name;
-  WriteDataFile(core, name);  // on failure the window stays open and DataFileName is kept
-
   record.Active = 0;
   record.Count = 0;
   record.SecondCount = 0;
@@ -67,14 +90,44 @@ void WriteAutoRecord(Core& core) {
   UpdateRecordPanel(core);
 }
 
+void CollectRecordOutcomes(Core& core) {
+  ChannelModel& model = core.channels;
+  std::optional<std::string> firstError;
+  for (const RecordOutcome& outcome : core.recordWriter.TakeOutcomes()) {
+    const bool shown = model.DataFileName == outcome.reservedPath;
+    if (outcome.error) {
+      // The samples are still in the chart, which now matches no file: the earlier name comes
+      // back and the data count as modified, so that closing asks to save them.
+      if (shown) {
+        model.DataFileName = outcome.previousDataFileName;
+        ShowDataFileCaption(core, model.DataFileName);
+        model.DataModified = true;
+      }
+      if (!firstError) firstError = outcome.error;
+      continue;
+    }
+    if (outcome.path == outcome.reservedPath) continue;
+    // The name was taken meanwhile: the record went to the next free one.
+    if (model.AutoRecordToDisk.FileName == outcome.reservedPath) model.AutoRecordToDisk.FileName = outcome.path;
+    if (shown) {
+      model.DataFileName = outcome.path;
+      UpdateWindowCaption(core, outcome.path);
+    }
+  }
+  if (firstError) throw Error(*firstError);
+}
+
+void FinishRecordWrites(Core& core) {
+  core.recordWriter.WaitIdle();
+  CollectRecordOutcomes(core);
+}
+
 std::string NextRecordFileName(const Core& core) {
   const std::string prefix = FormattedDate(core, '_', true);
-  // Numbers are tried from 1 upward every time, so a gap left by a deleted file is filled first.
-  for (int i = 1; i <= kLastRecordNumber; ++i) {
-    std::string candidate = RecordFileName(core, prefix, i);
-    if (!FileExists(candidate)) return candidate;
-  }
-  return {};
+  // One listing of the folder; the records still being written count as taken.
+  const int number =
+      FirstFreeRecordNumber(core.channels.RecordsDir, prefix, core.recordWriter.PendingPaths());
+  return number > 0 ? RecordFilePath(core.channels.RecordsDir, prefix, number) : std::string();
 }
 
 void UpdateRecordPanel(Core& core) {

@@ -5,12 +5,20 @@ namespace velnoris {
 
 struct Core;
 
-// Last step of every tick: writes the record file once the window holds its points.
+// Last step of every tick: the outcomes of the records written since the last tick, then the
+// record file once the window holds its points.
 void CheckAutoRecord(Core& core);
-// Writes the open record window to the next free record file and closes the window.
+// Hands the open record window to the record writer under the next free record name and closes
+// the window; the name becomes the data file's at once.
 void WriteAutoRecord(Core& core);
-// RecordsDir + "dd_mm_yyyy_" + "%.4d" + ".dat" with the first free number of today; empty
-// when all 9999 names of the day exist.
+// The outcomes of the records written meanwhile: a record that had to take another name gives
+// it to the data file; a failed one gives the earlier data file back and raises its error.
+void CollectRecordOutcomes(Core& core);
+// Waits until every record handed over is on disk, then collects the outcomes: Stop, the end of
+// a capture and the closing step call it, so nothing is lost.
+void FinishRecordWrites(Core& core);
+// RecordsDir + "dd_mm_yyyy_" + "%.4d" + ".dat" with the first free number of today (the records
+// being written count as taken); empty when all 9999 names of the day are taken.
 std::string NextRecordFileName(const Core& core);
 // Status panel 4: "Enr. - %d" while a record window is open, empty otherwise.
 void UpdateRecordPanel(Core& core);

@@ -5,6 +5,7 @@
 
 #include "engine/series_plotting.h"
 #include "common/errors.h"
+#include "common/paths.h"
 #include "engine/alarm_detection.h"
 #include "engine/auto_record.h"
 #include "engine/capture_wait.h"
@@ -46,6 +47,16 @@ void RunCaptureLoop(Core& core) {
   // opened a window after the Stop command had written the open one. Write it now, or the next
   // start would drop the samples of that change.
   if (record.Active != 0) WriteAutoRecord(core);
+  FinishRecordWrites(core);
+}
+
+// "L'acquisition a été arrêtée : ..." with the plug-in's name, then what went wrong.
+std::string CaptureFailureText(const Core& core, const std::string& why) {
+  const std::string name = ExtractFileNameWithoutExt(core.host.ActivePlugin.PluginFileName);
+  std::string text = "L'acquisition a \xE9t\xE9 arr\xEAt\xE9" "e : la lecture des entr\xE9" "es du plugin \"" +
+                     name + "\" a \xE9" "chou\xE9" "e.";
+  if (!why.empty()) text += "\r" + why;
+  return text;
 }
 
 }  // namespace
@@ -57,7 +68,15 @@ void ActCaptureStart(Core& core) {
   model.CaptureRunning = true;
   core.platform.ActionStatesChanged(true);
   UpdateCaptureStatePanel(core);
+  core.channels.CaptureFailure.clear();
   RunCaptureLoop(core);
+  // A capture that ended on a failed read says so once it has stopped: meant to run unattended,
+  // it must not end in silence.
+  if (!core.channels.CaptureFailure.empty()) {
+    std::string text;
+    text.swap(core.channels.CaptureFailure);
+    throw Error(text);
+  }
 }
 
 void ActCaptureStop(Core& core) {
@@ -72,13 +91,12 @@ void ActCaptureStop(Core& core) {
     core.SetStatusPanel(StatusPanel::RunIndicator, "");
     UpdateCaptureStatePanel(core);
   };
-  if (model.AutoRecordToDisk.Active != 0) {
-    try {
-      WriteAutoRecord(core);
-    } catch (...) {
-      showIdle();
-      throw;
-    }
+  try {
+    if (model.AutoRecordToDisk.Active != 0) WriteAutoRecord(core);
+    FinishRecordWrites(core);
+  } catch (...) {
+    showIdle();
+    throw;
   }
   showIdle();
 }
@@ -89,8 +107,11 @@ void ReadInputs(Core& core) {
   AnalogValues analog{};
   DigitalValues digital{};
   // An error from the plug-in (a crash, an absent entry) or its flag at 0 is a failed read.
-  if (!core.host.ActivePlugin.Loaded || !PluginReadValues(core.host, analog, digital)) {
-    // A failed read stops the capture silently; the values of the last tick stay in the table.
+  std::string why;
+  if (!core.host.ActivePlugin.Loaded || !PluginReadValues(core.host, analog, digital, &why)) {
+    // A failed read stops the capture; the values of the last tick stay in the table, and the
+    // reason is told once the capture has ended.
+    core.channels.CaptureFailure = CaptureFailureText(core, why);
     ActCaptureStop(core);
     return;
   }

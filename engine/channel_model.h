@@ -57,6 +57,7 @@ struct ChannelModel {
 
   bool CaptureRunning = false;
   bool CaptureStopRequested = false;
+  std::string CaptureFailure;  // why the running capture's read failed, told when it has ended
   int32_t AlarmTotal = 0;
   int32_t AlarmChanges = 0;
   double SampleTime = 0.0;

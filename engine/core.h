@@ -10,6 +10,7 @@
 #include "common/clock.h"
 #include "common/platform_services.h"
 #include "engine/channel_model.h"
+#include "engine/record_writer.h"
 #include "files/app_settings.h"
 #include "host/host_environment.h"
 #include "host/plugin_types.h"
@@ -37,6 +38,7 @@ struct Core final : HostEnvironment {
   bool ZoomAndPanAllowed = true;  // the switch "Permettre Zoom et Déplacement"
   std::array<std::string, kStatusPanelCount> statusPanels{};
   std::string windowCaption = kWindowCaptionBase;
+  RecordWriter recordWriter;  // the automatic records on their way to the disk
 
   // Sets a status panel's text and tells the platform.
   void SetStatusPanel(StatusPanel panel, const std::string& text) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/chart_series.h"
+#include "common/atomic_file.h"
 
 namespace velnoris {
 
@@ -27,6 +28,13 @@ struct ShownInput {
 // leaving any existing file unchanged. `shown` lists the shown series in ascending channel order.
 void WriteSeriesDataFile(const std::string& path, const ChartSeries& series,
                          const std::vector<ShownInput>& shown, char decimalSeparator);
+
+// The content of a data file written into an opened atomic writer, which the caller commits;
+// false when a write failed.
+bool WriteSeriesData(AtomicFileWriter& file, const ChartSeries& series,
+                     const std::vector<ShownInput>& shown, char decimalSeparator);
+// "Impossible de créer le fichier <path>".
+std::string DataFileWriteFailure(const std::string& path);
 
 // What a read learnt of the inputs, channel by channel.
 struct DataFileInputs {

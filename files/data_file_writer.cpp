@@ -131,20 +131,25 @@ void WriteDataLines(ChunkedOutput& out, const ChartSeries& all, const std::vecto
 
 }  // namespace
 
+bool WriteSeriesData(AtomicFileWriter& file, const ChartSeries& series,
+                     const std::vector<ShownInput>& shown, char decimalSeparator) {
+  ChunkedOutput out(file);
+  out.Append(kHeader);
+  out.Append(kLineEnd);
+  WriteKeyLines(out, shown);
+  WriteDataLines(out, series, shown, decimalSeparator);
+  return out.Flush();
+}
+
+std::string DataFileWriteFailure(const std::string& path) {
+  return "Impossible de cr\xE9" "er le fichier " + path;
+}
+
 void WriteSeriesDataFile(const std::string& path, const ChartSeries& series,
                          const std::vector<ShownInput>& shown, char decimalSeparator) {
-  const std::string failure = "Impossible de cr\xE9" "er le fichier " + path;
   AtomicFileWriter file(path);
-  if (!file.Open()) throw Error(failure);
-  {
-    ChunkedOutput out(file);
-    out.Append(kHeader);
-    out.Append(kLineEnd);
-    WriteKeyLines(out, shown);
-    WriteDataLines(out, series, shown, decimalSeparator);
-    if (!out.Flush()) throw Error(failure);
-  }
-  if (!file.Commit()) throw Error(failure);
+  if (!file.Open() || !WriteSeriesData(file, series, shown, decimalSeparator) || !file.Commit())
+    throw Error(DataFileWriteFailure(path));
 }
 
 }  // namespace velnoris

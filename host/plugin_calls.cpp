@@ -19,14 +19,17 @@ PluginLibrary& ActiveLibrary(PluginHost& host, bool bound, const char* entry) {
 
 }  // namespace
 
-bool PluginReadValues(PluginHost& host, AnalogValues& analog, DigitalValues& digital) {
+bool PluginReadValues(PluginHost& host, AnalogValues& analog, DigitalValues& digital,
+                      std::string* why) {
   hwl_flag ok = 0;
   try {
     ActiveLibrary(host, host.Bound.ReadValues, "ReadValues")
         .ReadValues(analog.data(), analog.size() - 1, digital.data(), digital.size() - 1, &ok);
-  } catch (const Error&) {
-    return false;  // the capture stops; nothing is shown
+  } catch (const Error& error) {
+    if (why) *why = error.Text();
+    return false;
   }
+  if (ok == 0 && why) *why = "Le plugin a signal\xE9 l'\xE9" "chec de sa lecture.";
   return ok != 0;
 }
 

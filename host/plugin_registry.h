@@ -57,8 +57,9 @@ inline constexpr const char* kPluginResetFailed =
 using AnalogValues = std::array<double, HWL_VALUE_COUNT>;
 using DigitalValues = std::array<hwl_flag, HWL_VALUE_COUNT>;
 // One scan (last indices 63); true when the call returned with its flag set. A crash, an
-// absent entry or a flag 0 all give false, without a message.
-bool PluginReadValues(PluginHost& host, AnalogValues& analog, DigitalValues& digital);
+// absent entry or a flag 0 all give false, without a message; *why then says what happened.
+bool PluginReadValues(PluginHost& host, AnalogValues& analog, DigitalValues& digital,
+                      std::string* why = nullptr);
 // The flag of RunTest / ResetHard; throws Error when the entry is absent or crashes.
 bool PluginRunTest(PluginHost& host);
 bool PluginResetHard(PluginHost& host);

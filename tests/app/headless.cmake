@@ -10,3 +10,7 @@ add_dependencies(tst_headless velnoris hwl_simulation)
 if(TARGET hwl_miravel)
   add_dependencies(tst_headless hwl_miravel)
 endif()
+# A plug-in whose ReadValues crashes, for the capture that must end on its fault.
+# (built by tests/host, which CMake reads first).
+add_dependencies(tst_headless hwltest_CrashRead)
+target_compile_definitions(tst_headless PRIVATE VELNORIS_HOST_TEST_PLUGIN_DIR="${CMAKE_BINARY_DIR}/tests/host_plugins")

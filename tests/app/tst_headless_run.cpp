@@ -2,6 +2,7 @@
 // a capture through the real plug-ins, the status lines, the settings written at the end and
 // the record files read back.
 #include <signal.h>
+#include <string.h>
 
 #include <filesystem>
 #include <fstream>
@@ -187,8 +188,9 @@ TEST_F(Headless, SigintStopsTheCaptureCleanly) {
 // A window of 1000 ticks at 20 ms closes by itself only after 20 s: the record file of a capture
 // stopped after about a second is the open window, written by the stop.
 TEST_F(Headless, StopSignalsWriteTheOpenRecordWindowAndTheSettings) {
-  for (int signo : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(signo == SIGINT ? "SIGINT" : "SIGTERM");
+  // SIGHUP: a closed terminal or a dropped remote session.
+  for (int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signo));
     fs::remove_all(folder.Path() + "Records");
     fs::remove(Settings());
     AddPlugin("_Simulation.hwl");
@@ -239,6 +241,21 @@ TEST_F(Headless, AClosedStandardOutputDoesNotEndTheProgram) {
   EXPECT_GE(RecordFiles().size(), 1u);
   EXPECT_LE(RecordFiles().size(), 2u);
   EXPECT_NE(ReadWhole(Settings()).find("ChartMaxPoints=1000"), std::string::npos);
+}
+
+// A capture that stops because the plug-in's read crashed says so and fails: the reason on
+// stderr with the guard's text, exit 3, and the closing step still done.
+TEST_F(Headless, ACrashedReadEndsTheCaptureWithItsReasonAndExitThree) {
+  fs::copy_file(VELNORIS_HOST_TEST_PLUGIN_DIR "/CrashRead.hwl", folder.Path() + "CrashRead.hwl");
+  WriteSettings("[HWInterface]\nPluginFileName=CrashRead.hwl\n[Capture]\nCaptureInterval=20\n");
+  const ProcessResult r = Run({"--headless", "--seconds", "5"});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.err.find("L'acquisition a \xC3\xA9t\xC3\xA9 arr\xC3\xAAt\xC3\xA9" "e : la lecture des entr\xC3\xA9" "es du "
+                       "plugin \"CrashRead\" a \xC3\xA9" "chou\xC3\xA9" "e."),
+            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("SIGSEGV"), std::string::npos) << r.err;
+  EXPECT_NE(ReadWhole(Settings()).find("PluginFileName=" + folder.Path() + "CrashRead.hwl"), std::string::npos);
 }
 
 TEST_F(Headless, WithoutAPluginNoCaptureStarts) {

@@ -137,12 +137,18 @@ TEST(RunIndicator, AnyOtherTextRestartsTheCycle) {
   }
 }
 
-TEST_F(CaptureLoop, ReadFailuresStopSilentlyAndKeepThePreviousValues) {
+// A failed read stops the capture; the tick still ends as ticks do, and once the capture has
+// stopped the Start command raises why, so that an unattended capture never ends in silence.
+TEST_F(CaptureLoop, ReadFailuresStopTheCaptureKeepThePreviousValuesAndSayWhy) {
+  const std::string failed =
+      "L'acquisition a \xE9t\xE9 arr\xEAt\xE9" "e : la lecture des entr\xE9" "es du plugin \"Scripted\" a \xE9" "chou\xE9" "e.\r";
   struct Case {
     const char* name;
     bool raise;
+    std::string text;
   };
-  for (const Case& failure : {Case{"flag 0", false}, Case{"error raised", true}}) {
+  for (const Case& failure : {Case{"flag 0", false, failed + "Le plugin a signal\xE9 l'\xE9" "chec de sa lecture."},
+                              Case{"error raised", true, failed + "ReadValues : SIGSEGV"}}) {
     EngineRig r;
     r.core.settings.ChartInsertMarkerOnStartCapture = false;
     r.ShowChannels({0, 64});
@@ -156,7 +162,14 @@ TEST_F(CaptureLoop, ReadFailuresStopSilentlyAndKeepThePreviousValues) {
         r.plugin->raiseError = failure.raise;
       }
     };
-    ActCaptureStart(r.core);
+    std::string raised;
+    try {
+      ActCaptureStart(r.core);
+    } catch (const Error& error) {
+      raised = error.Text();
+    }
+    EXPECT_EQ(raised, failure.text) << failure.name;
+    EXPECT_TRUE(r.core.channels.CaptureFailure.empty()) << failure.name;
     EXPECT_EQ(r.plugin->reads, 3) << failure.name;
     EXPECT_FALSE(r.core.channels.CaptureRunning) << failure.name;
     EXPECT_TRUE(r.platform.messages.empty()) << failure.name;

@@ -56,8 +56,10 @@ struct EngineRig {
     ReinitSeries(core);
   }
 
-  // Record files in the records folder, sorted by name.
-  std::vector<std::string> RecordFiles() const {
+  // Record files in the records folder, sorted by name, once the records handed to the
+  // writer are on disk.
+  std::vector<std::string> RecordFiles() {
+    core.recordWriter.WaitIdle();
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
       names.push_back(entry.path().filename().string());

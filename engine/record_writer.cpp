@@ -1,0 +1,88 @@
+#include "engine/record_writer.h"
+
+#include "engine/record_names.h"
+
+namespace velnoris {
+
+RecordOutcome WriteRecord(RecordJob& job) {
+  RecordOutcome outcome{job.reservedPath, job.reservedPath, std::nullopt, job.previousDataFileName};
+  AtomicFileWriter& file = *job.file;
+  if (!WriteSeriesData(file, job.series, job.shown, job.decimalSeparator)) {
+    outcome.error = DataFileWriteFailure(outcome.path);
+    return outcome;
+  }
+  for (int attempt = 0; attempt <= kLastRecordNumber; ++attempt) {
+    switch (file.CommitWithoutReplacing()) {
+      case AtomicFileWriter::CommitResult::Done:
+        return outcome;
+      case AtomicFileWriter::CommitResult::Failed:
+        outcome.error = DataFileWriteFailure(outcome.path);
+        return outcome;
+      case AtomicFileWriter::CommitResult::TargetExists:
+        break;
+    }
+    const int number = FirstFreeRecordNumber(job.folder, job.prefix);
+    if (number == 0) break;
+    outcome.path = RecordFilePath(job.folder, job.prefix, number);
+    file.Retarget(outcome.path);
+  }
+  outcome.error = "Aucun nom de fichier d'enregistrement libre dans " + job.folder + " pour le " +
+                  job.dateText + ".";
+  return outcome;
+}
+
+RecordWriter::~RecordWriter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void RecordWriter::Submit(std::unique_ptr<RecordJob> job) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(job));
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  }
+  wake_.notify_one();
+}
+
+void RecordWriter::WaitIdle() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return queue_.empty(); });
+}
+
+std::vector<RecordOutcome> RecordWriter::TakeOutcomes() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<RecordOutcome> taken;
+  taken.swap(outcomes_);
+  return taken;
+}
+
+std::vector<std::string> RecordWriter::PendingPaths() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::string> paths;
+  for (const auto& job : queue_) paths.push_back(job->reservedPath);
+  return paths;
+}
+
+// The job stays at the front of the queue while it is written, so that its name counts as
+// pending until its outcome is there.
+void RecordWriter::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, nothing left
+    RecordJob& job = *queue_.front();
+    lock.unlock();
+    RecordOutcome outcome = WriteRecord(job);
+    lock.lock();
+    outcomes_.push_back(std::move(outcome));
+    queue_.pop_front();
+    if (queue_.empty()) idle_.notify_all();
+  }
+}
+
+}  // namespace velnoris

@@ -1,0 +1,74 @@
+#pragma once
+// Writes the automatic record files on a thread of its own, so that the capture tick never
+// waits for the disk: the tick hands over a copy of what the record holds, the writer writes,
+// syncs and names the file, and the outcome comes back to the tick that collects it. The final
+// rename never replaces an entry: a name taken meanwhile (another program recording into the
+// same folder) moves the record to the next free number.
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "chart/chart_series.h"
+#include "common/atomic_file.h"
+#include "files/data_file.h"
+
+namespace velnoris {
+
+struct RecordJob {
+  // Opened by the tick, so that a folder where no file can be created fails there and then;
+  // the writer writes, syncs and commits it.
+  std::unique_ptr<AtomicFileWriter> file;
+  std::string reservedPath;  // the name the tick gave the record
+  std::string folder;        // RecordsDir
+  std::string prefix;        // "dd_mm_yyyy_" of the moment the tick took it
+  std::string dateText;      // "dd/mm/yyyy", for the message when no name is free
+  ChartSeries series;        // owned copy of the shown series
+  std::vector<ShownInput> shown;
+  char decimalSeparator = '.';
+  // The data file shown before the record took its place, given back if the write fails.
+  std::string previousDataFileName;
+};
+
+struct RecordOutcome {
+  std::string reservedPath;
+  std::string path;                  // where the record went (the reserved name or a later one)
+  std::optional<std::string> error;  // the program's text for a failed write
+  std::string previousDataFileName;
+};
+
+class RecordWriter {
+ public:
+  RecordWriter() = default;
+  ~RecordWriter();  // every submitted record is written before the thread ends
+  RecordWriter(const RecordWriter&) = delete;
+  RecordWriter& operator=(const RecordWriter&) = delete;
+
+  void Submit(std::unique_ptr<RecordJob> job);
+  // Returns once every submitted record is written or has failed.
+  void WaitIdle();
+  // The outcomes since the last call, in submission order.
+  std::vector<RecordOutcome> TakeOutcomes();
+  // Reserved paths of the records not written yet.
+  std::vector<std::string> PendingPaths() const;
+
+ private:
+  void Run();
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;   // a job or the end for the thread
+  std::condition_variable idle_;   // the queue ran empty
+  std::deque<std::unique_ptr<RecordJob>> queue_;  // owned; the front one is being written
+  std::vector<RecordOutcome> outcomes_;
+  bool stopping_ = false;
+  std::thread thread_;             // started with the first job
+};
+
+// Writes one record as the writer thread does.
+RecordOutcome WriteRecord(RecordJob& job);
+
+}  // namespace velnoris
