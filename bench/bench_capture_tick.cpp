@@ -105,6 +105,32 @@ void BM_CaptureTickWritingRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureTickWritingRecords);
 
+// The tick that hands a record of 128 series of 1,001 points to the record writer: the copy of
+// the series and the opened file, not the write (which runs on the writer's thread, waited for
+// outside the measurement). Goal: under 5 ms.
+void BM_TickHandingOverALargeRecord(benchmark::State& state) {
+  CaptureBench bench(false);
+  if (!bench.core.host.ActivePlugin.Loaded) {
+    state.SkipWithError("_Simulation.hwl could not be activated");
+    return;
+  }
+  bench.core.settings.ChartMaxPoints = 1000;
+  for (int i = 0; i < 1000; ++i) bench.Tick();
+  auto& record = bench.core.channels.AutoRecordToDisk;
+  for (auto _ : state) {
+    record.Active = 1;
+    record.Count = 1000;  // the window is complete: this tick writes it
+    bench.Tick();
+    state.PauseTiming();
+    FinishRecordWrites(bench.core);
+    std::error_code ignored;
+    for (const auto& e : std::filesystem::directory_iterator(bench.records)) std::filesystem::remove(e, ignored);
+    state.ResumeTiming();
+  }
+  if (bench.core.series[0].Count() != 1001) state.SkipWithError("series not at 1,001 points");
+}
+BENCHMARK(BM_TickHandingOverALargeRecord)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace velnoris
 
