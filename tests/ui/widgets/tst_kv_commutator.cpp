@@ -164,6 +164,42 @@ class TestKvCommutator : public QObject {
     QCOMPARE(Pixel(m->BackBuffer(), 2 + 16 + 6, 2 + 16 + 6), kv_colors::aqua);
   }
 
+  void bevelRingsOfAFace() {
+    // A lowered 6 x 6 face with two rings: dark up the left and along the top, light down the
+    // right and back along the bottom; each corner belongs to the segment that starts there.
+    TkvCommutator c;
+    TSwitchLedOn& face = c.LedOn();
+    face.SetShape(stRectangle);
+    face.SetWidth(6);
+    face.SetHeight(6);
+    face.SetHilightColor(kv_colors::white);
+    face.SetShaddowColor(kBlack);
+    face.SetBorderWidth(2);
+    face.SetBorderStyle(bsLowered);
+    const QImage& f = face.FaceBitmap();
+    QCOMPARE(CornerPixel(f, 0, 5), kBlack);
+    QCOMPARE(CornerPixel(f, 0, 0), kBlack);
+    QCOMPARE(CornerPixel(f, 4, 0), kBlack);
+    QCOMPARE(CornerPixel(f, 5, 0), kv_colors::white);
+    QCOMPARE(CornerPixel(f, 5, 5), kv_colors::white);
+    QCOMPARE(CornerPixel(f, 1, 4), kBlack);
+    QCOMPARE(CornerPixel(f, 1, 1), kBlack);
+    QCOMPARE(CornerPixel(f, 4, 1), kv_colors::white);
+    QCOMPARE(CornerPixel(f, 2, 4), kv_colors::white);
+    QCOMPARE(CornerPixel(f, 2, 2), kv_colors::red);
+    QCOMPARE(CornerPixel(f, 3, 3), kv_colors::red);
+    face.SetBorderStyle(bsRaised);  // the sides exchange their colours
+    QCOMPARE(CornerPixel(f, 0, 0), kv_colors::white);
+    QCOMPARE(CornerPixel(f, 5, 5), kBlack);
+  }
+
+  void ledsCanBeHidden() {
+    auto m = MakeMatrix();
+    m->SetShowLed(false);
+    QCOMPARE(Pixel(m->BackBuffer(), 2 + 6, 2 + 6), kv_colors::lime);
+    QCOMPARE(Pixel(m->BackBuffer(), 18 + 6, 2 + 6), kv_colors::gray);
+  }
+
   void refusedShapeLeavesTheFace_data() {
     QTest::addColumn<int>("value");
     QTest::newRow("1") << 1;
