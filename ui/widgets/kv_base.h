@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QImage>
 
+class QPainter;
+
 namespace velnoris {
 
 class TkvCommutator;
@@ -79,7 +81,7 @@ class TkvBasicShape {
 
   void RecreateBitmap();
   void Changed();
-  void DrawBevel(class QPainter& painter) const;
+  void DrawBevel(QPainter& painter) const;
 
   TkvCommutator* owner_;
   TShapeType shape_ = stRectangle;

@@ -14,6 +14,8 @@
 
 #include "ui/widgets/kv_base.h"
 
+class QPainter;
+
 namespace velnoris {
 
 enum TOrientation { voVertical = 0, voHorizontal = 1 };
@@ -101,7 +103,7 @@ class TkvCommutator : public QWidget {
   void ApplySizing();
   void ClampIndexToCounts();
   void MatchFaceBackColors();
-  void DrawFrame(class QPainter& painter) const;
+  void DrawFrame(QPainter& painter) const;
   void DrawCells(QPainter& painter) const;
   void RecreateBackBuffer();
   void SyncPixelRatio();
