@@ -1,0 +1,100 @@
+#include "ui/windows/frm_plugins.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <array>
+
+#include "ui/windows/cp1252_text.h"
+#include "ui/windows/form_font.h"
+
+namespace velnoris {
+namespace {
+
+struct Column {
+  const char* caption;
+  int width;
+};
+
+// The short description is in every row but one pixel wide: the options dialog reads it, the
+// user hardly sees it.
+constexpr std::array<Column, 7> kColumns{{
+    {"Fichier", 90},
+    {"ShortDesc", 1},
+    {"Description", 290},
+    {"Ent. Anal.", 65},
+    {"Ent. Num.", 65},
+    {"Res. CAN", 65},
+    {"FS CAN", 65},
+}};
+
+void CentreOnScreen(QWidget& window) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect frame(QPoint(0, 0), window.size());
+  frame.moveCenter(screen->availableGeometry().center());
+  window.move(frame.topLeft());
+}
+
+}  // namespace
+
+TfmPlugins::TfmPlugins(QWidget* parent) : QDialog(parent), lvPlugins_(new QTreeWidget(this)) {
+  setObjectName(QStringLiteral("fmPlugins"));
+  setWindowTitle(QStringLiteral("Plugins"));
+  setFont(ArialFont(8));
+  resize(610, 198);
+  setSizeGripEnabled(true);
+
+  lvPlugins_->setObjectName(QStringLiteral("lvPlugins"));
+  lvPlugins_->setAccessibleName(QStringLiteral("Plugins"));
+  lvPlugins_->setRootIsDecorated(false);
+  lvPlugins_->setItemsExpandable(false);
+  lvPlugins_->setUniformRowHeights(true);
+  lvPlugins_->setAllColumnsShowFocus(true);
+  lvPlugins_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lvPlugins_->setSelectionMode(QAbstractItemView::SingleSelection);
+  lvPlugins_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lvPlugins_->setSortingEnabled(false);
+
+  QHeaderView* header = lvPlugins_->header();
+  header->setSectionsClickable(false);
+  header->setSortIndicatorShown(false);
+  header->setStretchLastSection(false);
+  header->setMinimumSectionSize(1);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  QStringList captions;
+  for (const Column& column : kColumns) captions << QString::fromLatin1(column.caption);
+  lvPlugins_->setHeaderLabels(captions);
+  for (int i = 0; i < static_cast<int>(kColumns.size()); ++i)
+    lvPlugins_->setColumnWidth(i, kColumns[static_cast<std::size_t>(i)].width);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(lvPlugins_);
+
+  CentreOnScreen(*this);
+}
+
+void TfmPlugins::ShowPluginList(const std::vector<TPluginEntry>& pluginList) {
+  lvPlugins_->clear();
+  QList<QTreeWidgetItem*> rows;
+  for (const TPluginEntry& entry : pluginList) {
+    rows << new QTreeWidgetItem(QStringList{
+                FromCp1252(entry.FileName), FromCp1252(entry.ShortDesc),
+                FromCp1252(entry.LongDesc), FromCp1252(entry.AnalogCapacity),
+                FromCp1252(entry.DigitalCapacity), FromCp1252(entry.Resolution),
+                FromCp1252(entry.FullScale)});
+  }
+  lvPlugins_->addTopLevelItems(rows);
+}
+
+int TfmPlugins::ShowModal() {
+  if (windowState() & Qt::WindowMinimized)
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+  return exec();
+}
+
+}  // namespace velnoris

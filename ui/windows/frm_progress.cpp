@@ -1,0 +1,94 @@
+#include "ui/windows/frm_progress.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+
+#include <algorithm>
+
+#include "ui/windows/form_font.h"
+
+namespace velnoris {
+namespace {
+
+const QColor kYellow(255, 255, 0);
+const QColor kBlue(0, 0, 255);
+constexpr int kFrameWidth = 4;
+
+QLabel* MakeLine(QWidget* parent, const char* name, int top) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QString::fromLatin1(name));
+  QFont font = SansSerifFont(8);
+  font.setBold(true);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, kBlue);
+  label->setPalette(palette);
+  label->setGeometry(16, top, 329, 16);
+  return label;
+}
+
+}  // namespace
+
+TfmProgress::TfmProgress(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
+      line1_(MakeLine(this, "lblLine1", 16)),
+      line2_(MakeLine(this, "lblLine2", 40)),
+      bar_(new QProgressBar(this)) {
+  setObjectName(QStringLiteral("fmProgress"));
+  setWindowTitle(QStringLiteral("Progression"));
+  setFixedSize(361, 105);
+  move(365, 315);
+  bar_->setObjectName(QStringLiteral("pbProgress"));
+  bar_->setGeometry(16, 72, 329, 16);
+  bar_->setRange(0, 100);
+  bar_->setValue(0);
+  bar_->setTextVisible(false);
+  line1_->clear();
+  line2_->clear();
+}
+
+void TfmProgress::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), kBlue);
+  painter.fillRect(rect().adjusted(kFrameWidth, kFrameWidth, -kFrameWidth, -kFrameWidth), kYellow);
+}
+
+void TfmProgress::ShowProgress() {
+  if (windowState() & Qt::WindowMinimized)
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+}
+
+void TfmProgress::SetProgress(int min, int max, const QString& line1, const QString& line2) {
+  bar_->setRange(min, max);
+  if (!line1.isEmpty()) {
+    line1_->setText(line1);
+    bar_->setAccessibleName(line1);  // what a screen reader says with the bar's value
+  }
+  if (!line2.isEmpty()) line2_->setText(line2);
+  QCoreApplication::processEvents();
+}
+
+void TfmProgress::SetProgressPosition(int position) { bar_->setValue(position); }
+
+void TfmProgress::HideProgress() { hide(); }
+
+void TfmProgress::ShowShare(const QString& caption, int percent) {
+  bar_->setRange(0, 100);
+  bar_->setValue(std::clamp(percent, 0, 100));
+  if (!caption.isEmpty()) {
+    line1_->setText(caption);
+    bar_->setAccessibleName(caption);
+  }
+  if (!isVisible()) ShowProgress();
+  // Drawn now, while the operation holds the thread; input waits for the operation's end.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString TfmProgress::Line1() const { return line1_->text(); }
+QString TfmProgress::Line2() const { return line2_->text(); }
+
+}  // namespace velnoris
