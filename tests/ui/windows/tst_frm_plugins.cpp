@@ -83,7 +83,7 @@ class TestFrmPlugins : public QObject {
     test_support::FakeClock clock;
     Core core(platform, clock, ',');
     core.channels.ProgramDir = std::string(VELNORIS_BIN_DIR) + "/";
-    ScanPlugins(core);
+    ScanPlugins(core.host, core);
 
     TfmPlugins window;
     window.ShowPluginList(core.host.PluginList);
