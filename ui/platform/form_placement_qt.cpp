@@ -111,27 +111,26 @@ QList<QWidget*> PlacedForms() {
   return forms;
 }
 
+// Restoring never stops the program: a window that cannot be placed stays as it is.
 void RestoreFormPlacement(const std::string& settingsFile, QWidget& form,
                           const std::vector<FormBounds>& screens) {
-  const std::vector<FormBounds> placed =
-      RestoreFormPlacements(settingsFile, {PlacedFormOf(form)}, screens);
   try {
-    SetFormBounds(form, placed.front());
+    SetFormBounds(form, RestoreFormPlacements(settingsFile, {PlacedFormOf(form)}, screens).front());
   } catch (...) {
   }
 }
 
 void RestoreAllFormsPlacement(const std::string& settingsFile,
                               const std::vector<FormBounds>& screens) {
-  const QList<QWidget*> forms = PlacedForms();
-  std::vector<PlacedForm> placed;
-  for (const QWidget* form : forms) placed.push_back(PlacedFormOf(*form));
-  const std::vector<FormBounds> bounds = RestoreFormPlacements(settingsFile, placed, screens);
-  for (qsizetype i = 0; i < forms.size(); ++i) {
-    try {
+  try {
+    const QList<QWidget*> forms = PlacedForms();
+    std::vector<PlacedForm> placed;
+    for (const QWidget* form : forms) placed.push_back(PlacedFormOf(*form));
+    const std::vector<FormBounds> bounds = RestoreFormPlacements(settingsFile, placed, screens);
+    for (qsizetype i = 0; i < forms.size(); ++i) {
       SetFormBounds(*forms[i], bounds[static_cast<std::size_t>(i)]);
-    } catch (...) {
     }
+  } catch (...) {
   }
 }
 

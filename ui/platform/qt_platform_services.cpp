@@ -68,7 +68,6 @@ QMessageBox::StandardButton QtPlatformServices::ShowBox(QMessageBox::Icon icon,
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(escapeButton);
-    emit boxAboutToShow(&box);
     box.exec();
     // A box closed in any other way than by one of its buttons counts as the escape button.
     QAbstractButton* clicked = box.clickedButton();

@@ -57,11 +57,6 @@ class QtPlatformServices final : public QObject, public PlatformServices {
 
   int WaitCursorDepth() const { return waitCursorDepth_; }
 
- signals:
-  // Emitted on the user-interface thread just before a box is shown, with the box: tests answer
-  // it, the window may style it.
-  void boxAboutToShow(QMessageBox* box);
-
  private:
   QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& title,
                                       const std::string& text, QMessageBox::StandardButtons buttons,
