@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "host/plugin_messages.h"
 #include "ui/platform/core_text.h"
 #include "ui/platform/file_dialogs.h"
 
@@ -30,6 +31,8 @@ FileDialogSetup SetupOf(const FileDialogRequest& request) {
 QtPlatformServices::QtPlatformServices(QObject* parent) : QObject(parent) {}
 
 QtPlatformServices::~QtPlatformServices() {
+  // A plug-in message arriving later goes to stderr rather than to a platform that is gone.
+  UnregisterPluginMessageTarget(this);
   while (waitCursorDepth_ > 0) SetWaitCursor(false);
 }
 

@@ -25,7 +25,8 @@ class QtPlatformServices final : public QObject, public PlatformServices {
 
  public:
   explicit QtPlatformServices(QObject* parent = nullptr);
-  ~QtPlatformServices() override;  // gives back a wait cursor still set
+  // Gives back a wait cursor still set and stops being the target of plug-in messages.
+  ~QtPlatformServices() override;
 
   // The window that owns the boxes and dialogs (none: they are top-level windows of their own).
   void SetDialogParent(QWidget* parent) { dialogParent_ = parent; }

@@ -1,5 +1,6 @@
 #include "ui/platform/single_instance.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -22,6 +23,16 @@ const char kRaiseRequest[] = "raise\n";
 QString LockFilePath(const QString& name) {
   const QString path = name.contains(QLatin1Char('/')) ? name : QDir::temp().filePath(name);
   return path + QStringLiteral(".lock");
+}
+
+// Whether the program at the other end runs as this user: in a shared folder such as /tmp
+// another user's socket must not make this start end.
+bool PeerIsThisUser(const QLocalSocket& socket) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  const auto fd = static_cast<int>(socket.socketDescriptor());
+  return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+         peer.uid == ::getuid();
 }
 
 }  // namespace
@@ -62,6 +73,7 @@ bool SingleInstance::TellRunningInstance() {
   QLocalSocket socket;
   socket.connectToServer(name_);
   if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
+  if (!PeerIsThisUser(socket)) return false;
   socket.write(kRaiseRequest);
   const bool written = socket.waitForBytesWritten(kWriteTimeoutMs);
   socket.disconnectFromServer();

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <thread>
 
@@ -154,11 +155,28 @@ class MessageBoxesTest : public QObject {
     });
     QTRY_VERIFY_WITH_TIMEOUT(returned.load() || driver.GaveUp(), 5000);
     plugin.join();
-    UnregisterPluginMessageTarget(&services);
     QVERIFY(returned.load());
     QVERIFY(!driver.GaveUp());
     QCOMPARE(text, QStringLiteral("Chargement Driver NT : Erreur !"));
     QCOMPARE(shownBy, qApp->thread());
+  }
+
+  // The services stop taking plug-in messages when they go (a plug-in unloaded at exit may
+  // still report): the text then goes to stderr and no box is shown.
+  void pluginMessageAfterTheServicesAreGoneShowsNoBox() {
+    { QtPlatformServices gone; RegisterPluginMessageTarget(&gone); }
+    QTimer failsafe;  // a box shown here would wait for an answer: close it and fail below
+    bool boxShown = false;
+    failsafe.setInterval(10);
+    connect(&failsafe, &QTimer::timeout, this, [&boxShown] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxShown = true;
+        box->close();
+      }
+    });
+    failsafe.start();
+    velnoris_plugin_message("OUPS !");
+    QVERIFY(!boxShown);
   }
 
   void questionFromAnotherThreadGetsTheUsersAnswer() {
