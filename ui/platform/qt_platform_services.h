@@ -50,6 +50,8 @@ class QtPlatformServices final : public QObject, public PlatformServices {
   // nothing.
   void SetWaitCursor(bool on) override;
   void ProcessEvents() override;
+  // Sleeps in the event dispatcher until events arrive or maxWaitMs has passed, dispatches what
+  // is there, and returns: the caller waits again for what remains of its interval.
   void WaitForEvents(uint32_t maxWaitMs) override;
   void StatusPanelChanged(int panel, const std::string& text) override;
   void WindowCaptionChanged(const std::string& caption) override;
