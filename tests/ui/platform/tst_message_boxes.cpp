@@ -1,0 +1,197 @@
+// The boxes of the window program: the French buttons, the Yes/No/Cancel answers, the texts
+// converted from the core's cp1252, and boxes asked for from other threads.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+#include "host/plugin_messages.h"
+#include "modal_driver.h"
+#include "ui/platform/core_text.h"
+#include "ui/platform/french_translations.h"
+#include "ui/platform/qt_platform_services.h"
+
+namespace velnoris {
+
+using test_support::ButtonText;
+using test_support::ModalDriver;
+
+class MessageBoxesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(QFileInfo::exists(QtBaseFrenchFile()), qPrintable(QtBaseFrenchFile()));
+    QVERIFY(InstallFrenchTranslations(*qApp));
+  }
+
+  void coreTextCrossesTheEdge() {
+    QCOMPARE(FromCore("a\r\nb\rc\nd"), QStringLiteral("a\nb\nc\nd"));
+    QCOMPARE(FromCore("donn\xE9" "es \x80 \x9C"), QStringLiteral("donn\u00e9es \u20ac \u0153"));
+    QCOMPARE(ToCore(QStringLiteral("donn\u00e9es \u20ac")), std::string("donn\xE9" "es \x80"));
+    QCOMPARE(ToCore(QStringLiteral("\u0151")), std::string("?"));  // no cp1252 byte for it
+    // Paths keep the file system's bytes (UTF-8), never cp1252.
+    const std::string utf8Path = "/tmp/donn\xC3\xA9" "es.dat";
+    QCOMPARE(PathFromCore(utf8Path), QStringLiteral("/tmp/donn\u00e9es.dat"));
+    QCOMPARE(PathToCore(PathFromCore(utf8Path)), utf8Path);
+  }
+
+  void questionButtonsAreFrench() {
+    QtPlatformServices services;
+    ModalDriver driver;
+    QString yes, no, cancel, title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    driver.ThenOn<QMessageBox>([&](QMessageBox* box) {
+      yes = ButtonText(box, QMessageBox::Yes);
+      no = ButtonText(box, QMessageBox::No);
+      cancel = ButtonText(box, QMessageBox::Cancel);
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      box->button(QMessageBox::No)->click();
+    });
+    const Answer answer = services.AskYesNoCancel(
+        "Les donn\xE9" "es actuellement affich\xE9" "es ont \xE9t\xE9 modifi\xE9" "es.\r\n"
+        "Voulez-vous sauvegarder les modifications ?");
+    QVERIFY(driver.Done());
+    QCOMPARE(answer, Answer::No);
+    QCOMPARE(no, QStringLiteral("Non"));
+    QCOMPARE(yes, QStringLiteral("Oui"));
+    QCOMPARE(cancel, QStringLiteral("Annuler"));
+    QCOMPARE(title, QtPlatformServices::QuestionTitle());
+    QCOMPARE(icon, QMessageBox::Question);
+    QCOMPARE(text, QStringLiteral("Les donn\u00e9es actuellement affich\u00e9es ont \u00e9t\u00e9 "
+                                  "modifi\u00e9es.\nVoulez-vous sauvegarder les modifications ?"));
+  }
+
+  void everyWayOfAnsweringMapsToItsAnswer_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("Yes clicked") << 0 << static_cast<int>(Answer::Yes);
+    QTest::newRow("No clicked") << 1 << static_cast<int>(Answer::No);
+    QTest::newRow("Cancel clicked") << 2 << static_cast<int>(Answer::Cancel);
+    QTest::newRow("box closed") << 3 << static_cast<int>(Answer::Cancel);
+    QTest::newRow("Escape") << 4 << static_cast<int>(Answer::Cancel);
+    QTest::newRow("Enter on the default button") << 5 << static_cast<int>(Answer::Yes);
+  }
+  void everyWayOfAnsweringMapsToItsAnswer() {
+    QFETCH(int, how);
+    QFETCH(int, expected);
+    QtPlatformServices services;
+    ModalDriver driver;
+    driver.ThenOn<QMessageBox>([how](QMessageBox* box) {
+      switch (how) {
+        case 0: box->button(QMessageBox::Yes)->click(); break;
+        case 1: box->button(QMessageBox::No)->click(); break;
+        case 2: box->button(QMessageBox::Cancel)->click(); break;
+        case 3: box->close(); break;
+        case 4: QTest::keyClick(box, Qt::Key_Escape); break;
+        default: QTest::keyClick(box, Qt::Key_Return); break;
+      }
+    });
+    const Answer answer = services.AskYesNoCancel("Question ?");
+    QVERIFY(driver.Done());
+    QCOMPARE(static_cast<int>(answer), expected);
+  }
+
+  void messageAndErrorBoxesShowTheCoreTextAsPlainText() {
+    QtPlatformServices services;
+    QWidget owner;
+    services.SetDialogParent(&owner);
+    ModalDriver driver;
+    QString text, okText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
+    QWidget* parent = nullptr;
+    auto read = [&](QMessageBox* box) {
+      text = box->text();
+      icon = box->icon();
+      format = box->textFormat();
+      parent = box->parentWidget();
+      okText = ButtonText(box, QMessageBox::Ok);
+      box->button(QMessageBox::Ok)->click();
+    };
+    driver.ThenOn<QMessageBox>(read);
+    services.ShowMessage("Impossible de cr\xE9" "er le r\xE9pertoire \"/x/<b>y</b>\"");
+    QVERIFY(driver.Done());
+    QCOMPARE(text, QStringLiteral("Impossible de cr\u00e9er le r\u00e9pertoire \"/x/<b>y</b>\""));
+    QCOMPARE(icon, QMessageBox::Information);
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(parent, &owner);
+    QCOMPARE(okText, QStringLiteral("OK"));
+
+    driver.ThenOn<QMessageBox>(read);
+    services.ShowErrorBox("La fonction de test interne du plugin a \xE9" "chou\xE9" "e.\r"
+                          "Un message va maintenant vous indiquer l'erreur.");
+    QVERIFY(driver.Done());
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(text, QStringLiteral("La fonction de test interne du plugin a \u00e9chou\u00e9e.\n"
+                                  "Un message va maintenant vous indiquer l'erreur."));
+  }
+
+  // A plug-in that reports from a thread of its own: the box is shown by the user-interface
+  // thread, and the plug-in's call returns once the user has closed it.
+  void pluginMessageFromAnotherThreadIsShownOnTheUserInterfaceThread() {
+    QtPlatformServices services;
+    RegisterPluginMessageTarget(&services);
+    ModalDriver driver;
+    QString text;
+    QThread* shownBy = nullptr;
+    std::atomic<bool> returned{false};
+    driver.ThenOn<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      shownBy = QThread::currentThread();
+      QVERIFY(!returned.load());  // the plug-in still waits for the box
+      box->button(QMessageBox::Ok)->click();
+    });
+    std::thread plugin([&returned] {
+      velnoris_plugin_message("Chargement Driver NT : Erreur !");
+      returned = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(returned.load() || driver.GaveUp(), 5000);
+    plugin.join();
+    QVERIFY(returned.load());
+    QVERIFY(!driver.GaveUp());
+    QCOMPARE(text, QStringLiteral("Chargement Driver NT : Erreur !"));
+    QCOMPARE(shownBy, qApp->thread());
+  }
+
+  // The services stop taking plug-in messages when they go (a plug-in unloaded at exit may
+  // still report): the text then goes to stderr and no box is shown.
+  void pluginMessageAfterTheServicesAreGoneShowsNoBox() {
+    { QtPlatformServices gone; RegisterPluginMessageTarget(&gone); }
+    QTimer failsafe;  // a box shown here would wait for an answer: close it and fail below
+    bool boxShown = false;
+    failsafe.setInterval(10);
+    connect(&failsafe, &QTimer::timeout, this, [&boxShown] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        boxShown = true;
+        box->close();
+      }
+    });
+    failsafe.start();
+    velnoris_plugin_message("OUPS !");
+    QVERIFY(!boxShown);
+  }
+
+  void questionFromAnotherThreadGetsTheUsersAnswer() {
+    QtPlatformServices services;
+    ModalDriver driver;
+    driver.ThenOn<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    std::atomic<int> answer{-1};
+    std::thread worker([&] { answer = static_cast<int>(services.AskYesNoCancel("Oui ?")); });
+    QTRY_VERIFY_WITH_TIMEOUT(answer.load() != -1 || driver.GaveUp(), 5000);
+    worker.join();
+    QCOMPARE(answer.load(), static_cast<int>(Answer::Yes));
+  }
+};
+
+}  // namespace velnoris
+
+QTEST_MAIN(velnoris::MessageBoxesTest)
+#include "tst_message_boxes.moc"

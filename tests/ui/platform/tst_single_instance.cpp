@@ -1,0 +1,183 @@
+// One running program per user and session: a later start hands over to the running one, a
+// socket left by a crashed program does not block the next start.
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <memory>
+
+#include "ui/platform/single_instance.h"
+
+namespace velnoris {
+
+namespace {
+
+// What a program killed while it ran leaves behind: a socket file nobody listens on.
+bool LeaveStaleSocket(const QString& path) {
+  const QByteArray bytes = path.toLocal8Bit();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (static_cast<std::size_t>(bytes.size()) >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     ::listen(fd, 1) == 0;
+  ::close(fd);
+  return bound;
+}
+
+// Another user's program listening on the name: a child process that drops to "nobody" and
+// listens until it is killed. Its pid, or -1.
+pid_t ListenAsAnotherUser(const QString& path) {
+  const QByteArray bytes = path.toLocal8Bit();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (static_cast<std::size_t>(bytes.size()) >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Only system calls from here on: the parent has threads.
+    char ok = 0;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0 && fd >= 0 &&
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(fd, 4) == 0) {
+      ok = 1;
+    }
+    [[maybe_unused]] const ssize_t n = ::write(ready[1], &ok, 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char ok = 0;
+  const bool listening = child > 0 && ::read(ready[0], &ok, 1) == 1 && ok == 1;
+  ::close(ready[0]);
+  if (!listening && child > 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return -1;
+  }
+  return child;
+}
+
+}  // namespace
+
+class SingleInstanceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void secondStartHandsOverAndTheFirstIsAskedToComeForward() {
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("instance"));
+    SingleInstance first(name);
+    int raised = 0;
+    connect(&first, &SingleInstance::raiseRequested, this, [&raised] { ++raised; });
+    QCOMPARE(first.Claim(), SingleInstance::Outcome::First);
+    QVERIFY(first.Listening());
+
+    SingleInstance second(name);
+    QCOMPARE(second.Claim(), SingleInstance::Outcome::HandedOver);
+    QVERIFY(!second.Listening());
+    QTRY_COMPARE_WITH_TIMEOUT(raised, 1, 5000);
+
+    SingleInstance third(name);  // every later start too
+    QCOMPARE(third.Claim(), SingleInstance::Outcome::HandedOver);
+    QTRY_COMPARE_WITH_TIMEOUT(raised, 2, 5000);
+  }
+
+  void staleSocketOfACrashedProgramDoesNotBlockTheNextStart() {
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("instance"));
+    QVERIFY(LeaveStaleSocket(name));
+    QVERIFY(QFileInfo::exists(name));
+
+    SingleInstance next(name);
+    int raised = 0;
+    connect(&next, &SingleInstance::raiseRequested, this, [&raised] { ++raised; });
+    QCOMPARE(next.Claim(), SingleInstance::Outcome::First);
+    SingleInstance later(name);
+    QCOMPARE(later.Claim(), SingleInstance::Outcome::HandedOver);
+    QTRY_COMPARE_WITH_TIMEOUT(raised, 1, 5000);
+  }
+
+  // A socket of another user under the name (in a shared folder) does not end this start.
+  void anotherUsersSocketIsNotARunningInstance() {
+    if (::getuid() != 0) QSKIP("needs root to run a process as another user");
+    QTemporaryDir folder;
+    QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                     QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const QString name = folder.filePath(QStringLiteral("instance"));
+    const pid_t other = ListenAsAnotherUser(name);
+    QVERIFY(other > 0);
+    SingleInstance mine(name);
+    const SingleInstance::Outcome outcome = mine.Claim();
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    QVERIFY(outcome != SingleInstance::Outcome::HandedOver);
+  }
+
+  void aProgramThatEndedLeavesTheNameFree() {
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("instance"));
+    {
+      SingleInstance ended(name);
+      QCOMPARE(ended.Claim(), SingleInstance::Outcome::First);
+    }
+    SingleInstance next(name);
+    QCOMPARE(next.Claim(), SingleInstance::Outcome::First);
+  }
+
+  void otherTalkOnTheSocketRaisesNothing() {
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("instance"));
+    SingleInstance first(name);
+    int raised = 0;
+    connect(&first, &SingleInstance::raiseRequested, this, [&raised] { ++raised; });
+    QCOMPARE(first.Claim(), SingleInstance::Outcome::First);
+
+    QLocalSocket stranger;
+    stranger.connectToServer(name);
+    QVERIFY(stranger.waitForConnected(2000));
+    stranger.write("hello\n");
+    QVERIFY(stranger.waitForBytesWritten(2000));
+    // The running program hangs up on it without coming forward.
+    QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QLocalSocket::UnconnectedState, 5000);
+    QCOMPARE(raised, 0);
+  }
+
+  void defaultNameIsPerUserAndDisplay() {
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    const QByteArray savedWayland = qgetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":0");
+    qunsetenv("WAYLAND_DISPLAY");
+    const QString onZero = SingleInstance::DefaultName();
+    QCOMPARE(SingleInstance::DefaultName(), onZero);  // the same in every process of the session
+    qputenv("DISPLAY", ":1");
+    const QString onOne = SingleInstance::DefaultName();
+    qputenv("DISPLAY", savedDisplay);
+    if (savedWayland.isNull()) {
+      qunsetenv("WAYLAND_DISPLAY");
+    } else {
+      qputenv("WAYLAND_DISPLAY", savedWayland);
+    }
+    QVERIFY(onZero != onOne);
+    const QString prefix = QStringLiteral("velnoris-%1-").arg(::getuid());
+    QVERIFY2(QFileInfo(onZero).fileName().startsWith(prefix), qPrintable(onZero));
+  }
+};
+
+}  // namespace velnoris
+
+QTEST_MAIN(velnoris::SingleInstanceTest)
+#include "tst_single_instance.moc"

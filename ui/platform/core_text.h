@@ -1,0 +1,18 @@
+#pragma once
+// The one crossing between the core's texts and Qt's: core texts are cp1252 bytes with Windows
+// line ends, file paths are the bytes the file system takes.
+#include <QString>
+#include <string>
+
+namespace velnoris {
+
+// cp1252 to Unicode; CR LF and a lone CR become LF, as Qt's widgets break lines on LF only.
+QString FromCore(const std::string& cp1252);
+// Unicode to cp1252; characters without a cp1252 byte become '?'.
+std::string ToCore(const QString& text);
+
+// A path as the file system takes it, and back.
+QString PathFromCore(const std::string& path);
+std::string PathToCore(const QString& path);
+
+}  // namespace velnoris

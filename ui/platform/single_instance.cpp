@@ -1,0 +1,99 @@
+#include "ui/platform/single_instance.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+
+namespace velnoris {
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 1000;
+constexpr int kWriteTimeoutMs = 1000;
+constexpr int kLockTimeoutMs = 5000;
+const char kRaiseRequest[] = "raise\n";
+
+// Where a lock beside the socket may go: its own folder, or Qt's folder for a bare name.
+QString LockFilePath(const QString& name) {
+  const QString path = name.contains(QLatin1Char('/')) ? name : QDir::temp().filePath(name);
+  return path + QStringLiteral(".lock");
+}
+
+// Whether the program at the other end runs as this user: in a shared folder such as /tmp
+// another user's socket must not make this start end.
+bool PeerIsThisUser(const QLocalSocket& socket) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  const auto fd = static_cast<int>(socket.socketDescriptor());
+  return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+         peer.uid == ::getuid();
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(QString name, QObject* parent)
+    : QObject(parent), name_(std::move(name)) {
+  // Only this user may connect.
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
+  connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
+}
+
+SingleInstance::~SingleInstance() { server_.close(); }
+
+QString SingleInstance::DefaultName() {
+  const QByteArray session = qgetenv("WAYLAND_DISPLAY") + '|' + qgetenv("DISPLAY");
+  const QString hash = QString::fromLatin1(
+      QCryptographicHash::hash(session, QCryptographicHash::Sha1).toHex().left(12));
+  const QString name = QStringLiteral("velnoris-%1-%2").arg(::getuid()).arg(hash);
+  const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+  if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return QDir(runtime).filePath(name);
+  return name;
+}
+
+SingleInstance::Outcome SingleInstance::Claim() {
+  // Two programs started together must not both find no one and both listen: the second
+  // would remove the first one's socket.
+  QLockFile lock(LockFilePath(name_));
+  const bool locked = lock.tryLock(kLockTimeoutMs);
+  if (TellRunningInstance()) return Outcome::HandedOver;
+  // Nobody answers: a socket file left by a program that crashed must not block this start.
+  QLocalServer::removeServer(name_);
+  if (server_.listen(name_)) return Outcome::First;
+  if (!locked && TellRunningInstance()) return Outcome::HandedOver;
+  return Outcome::Unguarded;
+}
+
+bool SingleInstance::TellRunningInstance() {
+  QLocalSocket socket;
+  socket.connectToServer(name_);
+  if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
+  if (!PeerIsThisUser(socket)) return false;
+  socket.write(kRaiseRequest);
+  const bool written = socket.waitForBytesWritten(kWriteTimeoutMs);
+  socket.disconnectFromServer();
+  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kWriteTimeoutMs);
+  return written;
+}
+
+void SingleInstance::OnNewConnection() {
+  while (QLocalSocket* client = server_.nextPendingConnection()) {
+    QPointer<QLocalSocket> guard(client);
+    auto handle = [this, guard] {
+      if (!guard || !guard->canReadLine()) return;
+      const bool raise = guard->readLine() == kRaiseRequest;
+      guard->disconnectFromServer();  // one request per connection; anything else is dropped
+      if (raise) emit raiseRequested();
+    };
+    connect(client, &QLocalSocket::readyRead, this, handle);
+    connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+    handle();  // the request may be there already
+  }
+}
+
+}  // namespace velnoris

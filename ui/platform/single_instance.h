@@ -1,0 +1,48 @@
+#pragma once
+// One running program per user and desktop session. The first start listens on a local socket;
+// a later start connects, asks it to come to the front, and is told to end.
+//
+//   SingleInstance guard(SingleInstance::DefaultName());
+//   if (guard.Claim() == SingleInstance::Outcome::HandedOver) return 0;
+//   QObject::connect(&guard, &SingleInstance::raiseRequested, ...);
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+namespace velnoris {
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class Outcome {
+    First,       // this process is the running instance from now on
+    HandedOver,  // another one runs and was asked to come forward: end without a window
+    Unguarded,   // the socket could not be set up: run without the guard
+  };
+
+  // `name`: the local socket's name or full path. Tests give one of their own.
+  explicit SingleInstance(QString name, QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  // "velnoris-<uid>-<hash of the display>" in the user's runtime folder when there is one
+  // (only the user may enter it), otherwise Qt's default folder for local sockets.
+  static QString DefaultName();
+
+  const QString& Name() const { return name_; }
+  Outcome Claim();
+  bool Listening() const { return server_.isListening(); }
+
+ signals:
+  // Another start asked this instance to bring its window forward.
+  void raiseRequested();
+
+ private:
+  bool TellRunningInstance();
+  void OnNewConnection();
+
+  QString name_;
+  QLocalServer server_;
+};
+
+}  // namespace velnoris
