@@ -154,7 +154,8 @@ void QtPlatformServices::WaitForEvents(uint32_t maxWaitMs) {
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-void QtPlatformServices::StatusPanelChanged(int panel, const std::string& text) {
+void QtPlatformServices::StatusPanelChanged(StatusPanel which, const std::string& text) {
+  const int panel = static_cast<int>(which);
   if (panel < 0 || panel >= static_cast<int>(panels_.size())) return;
   const QString shown = FromCore(text);
   panels_[static_cast<std::size_t>(panel)] = shown;
@@ -173,6 +174,10 @@ void QtPlatformServices::ActionStatesChanged(bool captureRunning) {
 
 void QtPlatformServices::RepaintChart() {
   if (windowSink_ != nullptr) windowSink_->RepaintChart();
+}
+
+void QtPlatformServices::ChartZoomApplied(int percent) {
+  if (windowSink_ != nullptr) windowSink_->ChartZoomApplied(percent);
 }
 
 }  // namespace velnoris

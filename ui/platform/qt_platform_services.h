@@ -53,10 +53,11 @@ class QtPlatformServices final : public QObject, public PlatformServices {
   // Sleeps in the event dispatcher until events arrive or maxWaitMs has passed, dispatches what
   // is there, and returns: the caller waits again for what remains of its interval.
   void WaitForEvents(uint32_t maxWaitMs) override;
-  void StatusPanelChanged(int panel, const std::string& text) override;
+  void StatusPanelChanged(StatusPanel panel, const std::string& text) override;
   void WindowCaptionChanged(const std::string& caption) override;
   void ActionStatesChanged(bool captureRunning) override;
   void RepaintChart() override;
+  void ChartZoomApplied(int percent) override;
 
   int WaitCursorDepth() const { return waitCursorDepth_; }
 

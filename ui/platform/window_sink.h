@@ -14,6 +14,8 @@ class WindowSink {
   // The enabling rule of the commands for this state.
   virtual void ActionStatesChanged(bool captureRunning) = 0;
   virtual void RepaintChart() = 0;
+  // A zoom command: the view cancels any mouse zoom, shows `percent`, and the hints follow.
+  virtual void ChartZoomApplied(int percent) = 0;
 };
 
 }  // namespace velnoris

@@ -43,10 +43,12 @@ struct RecordingWindow : WindowSink {
   std::vector<QString> captions;
   std::vector<bool> states;
   int repaints = 0;
+  std::vector<int> zooms;
   void StatusPanelChanged(int panel, const QString& text) override { panels.emplace_back(panel, text); }
   void CaptionChanged(const QString& caption) override { captions.push_back(caption); }
   void ActionStatesChanged(bool running) override { states.push_back(running); }
   void RepaintChart() override { ++repaints; }
+  void ChartZoomApplied(int percent) override { zooms.push_back(percent); }
 };
 
 struct RecordingProgress : ProgressSink {
@@ -154,9 +156,9 @@ class EventPumpTest : public QObject {
     RecordingWindow window;
     RecordingProgress progress;
     // Reported before the window exists: passed on when it is set.
-    services.StatusPanelChanged(3, "Alarmes : 0 (0)");
-    services.StatusPanelChanged(5, "En attente (Start = F9)...");
-    services.StatusPanelChanged(6, "out of range");
+    services.StatusPanelChanged(StatusPanel::Alarms, "Alarmes : 0 (0)");
+    services.StatusPanelChanged(StatusPanel::CaptureState, "En attente (Start = F9)...");
+    services.StatusPanelChanged(static_cast<StatusPanel>(6), "out of range");
     services.WindowCaptionChanged("Acquisition de donn\xE9" "es A / D");
     services.ShowProgress("Lecture...", 10);  // no progress window yet: nothing to do
     services.SetWindowSink(&window);
@@ -168,7 +170,7 @@ class EventPumpTest : public QObject {
     QVERIFY(window.states.empty());
 
     services.ActionStatesChanged(true);
-    services.StatusPanelChanged(0, " >");
+    services.StatusPanelChanged(StatusPanel::RunIndicator, " >");
     services.RepaintChart();
     services.ShowProgress("Ouverture de \xAB essai.dat \xBB", 42);
     services.ShowProgress("x", 140);
