@@ -30,29 +30,6 @@ void BM_ChartPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartPaint)->Arg(1001)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// One capture tick with every series at its bound of 1000 points: the oldest point of each of
-// the 128 series goes, a new one comes, and the chart repaints.
-void BM_ChartTickRepaint(benchmark::State& state) {
-  velnoris::ChartSeries series;
-  test_support::FillLikeCapture(series, 1001, 0.01);
-  QImage image(1280, 720, QImage::Format_RGB32);
-  const ChartViewState view;
-  double t = series[0].Point(series[0].Count() - 1).x;
-  for (auto _ : state) {
-    t += 0.01 / 86400.0;
-    for (int c = 0; c < velnoris::kSeriesCount; ++c) {
-      velnoris::Series& s = series[c];
-      s.DeleteFirst();
-      s.Add(t, s.Point(s.Count() - 1).y, s.Point(s.Count() - 1).color);
-    }
-    QPainter painter(&image);
-    RenderChart(painter, image.rect(), series, view);
-    painter.end();
-    benchmark::DoNotOptimize(image.constBits());
-  }
-}
-BENCHMARK(BM_ChartTickRepaint)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {

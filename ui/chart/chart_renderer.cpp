@@ -64,8 +64,9 @@ struct Mapping {
       : left(plot.left()), bottom(plot.bottom()),
         kx((plot.width() - 1) / (x.max - x.min)), ky((plot.height() - 1) / (y.max - y.min)),
         xmin(x.min), ymin(y.min) {}
-  double Px(double x) const { return left + (x - xmin) * kx; }
-  double Py(double y) const { return bottom - (y - ymin) * ky; }
+  // Whole pixels: the centre of the pixel a value falls in is at .5.
+  double Px(double x) const { return std::floor(left + 0.5 + (x - xmin) * kx); }
+  double Py(double y) const { return std::floor(bottom + 0.5 - (y - ymin) * ky); }
 };
 
 // The lowered bevel around the chart and the grey back colour inside it.
@@ -120,16 +121,18 @@ void DrawGridAndLabels(QPainter& painter, TextCache& texts, const QRect& plot, c
   std::array<QLineF, 2 * kMaxTicks> marks;
   std::size_t lines = 0, ticks = 0;
   for (std::size_t i = 0; i < timeTicks.count; ++i) {
-    const double px = std::round(map.Px(timeTicks.At(i)));
+    const double px = map.Px(timeTicks.At(i));
     if (px < plot.left() || px > plot.right()) continue;
-    grid[lines++] = QLineF(px, plot.top(), px, plot.bottom());
-    marks[ticks++] = QLineF(px, plot.bottom() + 2, px, plot.bottom() + 1 + m.tick);
+    const double cx = px + 0.5;
+    grid[lines++] = QLineF(cx, plot.top() + 0.5, cx, plot.bottom() + 0.5);
+    marks[ticks++] = QLineF(cx, plot.bottom() + 2.5, cx, plot.bottom() + 1.5 + m.tick);
   }
   for (std::size_t i = 0; i < valueTicks.count; ++i) {
-    const double py = std::round(map.Py(valueTicks.At(i)));
+    const double py = map.Py(valueTicks.At(i));
     if (py < plot.top() || py > plot.bottom()) continue;
-    grid[lines++] = QLineF(plot.left(), py, plot.right(), py);
-    marks[ticks++] = QLineF(plot.left() - 1 - m.tick, py, plot.left() - 2, py);
+    const double cy = py + 0.5;
+    grid[lines++] = QLineF(plot.left() + 0.5, cy, plot.right() + 0.5, cy);
+    marks[ticks++] = QLineF(plot.left() - 1.5 - m.tick, cy, plot.left() - 2.5, cy);
   }
   painter.setPen(CosmeticPen(kSilver));
   painter.drawLines(grid.data(), static_cast<int>(lines));
@@ -138,8 +141,8 @@ void DrawGridAndLabels(QPainter& painter, TextCache& texts, const QRect& plot, c
 
   const double timeTop = plot.bottom() + 1 + m.tick + m.gap;
   for (std::size_t i = 0; i < timeTicks.count; ++i) {
-    const double px = std::round(map.Px(timeTicks.At(i)));
-    if (px < plot.left() || px > plot.right()) continue;
+    const double px = map.Px(timeTicks.At(i)) + 0.5;
+    if (px < plot.left() || px > plot.right() + 1) continue;
     const QString text = QString::fromStdString(FormatChartTime(timeTicks.At(i)));
     const double w = texts.Size(text).width();
     const double left = px - w / 2;
@@ -148,8 +151,8 @@ void DrawGridAndLabels(QPainter& painter, TextCache& texts, const QRect& plot, c
   }
   const int decimals = ValueDecimals(valueTicks.step);
   for (std::size_t i = 0; i < valueTicks.count; ++i) {
-    const double py = std::round(map.Py(valueTicks.At(i)));
-    if (py < plot.top() || py > plot.bottom()) continue;
+    const double py = map.Py(valueTicks.At(i)) + 0.5;
+    if (py < plot.top() || py > plot.bottom() + 1) continue;
     const QString text = ValueLabel(valueTicks.At(i), decimals);
     const double w = texts.Size(text).width();
     texts.Draw(painter, QPointF(plot.left() - 1 - m.tick - m.gap - w, py - m.textHeight / 2), text);

@@ -22,7 +22,7 @@ TraceBuilder::TraceBuilder(QPainter& painter, std::vector<QPointF>& buffer, cons
   if (buffer_.size() < kBufferPoints) buffer_.resize(kBufferPoints);
   pen_.setWidthF(penWidth);
   pen_.setCosmetic(penWidth <= 1.0);
-  pen_.setCapStyle(Qt::FlatCap);
+  pen_.setCapStyle(Qt::SquareCap);  // the end points are lit too
   pen_.setJoinStyle(Qt::MiterJoin);
 }
 

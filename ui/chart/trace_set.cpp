@@ -40,9 +40,12 @@ struct Mapping {
   Mapping(const QRect& plot, AxisRange x, AxisRange y)
       : left(plot.left()), bottom(plot.bottom()), kx((plot.width() - 1) / (x.max - x.min)),
         ky((plot.height() - 1) / (y.max - y.min)), xmin(x.min), ymin(y.min) {}
-  double Px(double x) const { return left + (x - xmin) * kx; }
-  double Py(double y) const { return bottom - (y - ymin) * ky; }
-  double Row(double y) const { return std::floor(Py(y) + 0.5); }
+  // Pixel centres are at .5: a line through them lights exactly their pixels, where a line on
+  // whole coordinates would fall between two rows and be rounded either way.
+  double Px(double x) const { return left + 0.5 + (x - xmin) * kx; }
+  double Py(double y) const { return bottom + 0.5 - (y - ymin) * ky; }
+  // The centre of the pixel row the value falls in.
+  double Row(double y) const { return std::floor(Py(y)) + 0.5; }
   QPointF At(const SeriesPoint& p) const { return {Px(p.x), Py(p.y)}; }
 };
 
@@ -90,7 +93,7 @@ void DrawEnvelope(TraceBuilder& out, const Series& s, std::size_t lo, std::size_
   }
   for (std::size_t k = 0; k < count; ++k) {
     const EnvelopeColumn& c = columns[k];
-    const double x = map.left + c.column;
+    const double x = map.left + c.column + 0.5;
     const QPointF first(x, map.Row(c.first));
     if (havePrevious) StepTo(out, s.Stairs, previousY, first, ResolveColorBgr(c.firstColor));
     else out.MoveTo(first);
