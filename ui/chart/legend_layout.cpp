@@ -1,6 +1,10 @@
 #include "ui/chart/legend_layout.h"
 
+#include <QImage>
 #include <QPolygonF>
+#include <string>
+#include <utility>
+#include <vector>
 #include <algorithm>
 #include <cmath>
 
@@ -89,10 +93,13 @@ LegendGeometry LayoutLegend(const ChartSeries& series, const QRectF& area, const
   return g;
 }
 
-void DrawLegend(QPainter& painter, const ChartSeries& series, const LegendGeometry& g,
-                const QFontMetricsF& fm, TextCache& texts, const ChartFrame& frame) {
-  if (frame.legend.isEmpty()) return;
-  const QRect box = frame.legend;
+namespace {
+
+// The legend drawn with its top-left corner at `box`'s.
+void DrawLegendShapes(QPainter& painter, const ChartSeries& series, const LegendGeometry& g,
+                      const QFontMetricsF& fm, TextCache& texts, const ChartFrame& frame,
+                      const QRect& box) {
+  const QPoint shift = box.topLeft() - frame.legend.topLeft();
   painter.fillRect(box, QColor(192, 192, 192));
   QPen frameColor(QColor(0, 0, 0));
   frameColor.setCosmetic(true);
@@ -103,8 +110,9 @@ void DrawLegend(QPainter& painter, const ChartSeries& series, const LegendGeomet
   for (int i = 0; i < frame.legendShown; ++i) {
     const LegendEntry& e = frame.entries[static_cast<std::size_t>(i)];
     const Series& s = series[e.channel];
-    const double top = e.box.top();
-    const QRectF symbol(e.box.left(), top + (g.rowHeight - g.symbolHeight) / 2, g.symbolWidth,
+    const QRect entryBox = e.box.translated(shift);
+    const double top = entryBox.top();
+    const QRectF symbol(entryBox.left(), top + (g.rowHeight - g.symbolHeight) / 2, g.symbolWidth,
                         g.symbolHeight);
     painter.fillRect(symbol, FromBgr(ResolveColorBgr(s.Color)));
     painter.setPen(frameColor);
@@ -125,6 +133,65 @@ void DrawLegend(QPainter& painter, const ChartSeries& series, const LegendGeomet
                                    QPointF(cx + 2.5 * size, cy - size / 2),
                                    QPointF(cx + 1.5 * size, cy + size / 2)}));
   painter.setBrush(Qt::NoBrush);
+}
+
+// What a drawn legend depends on beyond its layout.
+struct LegendKey {
+  QSize size;
+  QFont font;
+  int dpi = 0;
+  int first = 0, shown = 0, total = 0;
+  std::vector<std::pair<uint32_t, std::string>> entries;  // colour and title, in order
+
+  bool Matches(const LegendKey& o) const {
+    return size == o.size && font == o.font && dpi == o.dpi && first == o.first && shown == o.shown &&
+           total == o.total && entries == o.entries;
+  }
+};
+
+// On an image the legend, which seldom changes, is drawn once into an image of its own and
+// copied at each paint; on any other device it is drawn in full every time.
+bool CopiesLegend(const QPainter& painter) {
+  const QPaintDevice* device = painter.device();
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  if (static_cast<const QImage*>(device)->devicePixelRatio() != 1.0) return false;
+  const QTransform& t = painter.deviceTransform();
+  return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
+}  // namespace
+
+void DrawLegend(QPainter& painter, const ChartSeries& series, const LegendGeometry& g,
+                const QFontMetricsF& fm, TextCache& texts, const ChartFrame& frame) {
+  if (frame.legend.isEmpty()) return;
+  if (!CopiesLegend(painter)) return DrawLegendShapes(painter, series, g, fm, texts, frame, frame.legend);
+  thread_local LegendKey drawn;
+  thread_local QImage copy;
+  thread_local LegendKey key;
+  key.size = frame.legend.size();
+  key.font = painter.font();
+  key.dpi = painter.device()->logicalDpiY();
+  key.first = frame.legendFirst;
+  key.shown = frame.legendShown;
+  key.total = frame.legendTotal;
+  key.entries.resize(static_cast<std::size_t>(frame.legendShown));
+  for (int i = 0; i < frame.legendShown; ++i) {
+    const Series& s = series[frame.entries[static_cast<std::size_t>(i)].channel];
+    auto& entry = key.entries[static_cast<std::size_t>(i)];
+    entry.first = ResolveColorBgr(s.Color);
+    if (entry.second != s.Title) entry.second = s.Title;
+  }
+  if (copy.isNull() || !key.Matches(drawn)) {
+    copy = QImage(key.size, QImage::Format_RGB32);
+    copy.setDotsPerMeterX(static_cast<const QImage*>(painter.device())->dotsPerMeterX());
+    copy.setDotsPerMeterY(static_cast<const QImage*>(painter.device())->dotsPerMeterY());
+    QPainter onCopy(&copy);
+    onCopy.setFont(painter.font());
+    onCopy.setRenderHints(painter.renderHints());
+    DrawLegendShapes(onCopy, series, g, fm, TextCache::For(onCopy), frame, QRect(QPoint(0, 0), key.size));
+    drawn = key;
+  }
+  painter.drawImage(frame.legend.topLeft(), copy);
 }
 
 }  // namespace velnoris::chart
