@@ -1,0 +1,233 @@
+// The chart drawing: layout, back wall, grid, axis labels, traces and legend. Traces are drawn
+// from the points inside the shown time range only (binary search on the ascending times); a
+// series with more such points than the plot has pixel columns is drawn from its per-column
+// envelope, so a paint costs about the same whatever the length of the series.
+#include "ui/chart/chart_renderer.h"
+
+#include <QFontMetricsF>
+#include <QLineF>
+#include <QLocale>
+#include <QPaintDevice>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "ui/chart/axis_ticks.h"
+#include "ui/chart/legend_layout.h"
+#include "ui/chart/system_colors.h"
+#include "ui/chart/text_cache.h"
+#include "ui/chart/trace_set.h"
+
+namespace velnoris::chart {
+
+namespace {
+
+const QColor kGrey(128, 128, 128);
+const QColor kSilver(192, 192, 192);
+const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
+
+struct Metrics {
+  double unit = 1.0;  // device pixels per 1/96 inch
+  double margin = 0, gap = 0, tick = 0;
+  double textHeight = 0, ascent = 0, timeLabelWidth = 0;
+  qreal penWidth = 1.0;
+};
+
+Metrics MetricsOf(const QPaintDevice* device, const QFontMetricsF& fm) {
+  Metrics m;
+  m.unit = device != nullptr && device->logicalDpiY() > 0 ? device->logicalDpiY() / 96.0 : 1.0;
+  m.margin = std::round(6 * m.unit);
+  m.gap = std::round(3 * m.unit);
+  m.tick = std::round(3 * m.unit);
+  m.textHeight = fm.height();
+  m.ascent = fm.ascent();
+  m.timeLabelWidth = fm.horizontalAdvance(QStringLiteral("00/00/00-00:00:00"));
+  m.penWidth = m.unit > 1.5 ? std::round(m.unit) : 1.0;
+  return m;
+}
+
+QPen CosmeticPen(const QColor& color) {
+  QPen pen(color);
+  pen.setCosmetic(true);
+  pen.setWidth(0);
+  return pen;
+}
+
+
+// Data to device pixels over the plot.
+struct Mapping {
+  double left = 0, bottom = 0, kx = 0, ky = 0, xmin = 0, ymin = 0;
+  Mapping(const QRect& plot, AxisRange x, AxisRange y)
+      : left(plot.left()), bottom(plot.bottom()),
+        kx((plot.width() - 1) / (x.max - x.min)), ky((plot.height() - 1) / (y.max - y.min)),
+        xmin(x.min), ymin(y.min) {}
+  // Whole pixels: the centre of the pixel a value falls in is at .5.
+  double Px(double x) const { return std::floor(left + 0.5 + (x - xmin) * kx); }
+  double Py(double y) const { return std::floor(bottom + 0.5 - (y - ymin) * ky); }
+};
+
+// The lowered bevel around the chart and the grey back colour inside it.
+void DrawBackground(QPainter& painter, const QRect& target, const QRect& wall, const Metrics& m) {
+  // Around the back wall only: the wall is filled white over its own pixels later.
+  const QRect in = wall.intersected(target);
+  if (in.isEmpty()) {
+    painter.fillRect(target, kGrey);
+  } else {
+    painter.fillRect(QRect(target.left(), target.top(), target.width(), in.top() - target.top()), kGrey);
+    painter.fillRect(QRect(target.left(), in.bottom() + 1, target.width(), target.bottom() - in.bottom()), kGrey);
+    painter.fillRect(QRect(target.left(), in.top(), in.left() - target.left(), in.height()), kGrey);
+    painter.fillRect(QRect(in.right() + 1, in.top(), target.right() - in.right(), in.height()), kGrey);
+  }
+  const int w = std::max(1, static_cast<int>(std::lround(m.unit)));
+  const QRect r = target;
+  painter.fillRect(QRect(r.left(), r.top(), r.width(), w), QColor(64, 64, 64));
+  painter.fillRect(QRect(r.left(), r.top(), w, r.height()), QColor(64, 64, 64));
+  painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), kWhite);
+  painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), kWhite);
+}
+
+QString ValueLabel(double value, int decimals) {
+  QString text = QString::fromStdString(FormatChartValue(value, decimals));
+  text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+  return text;
+}
+
+int WidestValueLabel(TextCache& texts, AxisRange y, double heightPx, double spacing) {
+  const Ticks t = ValueTicks(y, heightPx, spacing);
+  const int decimals = ValueDecimals(t.step);
+  double widest = 0;
+  for (std::size_t i = 0; i < t.count; ++i)
+    widest = std::max(widest, texts.Size(ValueLabel(t.At(i), decimals)).width());
+  return static_cast<int>(std::ceil(widest));
+}
+
+QRect PlotRect(const QRect& inner, const QRect& legend, int valueLabelWidth, const Metrics& m) {
+  const int left = inner.left() + valueLabelWidth + static_cast<int>(m.gap + m.tick) + 1;
+  const int right = (legend.isEmpty() ? inner.right() : legend.left() - static_cast<int>(m.margin)) - 1;
+  const int top = inner.top() + static_cast<int>(std::ceil(m.textHeight / 2)) + 1;
+  const int bottom =
+      inner.bottom() - static_cast<int>(std::ceil(m.textHeight + m.gap + m.tick)) - 1;
+  return QRect(QPoint(left, top), QPoint(std::max(left + 1, right), std::max(top + 1, bottom)));
+}
+
+void DrawGridAndLabels(QPainter& painter, TextCache& texts, const QRect& plot, const QRect& inner,
+                       AxisRange x, AxisRange y, const Mapping& map, const Metrics& m) {
+  const Ticks timeTicks = TimeTicks(x, plot.width(), m.timeLabelWidth + 4 * m.gap);
+  const Ticks valueTicks = ValueTicks(y, plot.height(), m.textHeight * 1.5);
+  std::array<QLineF, 2 * kMaxTicks> grid;
+  std::array<QLineF, 2 * kMaxTicks> marks;
+  std::size_t lines = 0, ticks = 0;
+  for (std::size_t i = 0; i < timeTicks.count; ++i) {
+    const double px = map.Px(timeTicks.At(i));
+    if (px < plot.left() || px > plot.right()) continue;
+    const double cx = px + 0.5;
+    grid[lines++] = QLineF(cx, plot.top() + 0.5, cx, plot.bottom() + 0.5);
+    marks[ticks++] = QLineF(cx, plot.bottom() + 2.5, cx, plot.bottom() + 1.5 + m.tick);
+  }
+  for (std::size_t i = 0; i < valueTicks.count; ++i) {
+    const double py = map.Py(valueTicks.At(i));
+    if (py < plot.top() || py > plot.bottom()) continue;
+    const double cy = py + 0.5;
+    grid[lines++] = QLineF(plot.left() + 0.5, cy, plot.right() + 0.5, cy);
+    marks[ticks++] = QLineF(plot.left() - 1.5 - m.tick, cy, plot.left() - 2.5, cy);
+  }
+  painter.setPen(CosmeticPen(kSilver));
+  painter.drawLines(grid.data(), static_cast<int>(lines));
+  painter.setPen(CosmeticPen(kBlack));
+  painter.drawLines(marks.data(), static_cast<int>(ticks));
+
+  const double timeTop = plot.bottom() + 1 + m.tick + m.gap;
+  for (std::size_t i = 0; i < timeTicks.count; ++i) {
+    const double px = map.Px(timeTicks.At(i)) + 0.5;
+    if (px < plot.left() || px > plot.right() + 1) continue;
+    const QString text = QString::fromStdString(FormatChartTime(timeTicks.At(i)));
+    const double w = texts.Size(text).width();
+    const double left = px - w / 2;
+    if (left < inner.left() || left + w > inner.right()) continue;
+    texts.Draw(painter, QPointF(left, timeTop), text);
+  }
+  const int decimals = ValueDecimals(valueTicks.step);
+  for (std::size_t i = 0; i < valueTicks.count; ++i) {
+    const double py = map.Py(valueTicks.At(i)) + 0.5;
+    if (py < plot.top() || py > plot.bottom() + 1) continue;
+    const QString text = ValueLabel(valueTicks.At(i), decimals);
+    const double w = texts.Size(text).width();
+    texts.Draw(painter, QPointF(plot.left() - 1 - m.tick - m.gap - w, py - m.textHeight / 2), text);
+  }
+}
+
+}  // namespace
+
+QFont ChartFont() {
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSizeF(8.0);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+void RenderChart(QPainter& painter, const QRect& target, const ChartSeries& series,
+                 const ChartViewState& view, ChartFrame* frameOut, const RenderOptions& options) {
+  ChartFrame local;
+  ChartFrame& frame = frameOut != nullptr ? *frameOut : local;
+  frame = ChartFrame{};
+  frame.target = target;
+  if (target.width() < 4 || target.height() < 4) return;
+
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.setFont(ChartFont());
+  const QFontMetricsF fm(painter.font(), painter.device());
+  const Metrics m = MetricsOf(painter.device(), fm);
+  TextCache& texts = TextCache::For(painter);
+  thread_local TraceSet traces;  // its buffers serve the next paint again
+
+  const int margin = static_cast<int>(m.margin);
+  const QRect inner = target.adjusted(margin, margin, -margin, -margin);
+  const LegendGeometry legend = LayoutLegend(series, inner, fm, texts, m.unit, view.legendFirst, frame);
+
+  AxisRange x = view.x, y = view.y;
+  const bool hasRanges = view.zoomed || AutomaticTimeRange(series, x);
+  const double valueSpacing = m.textHeight * 1.5;
+  // With automatic values the label width is only known after the points are read: the plot
+  // is laid out for labels of four digits and laid out again if the labels need more.
+  int labelWidth = view.zoomed ? WidestValueLabel(texts, y, PlotRect(inner, frame.legend, 0, m).height(),
+                                                  valueSpacing)
+                               : static_cast<int>(std::ceil(fm.horizontalAdvance(QStringLiteral("8888"))));
+  QRect plot = PlotRect(inner, frame.legend, labelWidth, m);
+  const TraceOptions traceOptions{options.useEnvelope, options.parallel};
+  traces.Prepare(series, x, plot, traceOptions);
+  if (hasRanges && !view.zoomed) {
+    y = traces.AnyValue() ? WidenedValueRange(traces.ValueRange()) : AxisRange{0.0, 1.0};
+    const int needed = WidestValueLabel(texts, y, plot.height(), valueSpacing);
+    if (needed > labelWidth) {
+      labelWidth = needed;
+      plot = PlotRect(inner, frame.legend, labelWidth, m);
+      traces.Prepare(series, x, plot, traceOptions);
+    }
+  }
+  frame.plot = plot;
+  frame.hasRanges = hasRanges && x.max > x.min && y.max > y.min;
+  frame.x = x;
+  frame.y = y;
+
+  const QRect wall = plot.adjusted(-1, -1, 1, 1);
+  DrawBackground(painter, target, wall, m);
+  painter.fillRect(wall, kWhite);
+  painter.setPen(CosmeticPen(kGrey));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(wall.adjusted(0, 0, -1, -1));
+  if (frame.hasRanges) {
+    const Mapping map(plot, x, y);
+    DrawGridAndLabels(painter, texts, plot, inner, x, y, map, m);
+    traces.Draw(painter, series, y, m.penWidth);
+  }
+  frame.pointsVisited = traces.Visited();
+  DrawLegend(painter, series, legend, fm, texts, frame);
+  painter.restore();
+}
+
+}  // namespace velnoris::chart

@@ -1,0 +1,93 @@
+#pragma once
+// The chart widget of the main window: draws the series store through RenderChart, repaints at
+// most once per screen frame when the store changed, and carries the zoom commands, the zoom
+// switch, mouse zoom (left-button rectangle) and pan (right button), and the legend click.
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "chart/chart_series.h"
+#include "ui/chart/chart_frame.h"
+#include "ui/chart/chart_zoom_state.h"
+
+namespace velnoris::chart {
+
+class ChartView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The store must outlive the view; it is read in place at every paint.
+  explicit ChartView(const velnoris::ChartSeries& series, QWidget* parent = nullptr);
+
+  // A repaint request (from the core's RepaintChart): only marks the chart dirty; the next
+  // screen frame repaints. Changes of the store's revision are picked up the same way.
+  void RequestRepaint();
+  // Repaints now if the chart is dirty or the store changed (what the frame timer does).
+  void RepaintIfChanged();
+
+  // The zoom commands "Zoom avant", "Zoom arrière", "Reset du zoom (à 100 %)".
+  int CurrentZoom() const { return zoom_.CurrentZoom(); }
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomReset();
+  void ApplyZoom(int percent, bool rezoom);
+  QString ZoomInHint() const;
+  QString ZoomOutHint() const;
+  static QString ZoomResetHint();
+  static QString ZoomInCaption();
+  static QString ZoomOutCaption();
+
+  // "Permettre Zoom et Déplacement": mouse zoom and pan follow the tick, unticking resets the
+  // zoom. The three zoom commands are to be enabled exactly when ZoomSwitch() is true.
+  void SetZoomSwitch(bool ticked);
+  bool ZoomSwitch() const { return zoom_.ZoomSwitch(); }
+  void SetAllowZoom(bool on) { zoom_.SetAllowZoom(on); }
+  void SetAllowPanning(bool on) { zoom_.SetAllowPanning(on); }
+  bool AllowZoom() const { return zoom_.AllowZoom(); }
+  bool AllowPanning() const { return zoom_.AllowPanning(); }
+
+  // Called with the channel of the legend entry clicked (-1 for the legend's free space).
+  using LegendClickHandler = std::function<void(int channel)>;
+  void SetLegendClickHandler(LegendClickHandler handler) { legendClick_ = std::move(handler); }
+
+  const ChartViewState& ViewState() const { return zoom_.View(); }
+  // The layout of the last paint (mouse mapping, tests).
+  const ChartFrame& LastFrame() const { return frame_; }
+  // The chart as this view shows it, drawn into any painter (printing, export, copy).
+  void Render(QPainter& painter, const QRect& target) const;
+
+ signals:
+  // The hints of the two stepping commands changed (after every ApplyZoom).
+  void zoomHintsChanged();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  enum class Drag { None, Zoom, Pan, Legend };
+  void AfterZoomChange();
+  void FinishZoomDrag(QPoint end);
+  void UpdateDescription();
+
+  const velnoris::ChartSeries& series_;
+  ZoomState zoom_;
+  ChartFrame frame_;
+  QImage canvas_;  // the last paint, kept to be drawn again at the next (same size: no allocation)
+  QTimer frameTimer_;
+  bool dirty_ = true;
+  uint64_t paintedRevision_ = 0;
+  Drag drag_ = Drag::None;
+  QPoint dragStart_, dragNow_;
+  ChartFrame dragFrame_;  // the frame a pan started from
+  LegendClickHandler legendClick_;
+  QString description_;
+};
+
+}  // namespace velnoris::chart

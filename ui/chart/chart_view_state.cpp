@@ -1,0 +1,59 @@
+#include "ui/chart/chart_view_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velnoris::chart {
+
+namespace {
+constexpr double kOneSecond = 1.0 / 86400.0;
+}
+
+AxisRange WidenedTimeRange(AxisRange x) {
+  if (x.max > x.min) return x;
+  return {x.min, x.min + kOneSecond};
+}
+
+AxisRange WidenedValueRange(AxisRange y) {
+  if (y.max > y.min) return y;
+  return {y.min - 0.5, y.max + 0.5};
+}
+
+bool AutomaticTimeRange(const ChartSeries& series, AxisRange& x) {
+  bool any = false;
+  for (int c = 0; c < kSeriesCount; ++c) {
+    const Series& s = series[c];
+    if (!s.Visible || s.Count() == 0) continue;
+    const double first = s.Point(0).x, last = s.Point(s.Count() - 1).x;
+    x.min = any ? std::min(x.min, first) : first;
+    x.max = any ? std::max(x.max, last) : last;
+    any = true;
+  }
+  if (any) x = WidenedTimeRange(x);
+  return any;
+}
+
+ChartRanges AutomaticRanges(const ChartSeries& series) {
+  ChartRanges r;
+  r.hasData = AutomaticTimeRange(series, r.x);
+  if (!r.hasData) return r;
+  bool any = false;
+  for (int c = 0; c < kSeriesCount; ++c) {
+    const Series& s = series[c];
+    if (!s.Visible) continue;
+    for (std::size_t i = 0, n = s.Count(); i < n; ++i) {
+      const double y = s.Point(i).y;
+      if (!std::isfinite(y)) continue;  // a gap in the trace, not a bound of the axis
+      if (!any) r.y = {y, y};
+      else {
+        r.y.min = std::min(r.y.min, y);
+        r.y.max = std::max(r.y.max, y);
+      }
+      any = true;
+    }
+  }
+  r.y = WidenedValueRange(r.y);
+  return r;
+}
+
+}  // namespace velnoris::chart

@@ -1,0 +1,289 @@
+#include "ui/chart/trace_set.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "ui/chart/envelope.h"
+#include "ui/chart/system_colors.h"
+#include "ui/chart/trace_builder.h"
+#include "ui/chart/worker_pool.h"
+
+namespace velnoris::chart {
+
+namespace {
+
+// Below these amounts of work one thread is quicker than handing parts out.
+constexpr std::size_t kParallelPoints = 200'000;
+constexpr std::size_t kParallelSegments = 8'000;
+
+// Envelope columns of every series, kept across paints: series c uses the slice from
+// c * columns. Filled by several threads at once, each in its own slices.
+std::vector<EnvelopeColumn>& EnvelopeStore() {
+  thread_local std::vector<EnvelopeColumn> store;
+  return store;
+}
+
+std::vector<QPointF>& PolylineBuffer() {
+  thread_local std::vector<QPointF> buffer;
+  return buffer;
+}
+
+std::size_t UpperIndex(const Series& s, double x) {
+  return s.LowerBound(std::nextafter(x, std::numeric_limits<double>::infinity()));
+}
+
+struct Mapping {
+  double left = 0, bottom = 0, kx = 0, ky = 0, xmin = 0, ymin = 0;
+  Mapping(const QRect& plot, AxisRange x, AxisRange y)
+      : left(plot.left()), bottom(plot.bottom()), kx((plot.width() - 1) / (x.max - x.min)),
+        ky((plot.height() - 1) / (y.max - y.min)), xmin(x.min), ymin(y.min) {}
+  // Pixel centres are at .5: a line through them lights exactly their pixels, where a line on
+  // whole coordinates would fall between two rows and be rounded either way.
+  double Px(double x) const { return left + 0.5 + (x - xmin) * kx; }
+  double Py(double y) const { return bottom + 0.5 - (y - ymin) * ky; }
+  // The centre of the pixel row the value falls in.
+  double Row(double y) const { return std::floor(Py(y)) + 0.5; }
+  QPointF At(const SeriesPoint& p) const { return {Px(p.x), Py(p.y)}; }
+};
+
+void StepTo(TraceBuilder& out, bool stairs, double fromY, QPointF to, uint32_t color) {
+  if (stairs) out.LineTo(QPointF(to.x(), fromY), color);
+  out.LineTo(to, color);
+}
+
+// Every point of [start, end), each segment in its end point's colour; a value that is not a
+// finite number breaks the trace.
+void DrawPoints(TraceBuilder& out, const Series& s, std::size_t start, std::size_t end,
+                const Mapping& map) {
+  bool havePrevious = false;
+  double previousY = 0;
+  for (std::size_t i = start; i < end; ++i) {
+    const SeriesPoint& p = s.Point(i);
+    if (!std::isfinite(p.y)) {
+      havePrevious = false;
+      continue;
+    }
+    const QPointF here = map.At(p);
+    if (havePrevious) StepTo(out, s.Stairs, previousY, here, ResolveColorBgr(p.color));
+    else out.MoveTo(here);
+    previousY = here.y();
+    havePrevious = true;
+  }
+}
+
+// Each column as its first point, its low and high in time order and its last point, joined to
+// the points just outside the range. Values are rounded to whole pixel rows, as the aliased
+// drawing of the points would place them.
+void DrawEnvelope(TraceBuilder& out, const Series& s, std::size_t lo, std::size_t hi,
+                  const EnvelopeColumn* columns, std::size_t count, const Mapping& map,
+                  std::size_t& visited) {
+  bool havePrevious = false;
+  double previousY = 0;
+  if (lo > 0) {
+    const SeriesPoint& p = s.Point(lo - 1);
+    ++visited;
+    if (std::isfinite(p.y)) {
+      out.MoveTo(map.At(p));
+      previousY = map.Py(p.y);
+      havePrevious = true;
+    }
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    const EnvelopeColumn& c = columns[k];
+    const double x = map.left + c.column + 0.5;
+    const QPointF first(x, map.Row(c.first));
+    if (havePrevious) StepTo(out, s.Stairs, previousY, first, ResolveColorBgr(c.firstColor));
+    else out.MoveTo(first);
+    previousY = first.y();
+    if (c.low != c.high) {
+      const uint32_t color = ResolveColorBgr(c.lastColor);
+      out.LineTo(QPointF(x, map.Row(c.lowFirst ? c.low : c.high)), color);
+      out.LineTo(QPointF(x, map.Row(c.lowFirst ? c.high : c.low)), color);
+      previousY = map.Row(c.last);
+      out.LineTo(QPointF(x, previousY), color);
+    }
+    havePrevious = true;
+  }
+  if (hi < s.Count()) {
+    const SeriesPoint& p = s.Point(hi);
+    ++visited;
+    if (havePrevious && std::isfinite(p.y)) StepTo(out, s.Stairs, previousY, map.At(p), ResolveColorBgr(p.color));
+  }
+}
+
+}  // namespace
+
+void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
+  const std::size_t n = pass.hi - pass.lo;
+  auto take = [&pass](double lo, double hi) {
+    pass.low = pass.anyValue ? std::min(pass.low, lo) : lo;
+    pass.high = pass.anyValue ? std::max(pass.high, hi) : hi;
+    pass.anyValue = true;
+  };
+  if (pass.envelope) {
+    const ColumnMap map{x_.min, (columns_ - 1) / (x_.max - x_.min), columns_};
+    EnvelopeColumn* out = envelope_ + static_cast<std::size_t>(&pass - passes_.data()) *
+                                          static_cast<std::size_t>(columns_);
+    const EnvelopeResult r = BuildEnvelope(s, pass.lo, pass.hi, map, out);
+    pass.columnCount = r.count;
+    if (r.anyValue) take(r.low, r.high);
+  } else {
+    for (std::size_t i = pass.lo; i < pass.hi; ++i) {
+      const double y = s.Point(i).y;
+      if (std::isfinite(y)) take(y, y);
+    }
+  }
+  pass.visited += n;
+  pass.drawLow = pass.low;
+  pass.drawHigh = pass.high;
+  bool anyDrawn = pass.anyValue;
+  for (const std::size_t i : {pass.lo - 1, pass.hi}) {
+    if (i >= s.Count()) continue;  // lo - 1 wraps past the end when lo is 0
+    const double y = s.Point(i).y;
+    ++pass.visited;
+    if (!std::isfinite(y)) continue;
+    pass.drawLow = anyDrawn ? std::min(pass.drawLow, y) : y;
+    pass.drawHigh = anyDrawn ? std::max(pass.drawHigh, y) : y;
+    anyDrawn = true;
+  }
+  pass.anyDrawn = anyDrawn;
+}
+
+void TraceSet::Prepare(const ChartSeries& series, AxisRange x, const QRect& plot,
+                       const TraceOptions& options) {
+  x_ = x;
+  plot_ = plot;
+  options_ = options;
+  columns_ = std::max(1, plot.width());
+  drawVisited_ = 0;
+  std::size_t points = 0;
+  bool anyEnvelope = false;
+  for (int c = 0; c < kSeriesCount; ++c) {
+    const Series& s = series[c];
+    Pass& pass = passes_[static_cast<std::size_t>(c)];
+    pass = Pass{};
+    if (!s.Visible || s.Count() == 0 || !(x.max > x.min)) continue;
+    pass.drawn = true;
+    pass.lo = s.LowerBound(x.min);
+    pass.hi = UpperIndex(s, x.max);
+    pass.envelope = options.useEnvelope && pass.hi - pass.lo > static_cast<std::size_t>(columns_);
+    anyEnvelope = anyEnvelope || pass.envelope;
+    points += pass.hi - pass.lo;
+  }
+  std::vector<EnvelopeColumn>& store = EnvelopeStore();
+  const std::size_t need = static_cast<std::size_t>(kSeriesCount) * static_cast<std::size_t>(columns_);
+  if (anyEnvelope && store.size() < need) store.resize(need);
+  envelope_ = store.data();
+  auto prepare = [&](int c) {
+    Pass& pass = passes_[static_cast<std::size_t>(c)];
+    if (pass.drawn) PrepareSeries(series[c], pass);
+  };
+  WorkerPool& pool = WorkerPool::Instance();
+  if (options.parallel && points >= kParallelPoints && pool.Parallelism() > 1) {
+    // The envelope store is this thread's: the workers write into it through its address.
+    pool.Run(kSeriesCount, prepare);
+  } else {
+    for (int c = 0; c < kSeriesCount; ++c) prepare(c);
+  }
+  anyValue_ = false;
+  for (const Pass& pass : passes_) {
+    if (!pass.anyValue) continue;
+    low_ = anyValue_ ? std::min(low_, pass.low) : pass.low;
+    high_ = anyValue_ ? std::max(high_, pass.high) : pass.high;
+    anyValue_ = true;
+  }
+}
+
+std::size_t TraceSet::Visited() const {
+  std::size_t n = drawVisited_;
+  for (const Pass& pass : passes_) n += pass.visited;
+  return n;
+}
+
+// The series whose values reach rows [bandTop, bandBottom], drawn in series order.
+void TraceSet::DrawBand(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth,
+                        double bandTop, double bandBottom, std::size_t& visited) const {
+  const Mapping map(plot_, x_, y);
+  const QRectF guard = QRectF(plot_).adjusted(-plot_.width(), -plot_.height(), plot_.width(), plot_.height());
+  TraceBuilder out(painter, PolylineBuffer(), guard, penWidth);
+  const EnvelopeColumn* store = envelope_;
+  for (int c = 0; c < kSeriesCount; ++c) {
+    const Pass& pass = passes_[static_cast<std::size_t>(c)];
+    if (!pass.drawn) continue;
+    const Series& s = series[c];
+    // A trace whose rows, the neighbours' included, miss the band has nothing to draw in it.
+    if (!pass.anyDrawn) continue;
+    const double top = map.Py(pass.drawHigh) - 1, bottom = map.Py(pass.drawLow) + 1;
+    if (bottom < bandTop || top > bandBottom) continue;
+    if (pass.envelope) {
+      DrawEnvelope(out, s, pass.lo, pass.hi, store + static_cast<std::size_t>(c) * static_cast<std::size_t>(columns_),
+                   pass.columnCount, map, visited);
+    } else {
+      // One point either side of the range, so that the trace reaches the plot's edges.
+      const std::size_t start = pass.lo > 0 ? pass.lo - 1 : 0;
+      const std::size_t end = pass.hi < s.Count() ? pass.hi + 1 : pass.hi;
+      DrawPoints(out, s, start, end, map);
+      visited += end - start;
+    }
+    out.Flush();  // a trace never joins the next series' first point
+  }
+}
+
+// An image painted without transformation other than a whole-pixel shift, clipping or effects
+// is drawn in bands of rows, each by a worker painting its own rows of the same pixels.
+bool TraceSet::DrawInBands(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth) {
+  WorkerPool& pool = WorkerPool::Instance();
+  QPaintDevice* device = painter.device();
+  if (!options_.parallel || pool.Parallelism() < 2 || device == nullptr ||
+      device->devType() != QInternal::Image || painter.hasClipping() || painter.opacity() != 1.0 ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return false;
+  const QTransform& t = painter.deviceTransform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+    return false;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format format = image->format();
+  if (image->devicePixelRatio() != 1.0 ||
+      (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied &&
+       format != QImage::Format_ARGB32))
+    return false;
+  std::size_t segments = 0;
+  for (const Pass& pass : passes_) segments += pass.envelope ? pass.columnCount : pass.hi - pass.lo;
+  if (segments < kParallelSegments) return false;
+
+  const int dx = static_cast<int>(t.dx()), dy = static_cast<int>(t.dy());
+  const QRect plotOnImage = plot_.translated(dx, dy).intersected(image->rect());
+  if (plotOnImage.isEmpty()) return true;
+  const int bands = std::min(pool.Parallelism() * 2, std::max(1, plotOnImage.height() / 16));
+  uchar* bits = image->bits();  // before the workers start: no detach while they run
+  const qsizetype stride = image->bytesPerLine();
+  std::vector<std::size_t> visited(static_cast<std::size_t>(bands), 0);
+  pool.Run(bands, [&](int b) {
+    const int top = plotOnImage.top() + plotOnImage.height() * b / bands;
+    const int bottom = plotOnImage.top() + plotOnImage.height() * (b + 1) / bands;  // exclusive
+    if (bottom <= top) return;
+    QImage rows(bits + stride * top, image->width(), bottom - top, stride, format);
+    QPainter band(&rows);
+    band.setRenderHint(QPainter::Antialiasing, false);
+    band.translate(dx, dy - top);
+    band.setClipRect(QRect(plotOnImage.left(), top, plotOnImage.width(), bottom - top).translated(-dx, -dy));
+    DrawBand(band, series, y, penWidth, top - dy, bottom - 1 - dy, visited[static_cast<std::size_t>(b)]);
+  });
+  for (std::size_t v : visited) drawVisited_ += v;
+  return true;
+}
+
+void TraceSet::Draw(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth) {
+  if (!(y.max > y.min) || !(x_.max > x_.min)) return;
+  if (DrawInBands(painter, series, y, penWidth)) return;
+  painter.save();
+  painter.setClipRect(plot_, Qt::IntersectClip);
+  DrawBand(painter, series, y, penWidth, -std::numeric_limits<double>::infinity(),
+           std::numeric_limits<double>::infinity(), drawVisited_);
+  painter.restore();
+}
+
+}  // namespace velnoris::chart

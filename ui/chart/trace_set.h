@@ -1,0 +1,64 @@
+#pragma once
+// The traces of one paint: which points of each shown series fall in the shown time range (binary
+// search on the ascending times), the per-column envelope of the series that hold more of them
+// than the plot has pixel columns, and the drawing of all traces. Long series are summarised in
+// parallel, and an image is drawn in horizontal bands in parallel, each band by its own painter
+// on its own rows; every other device is drawn by the caller's painter alone.
+#include <QPainter>
+#include <QRect>
+#include <array>
+#include <cstddef>
+
+#include "chart/chart_series.h"
+#include "ui/chart/chart_zoom.h"
+#include "ui/chart/envelope.h"
+
+namespace velnoris::chart {
+
+struct TraceOptions {
+  bool useEnvelope = true;
+  bool parallel = true;
+};
+
+class TraceSet {
+ public:
+  // Reads the shown series over time range x for a plot of plot.width() pixel columns. The values
+  // of every point read are gathered into the value range.
+  void Prepare(const ChartSeries& series, AxisRange x, const QRect& plot, const TraceOptions& options);
+  bool AnyValue() const { return anyValue_; }
+  AxisRange ValueRange() const { return {low_, high_}; }
+
+  // Draws the traces with value range y onto the plot (the painter clips to it).
+  void Draw(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth);
+  // Points read from the store since Prepare began.
+  std::size_t Visited() const;
+
+ private:
+  struct Pass {
+    bool drawn = false;
+    bool envelope = false;
+    std::size_t lo = 0, hi = 0;   // points inside the time range
+    std::size_t columnCount = 0;  // envelope columns
+    bool anyValue = false;
+    double low = 0, high = 0;     // values of the points in the range
+    bool anyDrawn = false;
+    double drawLow = 0, drawHigh = 0;  // and of the neighbours just outside it
+    std::size_t visited = 0;
+  };
+  void PrepareSeries(const Series& s, Pass& pass);
+  void DrawBand(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth,
+                double bandTop, double bandBottom, std::size_t& visited) const;
+  bool DrawInBands(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth);
+
+  AxisRange x_;
+  QRect plot_;
+  int columns_ = 1;
+  TraceOptions options_;
+  std::array<Pass, kSeriesCount> passes_{};
+  EnvelopeColumn* envelope_ = nullptr;  // the preparing thread's store
+  bool anyValue_ = false;
+  double low_ = 0, high_ = 0;
+  std::size_t drawVisited_ = 0;
+};
+
+}  // namespace velnoris::chart

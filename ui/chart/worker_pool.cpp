@@ -1,0 +1,69 @@
+#include "ui/chart/worker_pool.h"
+
+#include <algorithm>
+
+namespace velnoris::chart {
+
+namespace {
+constexpr int kMaxThreads = 8;
+}
+
+WorkerPool& WorkerPool::Instance() {
+  static WorkerPool pool(std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 0,
+                                    kMaxThreads - 1));
+  return pool;
+}
+
+WorkerPool::WorkerPool(int threads) {
+  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+// Takes parts until none is left; called with mutex_ held, returns with it held.
+void WorkerPool::TakeParts() {
+  while (next_ < parts_) {
+    const int i = next_++;
+    const std::function<void(int)>& part = *part_;
+    mutex_.unlock();
+    part(i);
+    mutex_.lock();
+    if (--unfinished_ == 0) done_.notify_all();
+  }
+}
+
+void WorkerPool::Work() {
+  std::unique_lock lock(mutex_);
+  unsigned seen = generation_;
+  for (;;) {
+    wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+    if (stop_) return;
+    seen = generation_;
+    TakeParts();
+  }
+}
+
+void WorkerPool::Run(int parts, const std::function<void(int)>& part) {
+  if (parts <= 0) return;
+  std::lock_guard caller(callers_);
+  std::unique_lock lock(mutex_);
+  part_ = &part;
+  parts_ = parts;
+  next_ = 0;
+  unfinished_ = parts;
+  ++generation_;
+  wake_.notify_all();
+  TakeParts();
+  done_.wait(lock, [&] { return unfinished_ == 0; });
+  part_ = nullptr;
+  parts_ = 0;
+}
+
+}  // namespace velnoris::chart
