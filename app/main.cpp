@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/display_check.h"
 #include "app/headless_run.h"
 #include "common/cp1252.h"
 #include "common/paths.h"
 #include "common/version.h"
 #include "host/plugin_messages.h"
+#include "ui/main/window_program.h"
 
 namespace {
 
@@ -49,9 +51,11 @@ int main(int argc, char** argv) {
                         "configuration des entr\xE9" "es n'existe pas encore).\n");
     return kExitUsage;
   }
+  // A desktop gets the window; without a display, or when asked, the capture runs headless.
   if (!line.headless && DisplayExists()) {
-    PrintCp1252(stderr, "velnoris : la fen\xEAtre n'est pas encore disponible ; acquisition sans "
-                        "fen\xEAtre.\n");
+    if (DisplayReachable()) return RunWindowProgram(argc, argv, ProgramFilePath());
+    PrintCp1252(stderr, "velnoris : l'affichage \"" + DisplayName() +
+                            "\" est inaccessible ; acquisition sans fen\xEAtre.\n");
   }
   HeadlessOptions options;
   options.seconds = line.seconds;

@@ -284,7 +284,9 @@ TEST_F(Headless, WithoutHeadlessOrDisplayItRunsHeadless) {
   withDisplay.setEnv = {"DISPLAY=:99"};
   const ProcessResult d = RunProcess(withDisplay);
   EXPECT_EQ(d.exitCode, 0) << d.err;
-  EXPECT_NE(d.err.find("la fen\xC3\xAAtre n'est pas encore disponible"), std::string::npos) << d.err;
+  // No X server listens on :99 here: the program says so and captures headless.
+  EXPECT_NE(d.err.find("l'affichage \":99\" est inaccessible ; acquisition sans fen\xC3\xAAtre"),
+            std::string::npos) << d.err;
 }
 
 TEST_F(Headless, CommandLineAnswers) {

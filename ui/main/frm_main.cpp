@@ -1,0 +1,258 @@
+#include "ui/main/frm_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "engine/capture_loop.h"
+#include "engine/chart_commands.h"
+#include "engine/close_query.h"
+#include "engine/command_dispatch.h"
+#include "engine/core.h"
+#include "engine/data_commands.h"
+#include "engine/plugin_activation.h"
+#include "engine/plugin_commands.h"
+#include "engine/alarm_detection.h"
+#include "ui/main/action_icons.h"
+#include "ui/platform/core_text.h"
+#include "ui/platform/qt_platform_services.h"
+#include "ui/windows/form_font.h"
+
+namespace velnoris {
+namespace {
+
+using C = CommandId;
+
+// A hint with a lone CR between its lines, as a tool tip shows it.
+QString HintText(const std::string& cp1252) { return FromCore(cp1252).replace(QChar('\r'), QChar('\n')); }
+
+// Width and alignment of the six panels, from the left. The last one takes the rest.
+struct PanelLayout {
+  int width;
+  Qt::Alignment alignment;
+  const char* name;
+};
+constexpr std::array<PanelLayout, 6> kPanels{{
+    {24, Qt::AlignCenter, "Indicateur d'acquisition"},
+    {90, Qt::AlignLeft | Qt::AlignVCenter, "Plugin actif"},
+    {100, Qt::AlignLeft | Qt::AlignVCenter, "Ports"},
+    {100, Qt::AlignLeft | Qt::AlignVCenter, "Alarmes"},
+    {100, Qt::AlignLeft | Qt::AlignVCenter, "Enregistrement"},
+    {50, Qt::AlignLeft | Qt::AlignVCenter, "Etat de l'acquisition"},
+}};
+
+}  // namespace
+
+TfmMain::TfmMain(Core& core, QtPlatformServices& platform, QWidget* parent)
+    : QMainWindow(parent), core_(core), platform_(platform) {
+  setObjectName(QStringLiteral("fmMain"));
+  setFont(ArialFont(8));
+  setWindowTitle(FromCore(core_.windowCaption));
+  resize(628, 450);
+  chart_ = new chart::ChartView(core_.series, this);
+  chart_->setObjectName(QStringLiteral("chart"));
+  setCentralWidget(chart_);
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateStatusBar();
+  BindEngineCommands();
+  chart_->SetLegendClickHandler([this](int) { RunCommand(C::ConfigEdit); });
+  UpdateZoomHints();
+  ActionStatesChanged(false);
+}
+
+void TfmMain::CreateActions() {
+  for (const CommandInfo& info : kCommands) {
+    auto* action = new QAction(CommandIconOf(info.icon), FromCore(info.caption), this);
+    action->setObjectName(QString::fromLatin1(info.name));
+    const QString hint = HintText(info.caption);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    if (*info.shortcut != '\0') action->setShortcut(QKeySequence(QString::fromLatin1(info.shortcut)));
+    const CommandId id = info.id;
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    addAction(action);  // the shortcuts work without a menu, ActPluginGetInputsLabel's too
+    actions_[static_cast<std::size_t>(id)] = action;
+  }
+  zoomSwitch_ = new QAction(FromCore("Permettre Zoom et D\xE9placement"), this);
+  zoomSwitch_->setCheckable(true);
+  zoomSwitch_->setChecked(true);
+  connect(zoomSwitch_, &QAction::triggered, this, &TfmMain::OnZoomSwitch);
+  helpIndex_ = new QAction(FromCore("Index de l'aide"), this);
+  helpIndex_->setEnabled(false);  // no help file behind it
+}
+
+void TfmMain::CreateMenus() {
+  auto add = [this](QMenu* menu, std::initializer_list<int> items) {
+    for (int item : items) {
+      if (item < 0) menu->addSeparator();
+      else menu->addAction(actions_[static_cast<std::size_t>(item)]);
+    }
+  };
+  auto id = [](C c) { return static_cast<int>(c); };
+  constexpr int kSep = -1;
+  QMenu* file = menuBar()->addMenu(QStringLiteral("Fichier"));
+  add(file, {id(C::DataOpen), id(C::DataInsert), id(C::DataSave), id(C::DataSaveAs),
+             id(C::ChartExportBitmap), id(C::ChartExportMetafile), kSep, id(C::PrinterSetup),
+             id(C::ChartPrint), kSep, id(C::ConfigNew), id(C::ConfigOpen), id(C::ConfigSave),
+             id(C::ConfigSaveAs), kSep, id(C::ShowPluginsList), kSep, id(C::Close)});
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("Edition"));
+  add(edit, {id(C::ChartCopyToClipboardBitmap), id(C::ChartCopyToClipboardMetafile), kSep,
+             id(C::ShowFormOptions)});
+  QMenu* capture = menuBar()->addMenu(QStringLiteral("Acquisition"));
+  add(capture, {id(C::ShowHardwareInterface), kSep, id(C::ConfigEdit), kSep, id(C::CaptureStart),
+                id(C::CaptureStop), kSep, id(C::CaptureRunTest), kSep, id(C::CaptureDoResetHard)});
+  QMenu* view = menuBar()->addMenu(QStringLiteral("Affichage"));
+  view->addAction(zoomSwitch_);
+  add(view, {id(C::ChartZoomMinus), id(C::ChartZoomPlus), id(C::ChartZoomReset), kSep,
+             id(C::AlarmResetCount), kSep, id(C::ChartClearAll), kSep, id(C::ChartReinitSeries)});
+  QMenu* help = menuBar()->addMenu(QStringLiteral("Aide"));
+  help->addAction(helpIndex_);
+  help->addSeparator();
+  add(help, {id(C::ShowFormAbout)});
+}
+
+void TfmMain::CreateToolBar() {
+  toolBar_ = addToolBar(QStringLiteral("Outils"));
+  toolBar_->setObjectName(QStringLiteral("tbMain"));
+  toolBar_->setMovable(false);
+  toolBar_->setFixedHeight(29);
+  toolBar_->setIconSize(QSize(16, 16));
+  const std::initializer_list<std::initializer_list<C>> groups = {
+      {C::ConfigNew, C::DataOpen, C::DataSave}, {C::ChartPrint},
+      {C::ShowFormOptions, C::ConfigEdit}, {C::AlarmResetCount},
+      {C::ChartZoomMinus, C::ChartZoomPlus, C::ChartZoomReset},
+      {C::CaptureStart, C::CaptureStop, C::CaptureRunTest}, {C::Close}};
+  bool first = true;
+  for (const auto& group : groups) {
+    if (!first) toolBar_->addSeparator();
+    first = false;
+    for (C c : group) toolBar_->addAction(Action(c));
+  }
+}
+
+void TfmMain::CreateStatusBar() {
+  for (std::size_t i = 0; i < kPanels.size(); ++i) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("pnl%1").arg(i));
+    label->setAccessibleName(QString::fromUtf8(kPanels[i].name));
+    label->setAlignment(kPanels[i].alignment);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    const bool last = i + 1 == kPanels.size();
+    if (last) label->setMinimumWidth(kPanels[i].width);
+    else label->setFixedWidth(kPanels[i].width);
+    statusBar()->addWidget(label, last ? 1 : 0);
+    panels_[i] = label;
+  }
+}
+
+// The commands whose whole work is the engine's.
+void TfmMain::BindEngineCommands() {
+  Core& core = core_;
+  const std::initializer_list<std::pair<C, std::function<void()>>> bound = {
+      {C::DataOpen, [&core] { ActDataOpen(core); }},
+      {C::DataInsert, [&core] { ActDataInsert(core); }},
+      {C::DataSave, [&core] { ActDataSave(core); }},
+      {C::DataSaveAs, [&core] { ActDataSaveAs(core); }},
+      {C::ChartZoomPlus, [&core] { ActChartZoomPlus(core); }},
+      {C::ChartZoomMinus, [&core] { ActChartZoomMinus(core); }},
+      {C::ChartZoomReset, [&core] { ActChartZoomReset(core); }},
+      {C::ChartClearAll, [&core] { ActChartClearAll(core); }},
+      {C::ChartReinitSeries, [&core] { ActChartReinitSeries(core); }},
+      {C::AlarmResetCount, [&core] { ActAlarmResetCount(core); }},
+      {C::CaptureStart, [&core] { ActCaptureStart(core); }},
+      {C::CaptureStop, [&core] { ActCaptureStop(core); }},
+      {C::CaptureRunTest, [&core] { ActCaptureRunTest(core); }},
+      {C::CaptureDoResetHard, [&core] { ActCaptureDoResetHard(core); }},
+      {C::PluginGetInputsLabel, [&core] { LoadInputLabels(core); }},
+      {C::Close, [this] { close(); }},
+  };
+  for (const auto& [id, handler] : bound) SetCommandHandler(id, handler);
+}
+
+void TfmMain::SetCommandHandler(CommandId id, std::function<void()> handler) {
+  handlers_[static_cast<std::size_t>(id)] = std::move(handler);
+}
+
+void TfmMain::RunCommand(CommandId id) {
+  const auto& handler = handlers_[static_cast<std::size_t>(id)];
+  if (handler) DispatchCommand(platform_, handler);
+  // A stop signal during the capture: it has ended now, however it ended.
+  if (id == C::CaptureStart && quitAfterCapture_) CloseWithoutQuestions();
+}
+
+void TfmMain::OnZoomSwitch() {
+  DispatchCommand(platform_, [this] {
+    const bool allowed = ActChartToggleZoomSwitch(core_);
+    zoomSwitch_->setChecked(allowed);
+    chart_->SetAllowZoom(allowed);
+    chart_->SetAllowPanning(allowed);
+    for (C c : {C::ChartZoomPlus, C::ChartZoomMinus, C::ChartZoomReset}) Action(c)->setEnabled(allowed);
+  });
+}
+
+void TfmMain::UpdateZoomHints() {
+  for (C c : {C::ChartZoomPlus, C::ChartZoomMinus}) {
+    const QString hint = HintText(ZoomHint(c, core_.CurrentZoom));
+    Action(c)->setToolTip(hint);
+    Action(c)->setStatusTip(hint);
+  }
+}
+
+void TfmMain::StatusPanelChanged(int panel, const QString& text) {
+  if (panel >= 0 && panel < static_cast<int>(panels_.size())) panels_[static_cast<std::size_t>(panel)]->setText(text);
+}
+
+void TfmMain::CaptionChanged(const QString& caption) { setWindowTitle(caption); }
+
+void TfmMain::ActionStatesChanged(bool captureRunning) {
+  for (const CommandInfo& info : kCommands) {
+    if (const auto enabled = EnabledByRule(info, captureRunning)) Action(info.id)->setEnabled(*enabled);
+  }
+}
+
+void TfmMain::RepaintChart() { chart_->RequestRepaint(); }
+
+void TfmMain::ChartZoomApplied(int percent) {
+  chart_->ApplyZoom(percent, true);
+  UpdateZoomHints();
+}
+
+void TfmMain::RunClosingStep() {
+  if (closingStepDone_) return;
+  closingStepDone_ = true;
+  if (closingStep_) DispatchCommand(platform_, closingStep_);
+}
+
+// The closing rules, then the closing step. The window's close box and "Quitter" come here.
+void TfmMain::closeEvent(QCloseEvent* event) {
+  if (!closingStepDone_) {
+    bool mayClose = false;
+    DispatchCommand(platform_, [&] { mayClose = QueryClose(core_, askSaveConfig_); });
+    if (!mayClose) {
+      event->ignore();
+      return;
+    }
+    RunClosingStep();
+  }
+  event->accept();
+  QApplication::quit();
+}
+
+void TfmMain::CloseWithoutQuestions() {
+  if (core_.channels.CaptureRunning && !quitAfterCapture_) {
+    // The capture ends in its own loop; the Start command closes the window once it has.
+    quitAfterCapture_ = true;
+    DispatchCommand(platform_, [this] { ActCaptureStop(core_); });
+    return;
+  }
+  RunClosingStep();
+  close();
+}
+
+}  // namespace velnoris

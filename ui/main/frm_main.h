@@ -1,0 +1,86 @@
+#pragma once
+// TfmMain: the program's main window. Its actions are built from the engine's command table and
+// run the engine's commands through the one dispatcher; it shows the chart view, the tool bar,
+// the menus and the six status panels, and applies the enabling rule. It holds no logic of its
+// own beyond binding: what a command does lives in the engine.
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <map>
+
+#include "engine/command_table.h"
+#include "ui/chart/chart_view.h"
+#include "ui/platform/window_sink.h"
+
+class QAction;
+class QLabel;
+class QToolBar;
+
+namespace velnoris {
+
+struct Core;
+class QtPlatformServices;
+
+class TfmMain final : public QMainWindow, public WindowSink {
+  Q_OBJECT
+
+ public:
+  TfmMain(Core& core, QtPlatformServices& platform, QWidget* parent = nullptr);
+
+  QAction* Action(CommandId id) const { return actions_[static_cast<std::size_t>(id)]; }
+  QAction* ZoomSwitchItem() const { return zoomSwitch_; }
+  QAction* HelpIndexItem() const { return helpIndex_; }
+  QLabel* Panel(int index) const { return panels_[static_cast<std::size_t>(index)]; }
+  QToolBar* ToolBar() const { return toolBar_; }
+  chart::ChartView& Chart() { return *chart_; }
+
+  // The handler of a command that needs windows (dialogs, the plug-ins window, the outputs);
+  // the engine's commands are bound already.
+  void SetCommandHandler(CommandId id, std::function<void()> handler);
+  // Runs a command as its action does: an error goes to the general error box.
+  void RunCommand(CommandId id);
+
+  // The configuration question of the closing rules (false: Cancel), and the closing step
+  // (placements, then the settings) run once the window may close.
+  void SetAskSaveConfig(std::function<bool()> ask) { askSaveConfig_ = std::move(ask); }
+  void SetClosingStep(std::function<void()> step) { closingStep_ = std::move(step); }
+  // A stop signal or the end of the session: a running capture is stopped (its open record
+  // window written), then the closing step runs without questions and the program ends.
+  void CloseWithoutQuestions();
+
+  // WindowSink
+  void StatusPanelChanged(int panel, const QString& text) override;
+  void CaptionChanged(const QString& caption) override;
+  void ActionStatesChanged(bool captureRunning) override;
+  void RepaintChart() override;
+  void ChartZoomApplied(int percent) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  void BindEngineCommands();
+  void UpdateZoomHints();
+  void OnZoomSwitch();
+  void RunClosingStep();
+
+  Core& core_;
+  QtPlatformServices& platform_;
+  chart::ChartView* chart_ = nullptr;
+  std::array<QAction*, kCommandCount> actions_{};
+  std::array<std::function<void()>, kCommandCount> handlers_{};
+  QAction* zoomSwitch_ = nullptr;
+  QAction* helpIndex_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  std::array<QLabel*, 6> panels_{};
+  std::function<bool()> askSaveConfig_;
+  std::function<void()> closingStep_;
+  bool closingStepDone_ = false;
+  bool quitAfterCapture_ = false;
+};
+
+}  // namespace velnoris

@@ -1,0 +1,97 @@
+#include "ui/main/window_program.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include "common/clock.h"
+#include "common/locale_settings.h"
+#include "engine/core.h"
+#include "engine/startup.h"
+#include "ui/main/frm_main.h"
+#include "ui/main/stop_signals.h"
+#include "ui/platform/core_text.h"
+#include "ui/platform/form_placement_qt.h"
+#include "ui/platform/french_translations.h"
+#include "ui/platform/progress_sink.h"
+#include "ui/platform/qt_platform_services.h"
+#include "ui/platform/single_instance.h"
+#include "ui/windows/frm_about.h"
+#include "ui/windows/frm_plugins.h"
+#include "ui/windows/frm_progress.h"
+
+namespace velnoris {
+namespace {
+
+// The core's progress requests shown in the progress window.
+class ProgressWindowSink final : public ProgressSink {
+ public:
+  explicit ProgressWindowSink(TfmProgress& window) : window_(window) {}
+  void Show(const QString& caption, int percent) override { window_.ShowShare(caption, percent); }
+  void Hide() override { window_.HideProgress(); }
+
+ private:
+  TfmProgress& window_;
+};
+
+// The windows that live for the whole run, and the commands that show them.
+struct LongLivedWindows {
+  TfmMain& main;
+  TfmProgress progress;
+  TfmPlugins plugins;
+
+  LongLivedWindows(TfmMain& mainWindow, Core& core) : main(mainWindow), plugins(&mainWindow) {
+    progress.setObjectName(QStringLiteral("fmProgress"));
+    plugins.setObjectName(QStringLiteral("fmPlugins"));
+    main.SetCommandHandler(CommandId::ShowPluginsList, [this, &core] {
+      plugins.ShowPluginList(core.host.PluginList);
+      plugins.ShowModal();
+    });
+    main.SetCommandHandler(CommandId::ShowFormAbout, [this] {
+      TfmAbout about(&main);
+      ShowForm(about, true);
+    });
+  }
+};
+
+}  // namespace
+
+int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Velnoris"));
+  QApplication::setDesktopFileName(QStringLiteral("velnoris"));
+  InstallFrenchTranslations(app);
+  SingleInstance guard(SingleInstance::DefaultName());
+  if (guard.Claim() == SingleInstance::Outcome::HandedOver) return 0;
+
+  QtPlatformServices platform;
+  SystemClock clock;
+  Core core(platform, clock, UserDecimalSeparator());
+
+  // The main window first, so that every message of the start-up has its owner.
+  TfmMain main(core, platform);
+  platform.SetDialogParent(&main);
+  platform.SetWindowSink(&main);
+  StartUpBeforeWindows(core, programFile);
+  QApplication::setWindowIcon(QIcon(PathFromCore(core.channels.ProgramDir + "velnoris.svg")));
+
+  LongLivedWindows windows(main, core);
+  ProgressWindowSink progressSink(windows.progress);
+  platform.SetProgressSink(&progressSink);
+  RestoreAllFormsPlacement(core.channels.SettingsFile);
+  main.SetClosingStep([&core] {
+    SaveAllFormsPlacement(core.channels.SettingsFile);
+    RunClosingStep(core);
+  });
+  QObject::connect(&guard, &SingleInstance::raiseRequested, &main, [&main] { BringFormToFront(main); });
+  StopSignals stops;
+  QObject::connect(&stops, &StopSignals::stopRequested, &main, [&main] { main.CloseWithoutQuestions(); });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,
+                   [&main](QSessionManager&) { main.CloseWithoutQuestions(); });
+
+  main.show();
+  StartUpPlugin(core);
+  windows.plugins.ShowPluginList(core.host.PluginList);
+  return QApplication::exec();
+}
+
+}  // namespace velnoris
