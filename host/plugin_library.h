@@ -69,8 +69,14 @@ class PluginLibrary {
   // analog: lastAnalog + 1 doubles, digital: lastDigital + 1 bytes, both owned by the caller.
   virtual void ReadValues(double* analog, uintptr_t lastAnalog, hwl_flag* digital,
                           uintptr_t lastDigital, hwl_flag* ok) = 0;
+
+  // The capture interval in milliseconds: a library that bounds its calls in time allows
+  // ReadValues ten intervals (at least its own minimum). The in-process library ignores it.
+  virtual void SetCaptureInterval(uint32_t intervalMs) { (void)intervalMs; }
 };
 
+// Opens the library the way SetPluginIsolation chose (host/plugin_isolation.h): in a helper
+// process, or in this process as follows.
 // Opens the library in this process (dlopen with RTLD_NOW | RTLD_LOCAL; its module
 // initialisation runs under the guard). Null when the system refuses the file or the
 // initialisation crashes; *why then tells the reason (for logs, not shown to the user).
