@@ -8,6 +8,7 @@ foreach(_case
     "Good"
     "NullWriteRead HOSTILE_READ=1"
     "ExitRead HOSTILE_READ=2"
+    "AbortRead HOSTILE_READ=6"
     "HangRead HOSTILE_READ=3"
     "HangInitHard HOSTILE_INITHARD=3"
     "OverrunShortDesc HOSTILE_SHORTDESC=4"

@@ -148,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     Isolation, HostilePlugins,
     ::testing::Values(
         HostileCase{"NullWriteRead", CallReadValues, {"ReadValues", "SIGSEGV"}},
+        HostileCase{"AbortRead", CallReadValues, {"ReadValues", "SIGABRT"}},
         HostileCase{"ExitRead", CallReadValues, {"ReadValues", "code de sortie 3"}},
         HostileCase{"HangRead", CallReadValues, {"ReadValues", "ne r\xE9pond plus", "300 ms"}},
         HostileCase{"HangInitHard", CallInitHard, {"InitHard", "ne r\xE9pond plus"}},

@@ -3,10 +3,12 @@
 //   1 writes through a null pointer   2 ends its process (_exit(3))   3 never returns
 //   4 writes past the buffer it was given (4 KB past a description, 128 entries past the label
 //     table, 960 entries past each value table)   5 shows kHostileMessage through the host
+//   6 aborts (SIGABRT, which no guard catches)
 // Without a definition every entry behaves: 3 analog inputs (k + 1) / 4, 2 digital inputs k % 2.
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 
 #include "hwl_abi.h"
 #include "plugin_support.h"
@@ -26,6 +28,7 @@ namespace {
       for (std::size_t i = 0; i < givenBytes + pastBytes; ++i) buffer[i] = 0x5A;
       break;
     case 5: hwl::ShowHostMessage(kHostileMessage); break;
+    case 6: std::abort();
     default: break;
   }
 }
