@@ -49,4 +49,10 @@ std::string NoAnswerText(const std::string& file, const std::string& entry, uint
          Duration(timeoutMs) + " ; son processus a \xE9t\xE9 arr\xEAt\xE9.";
 }
 
+std::string OverrunText(const std::string& file, const std::string& entry, int signal) {
+  return "Le plugin " + file + " a provoqu\xE9 une erreur fatale dans la fonction " + entry +
+         " : il a \xE9" "crit au-del\xE0 du tampon que le programme lui a fourni (" + SignalName(signal) +
+         "), son processus a \xE9t\xE9 arr\xEAt\xE9.";
+}
+
 }  // namespace velnoris::isolation

@@ -15,4 +15,7 @@ std::string HelperEndedText(const std::string& file, const std::string& entry, c
 // `entry` did not answer within timeoutMs; the helper was killed.
 std::string NoAnswerText(const std::string& file, const std::string& entry, uint32_t timeoutMs);
 
+// `entry` wrote past the buffer it was given and met the page without access behind it.
+std::string OverrunText(const std::string& file, const std::string& entry, int signal);
+
 }  // namespace velnoris::isolation

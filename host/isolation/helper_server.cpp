@@ -1,5 +1,6 @@
 #include "host/isolation/helper_server.h"
 
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,6 +9,9 @@
 #include <string>
 
 #include "common/errors.h"
+#include "common/paths.h"
+#include "host/crash_guard.h"
+#include "host/isolation/fault_texts.h"
 #include "host/isolation/isolation_protocol.h"
 #include "host/plugin_isolation.h"
 #include "host/plugin_library.h"
@@ -26,7 +30,8 @@ class GuardedBuffers {
     span_ = layout_.FileSize() + (kSharedBufferCount + 1) * page;
     void* reserved = mmap(nullptr, span_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (reserved == MAP_FAILED) return false;
-    auto* cursor = static_cast<unsigned char*>(reserved) + page;
+    base_ = static_cast<unsigned char*>(reserved);
+    auto* cursor = base_ + page;
     for (int i = 0; i < kSharedBufferCount; ++i) {
       const SharedRegion& region = layout_.Region(static_cast<SharedBuffer>(i));
       if (mmap(cursor, region.size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, memory,
@@ -34,6 +39,16 @@ class GuardedBuffers {
         return false;
       starts_[i] = cursor;
       cursor += region.size + page;
+    }
+    return true;
+  }
+  // True when `address` lies on one of the pages without access around the regions.
+  bool InGuardPage(const void* address) const {
+    const auto* at = static_cast<const unsigned char*>(address);
+    if (base_ == nullptr || at < base_ || at >= base_ + span_) return false;
+    for (int i = 0; i < kSharedBufferCount; ++i) {
+      const SharedRegion& region = layout_.Region(static_cast<SharedBuffer>(i));
+      if (at >= starts_[i] && at < starts_[i] + region.size) return false;
     }
     return true;
   }
@@ -48,13 +63,14 @@ class GuardedBuffers {
  private:
   SharedLayout layout_;
   std::size_t span_ = 0;
+  unsigned char* base_ = nullptr;
   unsigned char* starts_[kSharedBufferCount] = {};
 };
 
 class Server {
  public:
   Server(int socket, PluginLibrary& library, const GuardedBuffers& buffers)
-      : socket_(socket), library_(library), buffers_(buffers) {}
+      : socket_(socket), library_(library), buffers_(buffers), file_(ExtractFileName(library.Path())) {}
 
   // Returns false when the helper must end (the host closed, or the library crashed).
   bool Serve(const Packet& request, Packet& reply) {
@@ -66,6 +82,9 @@ class Server {
     } catch (const Error& e) {
       reply.header.kind = library_.Faulted() ? PacketKind::Fatal : PacketKind::Failed;
       reply.SetText(e.Text());
+      // A crash on a guard page is a write past a buffer: say so rather than name the signal.
+      if (library_.Faulted() && buffers_.InGuardPage(LastGuardFaultAddress()))
+        reply.SetText(OverrunText(file_, HwlEntryName(static_cast<HwlEntry>(request.header.entry)), SIGSEGV));
     }
     return SendPacket(socket_, reply) && reply.header.kind != PacketKind::Fatal;
   }
@@ -117,6 +136,7 @@ class Server {
   int socket_;
   PluginLibrary& library_;
   const GuardedBuffers& buffers_;
+  std::string file_;
 };
 
 int Refuse(int socket, Packet& reply, const std::string& why) {

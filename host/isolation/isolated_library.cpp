@@ -146,6 +146,11 @@ bool IsolatedPluginLibrary::LookUp(HwlEntry entry) {
 
 void IsolatedPluginLibrary::Close() noexcept {
   if (closed_) return;
+  if (busy_) {
+    // Asked from inside a wait (the hook): the call in progress keeps its helper until it ends.
+    closeAfterCall_ = true;
+    return;
+  }
   closed_ = true;
   if (!helper_) return;
   if (!faulted_) {
@@ -207,6 +212,15 @@ void IsolatedPluginLibrary::ThrowNotCallable(HwlEntry entry) const {
   throw Error("La fonction " + name + " n'existe pas dans le plugin " + file_ + ".");
 }
 
+IsolatedPluginLibrary::CallScope::CallScope(IsolatedPluginLibrary& library) : library_(library) {
+  library_.busy_ = true;
+}
+
+IsolatedPluginLibrary::CallScope::~CallScope() {
+  library_.busy_ = false;
+  if (library_.closeAfterCall_) library_.Close();
+}
+
 Packet& IsolatedPluginLibrary::BeginCall(HwlEntry entry, std::initializer_list<const void*> pointers) {
   if (busy_ || faulted_ || closed_ || !helper_ || (lookedUp_ & Bit(entry)) == 0) ThrowNotCallable(entry);
   Packet& request = *request_;
@@ -222,11 +236,6 @@ Packet& IsolatedPluginLibrary::BeginCall(HwlEntry entry, std::initializer_list<c
 }
 
 const Packet& IsolatedPluginLibrary::Call(HwlEntry entry) {
-  busy_ = true;
-  struct Idle {
-    bool& busy;
-    ~Idle() { busy = false; }
-  } idle{busy_};
   const std::string name = HwlEntryName(entry);
   if (!isolation::SendPacket(helper_->Socket(), *request_)) Lost(name, 0, false);
   const Packet& reply = Exchange(name, TimeoutOf(entry));
@@ -298,6 +307,7 @@ void IsolatedPluginLibrary::Lost(const std::string& what, uint32_t timeoutMs, bo
 
 void IsolatedPluginLibrary::GetPortsAvail(hwl_flag* lpt, hwl_flag* com, hwl_flag* joy) {
   Packet& request = BeginCall(HwlEntry::GetPortsAvail, {lpt, com, joy});
+  const CallScope scope(*this);
   hwl_flag* out[3] = {lpt, com, joy};
   for (int i = 0; i < 3; ++i) request.header.scalars.flags[i] = out[i] ? *out[i] : 0;
   const Packet& reply = Call(HwlEntry::GetPortsAvail);
@@ -307,6 +317,7 @@ void IsolatedPluginLibrary::GetPortsAvail(hwl_flag* lpt, hwl_flag* com, hwl_flag
 
 void IsolatedPluginLibrary::SetActivePortBaseAddr(uint16_t lpt, uint16_t com, uint16_t joy) {
   Packet& request = BeginCall(HwlEntry::SetActivePortBaseAddr, {});
+  const CallScope scope(*this);
   request.header.args[0] = lpt;
   request.header.args[1] = com;
   request.header.args[2] = joy;
@@ -315,6 +326,7 @@ void IsolatedPluginLibrary::SetActivePortBaseAddr(uint16_t lpt, uint16_t com, ui
 
 void IsolatedPluginLibrary::CallDescription(HwlEntry entry, unsigned char* desc, uintptr_t maxLength) {
   Packet& request = BeginCall(entry, {desc});
+  const CallScope scope(*this);
   request.header.args[0] = maxLength;
   const std::size_t bytes = CheckedBytes(SharedBuffer::Description, uint64_t{maxLength} + 1, 1, entry);
   if (desc) std::memcpy(Shared(SharedBuffer::Description, bytes), desc, bytes);
@@ -331,6 +343,7 @@ void IsolatedPluginLibrary::GetLongDesc(unsigned char* desc, uintptr_t maxLength
 
 void IsolatedPluginLibrary::GetCANFullScale(double* fullScale) {
   Packet& request = BeginCall(HwlEntry::GetCANFullScale, {fullScale});
+  const CallScope scope(*this);
   request.header.scalars.real = fullScale ? *fullScale : 0.0;
   const Packet& reply = Call(HwlEntry::GetCANFullScale);
   if (fullScale) *fullScale = reply.header.scalars.real;
@@ -338,6 +351,7 @@ void IsolatedPluginLibrary::GetCANFullScale(double* fullScale) {
 
 void IsolatedPluginLibrary::CallByteEntry(HwlEntry entry, unsigned char* byte) {
   Packet& request = BeginCall(entry, {byte});
+  const CallScope scope(*this);
   request.header.scalars.byte = byte ? *byte : 0;
   const Packet& reply = Call(entry);
   if (byte) *byte = reply.header.scalars.byte;
@@ -353,6 +367,7 @@ void IsolatedPluginLibrary::GetDigitalInputsCapacity(unsigned char* count) {
 
 void IsolatedPluginLibrary::GetInputsLabel(hwl_label* labels, uintptr_t lastIndex) {
   Packet& request = BeginCall(HwlEntry::GetInputsLabel, {labels});
+  const CallScope scope(*this);
   request.header.args[0] = lastIndex;
   const std::size_t bytes =
       CheckedBytes(SharedBuffer::Labels, uint64_t{lastIndex} + 1, sizeof(hwl_label), HwlEntry::GetInputsLabel);
@@ -363,6 +378,7 @@ void IsolatedPluginLibrary::GetInputsLabel(hwl_label* labels, uintptr_t lastInde
 
 void IsolatedPluginLibrary::CallFlagEntry(HwlEntry entry, hwl_flag* flag) {
   Packet& request = BeginCall(entry, {flag});
+  const CallScope scope(*this);
   request.header.scalars.flags[0] = flag ? *flag : 0;
   const Packet& reply = Call(entry);
   if (flag) *flag = reply.header.scalars.flags[0];
@@ -376,6 +392,7 @@ void IsolatedPluginLibrary::ResetHard(hwl_flag* ok) { CallFlagEntry(HwlEntry::Re
 void IsolatedPluginLibrary::ReadValues(double* analog, uintptr_t lastAnalog, hwl_flag* digital,
                                        uintptr_t lastDigital, hwl_flag* ok) {
   Packet& request = BeginCall(HwlEntry::ReadValues, {analog, digital, ok});
+  const CallScope scope(*this);
   request.header.args[0] = lastAnalog;
   request.header.args[1] = lastDigital;
   request.header.scalars.flags[0] = ok ? *ok : 0;

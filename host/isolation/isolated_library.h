@@ -60,6 +60,19 @@ class IsolatedPluginLibrary final : public PluginLibrary {
   IsolatedPluginLibrary(std::string path, const IsolationOptions& options);
   bool Start(std::string* why);
 
+  // Marks the library busy for one entry, results copied out included; a release asked
+  // meanwhile (from the wait hook) is done when it ends.
+  class CallScope {
+   public:
+    explicit CallScope(IsolatedPluginLibrary& library);
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+   private:
+    IsolatedPluginLibrary& library_;
+  };
+
   // The request for `entry`, checked callable, with the null mask of its pointer arguments.
   isolation::Packet& BeginCall(HwlEntry entry, std::initializer_list<const void*> pointers);
   // Sends the request and waits for its reply; Returned comes back, every other end throws.
@@ -89,6 +102,7 @@ class IsolatedPluginLibrary final : public PluginLibrary {
   bool faulted_ = false;
   bool closed_ = false;
   bool busy_ = false;
+  bool closeAfterCall_ = false;
   std::unique_ptr<isolation::Packet> request_;
   std::unique_ptr<isolation::Packet> reply_;
 };

@@ -14,7 +14,8 @@ foreach(_case
     "OverrunShortDesc HOSTILE_SHORTDESC=4"
     "OverrunLabels HOSTILE_LABELS=4"
     "OverrunRead HOSTILE_READ=4"
-    "MessageInitHard HOSTILE_INITHARD=5")
+    "MessageInitHard HOSTILE_INITHARD=5"
+    "SlowInitHard HOSTILE_INITHARD=7")
   separate_arguments(_parts UNIX_COMMAND "${_case}")
   list(GET _parts 0 _name)
   set(_definitions ${_parts})

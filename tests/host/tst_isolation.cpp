@@ -114,6 +114,8 @@ void CallLabels(PluginLibrary& library) {
   library.GetInputsLabel(labels.data(), 127);
 }
 
+const std::string kPastTheBuffer = "au-del\xE0 du tampon";
+
 class HostilePlugins : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostilePlugins, EndTheirHelperAndTheNextLoadWorks) {
@@ -152,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"ExitRead", CallReadValues, {"ReadValues", "code de sortie 3"}},
         HostileCase{"HangRead", CallReadValues, {"ReadValues", "ne r\xE9pond plus", "300 ms"}},
         HostileCase{"HangInitHard", CallInitHard, {"InitHard", "ne r\xE9pond plus"}},
-        HostileCase{"OverrunShortDesc", CallShortDesc, {"GetShortDesc", "SIGSEGV"}},
-        HostileCase{"OverrunLabels", CallLabels, {"GetInputsLabel", "SIGSEGV"}},
-        HostileCase{"OverrunRead", CallReadValues, {"ReadValues", "SIGSEGV"}}),
+        HostileCase{"OverrunShortDesc", CallShortDesc, {"GetShortDesc", kPastTheBuffer}},
+        HostileCase{"OverrunLabels", CallLabels, {"GetInputsLabel", kPastTheBuffer}},
+        HostileCase{"OverrunRead", CallReadValues, {"ReadValues", kPastTheBuffer}}),
     [](const ::testing::TestParamInfo<HostileCase>& p) { return std::string(p.param.plugin); });
 
 TEST(Isolation, ReadValuesWaitsTenCaptureIntervalsWhenThatIsLonger) {
@@ -171,7 +173,28 @@ TEST(Isolation, ReadValuesWaitsTenCaptureIntervalsWhenThatIsLonger) {
   }
 }
 
+// A slow call that answers: the hook runs while it lasts, then once with false; a release
+// asked from inside the hook waits for the call's answer.
 TEST(Isolation, SlowCallCallsTheWaitHookUntilItEnds) {
+  auto library = OpenIsolated(Hostile("SlowInitHard"));
+  ASSERT_TRUE(library);
+  std::vector<bool> calls;
+  SetPluginWaitHook([&](bool waiting) {
+    calls.push_back(waiting);
+    library->Close();
+  });
+  hwl_flag ok = 0;
+  library->InitHard(&ok);
+  SetPluginWaitHook({});
+  EXPECT_EQ(ok, 1);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls.back(), false);
+  for (std::size_t i = 0; i + 1 < calls.size(); ++i) EXPECT_TRUE(calls[i]) << i;
+  EXPECT_EQ(library->HelperPid(), 0);  // released once the call had ended
+  EXPECT_THROW(library->InitHard(&ok), Error);
+}
+
+TEST(Isolation, HangEndsTheWaitHookToo) {
   std::vector<bool> calls;
   SetPluginWaitHook([&calls](bool waiting) { calls.push_back(waiting); });
   auto library = OpenIsolated(Hostile("HangInitHard"));
@@ -180,7 +203,6 @@ TEST(Isolation, SlowCallCallsTheWaitHookUntilItEnds) {
   SetPluginWaitHook({});
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls.back(), false);
-  for (std::size_t i = 0; i + 1 < calls.size(); ++i) EXPECT_TRUE(calls[i]) << i;
   calls.clear();
   auto good = OpenIsolated(Hostile("Good"));
   ExpectGoodAnswers(*good);

@@ -3,7 +3,7 @@
 //   1 writes through a null pointer   2 ends its process (_exit(3))   3 never returns
 //   4 writes past the buffer it was given (4 KB past a description, 128 entries past the label
 //     table, 960 entries past each value table)   5 shows kHostileMessage through the host
-//   6 aborts (SIGABRT, which no guard catches)
+//   6 aborts (SIGABRT, which no guard catches)   7 answers after 250 ms
 // Without a definition every entry behaves: 3 analog inputs (k + 1) / 4, 2 digital inputs k % 2.
 #include <unistd.h>
 
@@ -29,6 +29,7 @@ namespace {
       break;
     case 5: hwl::ShowHostMessage(kHostileMessage); break;
     case 6: std::abort();
+    case 7: usleep(250000); break;
     default: break;
   }
 }
