@@ -23,8 +23,11 @@ PluginLibrary& ActiveLibrary(Core& core, bool bound, const char* entry) {
 bool PluginReadValues(Core& core, AnalogValues& analog, DigitalValues& digital) {
   hwl_flag ok = 0;
   try {
-    ActiveLibrary(core, core.host.Bound.ReadValues, "ReadValues")
-        .ReadValues(analog.data(), analog.size() - 1, digital.data(), digital.size() - 1, &ok);
+    PluginLibrary& library = ActiveLibrary(core, core.host.Bound.ReadValues, "ReadValues");
+    // An isolated library allows a read ten intervals of the capture that makes it.
+    const int32_t interval = core.settings.CaptureInterval;
+    library.SetCaptureInterval(interval > 0 ? static_cast<uint32_t>(interval) : 0);
+    library.ReadValues(analog.data(), analog.size() - 1, digital.data(), digital.size() - 1, &ok);
   } catch (const Error&) {
     return false;  // the capture stops; nothing is shown
   }

@@ -27,6 +27,10 @@ struct IsolationOptions {
   uint32_t waitHookPeriodMs = 50;     // ...this often while it lasts
 };
 
+// The helper program the options name: helperProgram, or velnoris-hwl-host in the folder of the
+// running program. A start-up that finds no executable file there can tell the user once.
+std::string IsolationHelperProgram(const IsolationOptions& options);
+
 // The options of isolated libraries opened from now on.
 void SetIsolationOptions(const IsolationOptions& options);
 IsolationOptions CurrentIsolationOptions();

@@ -33,11 +33,6 @@ uint64_t NowMs() {
 
 uint32_t Bit(HwlEntry entry) { return 1u << static_cast<unsigned>(entry); }
 
-std::string HelperProgram(const IsolationOptions& options) {
-  if (!options.helperProgram.empty()) return options.helperProgram;
-  return ExtractFilePath(ProgramFilePath()) + isolation::kHelperProgramName;
-}
-
 // Tells the wait hook about a slow call, and that it ended, whatever way it ends.
 class SlowCallNotice {
  public:
@@ -67,6 +62,11 @@ class SlowCallNotice {
 };
 
 }  // namespace
+
+std::string IsolationHelperProgram(const IsolationOptions& options) {
+  if (!options.helperProgram.empty()) return options.helperProgram;
+  return ExtractFilePath(ProgramFilePath()) + isolation::kHelperProgramName;
+}
 
 std::shared_ptr<IsolatedPluginLibrary> IsolatedPluginLibrary::Open(const std::string& path,
                                                                    const IsolationOptions& options, std::string* why) {
@@ -107,7 +107,7 @@ bool IsolatedPluginLibrary::Start(std::string* why) {
   }
   shared_ = static_cast<unsigned char*>(mapped);
 
-  helper_ = isolation::HelperProcess::Start(HelperProgram(options_), why);
+  helper_ = isolation::HelperProcess::Start(IsolationHelperProgram(options_), why);
   if (!helper_) {
     close(memory);
     return false;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -224,6 +225,11 @@ TEST(Isolation, EscapedExceptionIsAnErrorOfTheCallOnly) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(desc + 1), desc[0]), "Test plug-in, long description");
 }
 
+TEST(Isolation, HelperIsLookedForBesideTheProgram) {
+  EXPECT_EQ(IsolationHelperProgram(IsolationOptions{}), VELNORIS_TEST_BIN_DIR "/velnoris-hwl-host");
+  EXPECT_EQ(IsolationHelperProgram(QuickOptions()), QuickOptions().helperProgram);
+}
+
 TEST(Isolation, MissingHelperRefusesTheLoad) {
   IsolationOptions options = QuickOptions();
   options.helperProgram = "/nonexistent/velnoris-hwl-host";
@@ -297,6 +303,23 @@ class IsolatedHost : public host_test::HostTest {
     SetIsolationOptions(IsolationOptions{});
   }
 };
+
+// The capture's reads are allowed ten capture intervals when that is longer than the minimum.
+TEST_F(IsolatedHost, CaptureReadsWaitTenIntervals) {
+  IsolationOptions options = QuickOptions();
+  options.readTimeoutMs = 20;
+  SetIsolationOptions(options);
+  folder.CopyIn(Hostile("HangRead"), "HangRead.hwl");
+  ActivatePlugin(core, "HangRead.hwl");
+  ASSERT_TRUE(core.host.ActivePlugin.Loaded);
+  core.settings.CaptureInterval = 30;
+  AnalogValues analog{};
+  DigitalValues digital{};
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(PluginReadValues(core, analog, digital));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(290));
+  EXPECT_TRUE(core.host.ActivePlugin.Handle->Faulted());
+}
 
 TEST_F(IsolatedHost, PluginMessageReachesTheHost) {
   RegisterPluginMessageTarget(&platform);
