@@ -2,7 +2,6 @@
 // a socket pair as descriptor 3 (host/isolation/isolation_protocol.h). Not meant to be started
 // by hand.
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -33,9 +32,8 @@ void CloseOtherDescriptors(int keep) {
 // The program decides when its helper ends: signals meant for it (Ctrl+C on the terminal, a
 // closed terminal, a stop request to its process group) leave the helper running, which
 // follows its socket or the program's end instead.
-void FollowTheProgram() {
+void IgnoreTheProgramsSignals() {
   for (int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) ::signal(signal, SIG_IGN);
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
 }  // namespace
@@ -45,8 +43,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velnoris-hwl-host: started by Velnoris only\n");
     return 2;
   }
-  FollowTheProgram();
-  if (getppid() == 1) return 0;  // the program is already gone
+  IgnoreTheProgramsSignals();
+  if (!velnoris::isolation::FollowProgramEnd()) return 0;  // the program is already gone
   CloseOtherDescriptors(velnoris::isolation::kHelperSocketFd);
   const int code = velnoris::isolation::ServeHost(velnoris::isolation::kHelperSocketFd);
   std::fflush(nullptr);

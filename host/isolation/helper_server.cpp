@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -19,7 +20,24 @@
 namespace velnoris::isolation {
 namespace {
 
+constexpr unsigned kFinalisationLimitSeconds = 5;
+
 int gServedSocket = -1;
+volatile sig_atomic_t gInPluginCode = 0;
+
+extern "C" void OnProgramGone(int) {
+  if (gInPluginCode) _exit(0);
+  // Otherwise the socket's end, seen next, ends the helper properly.
+}
+
+// Marks the time spent in plug-in code, where the program's end cannot wait for an answer.
+class InPluginCode {
+ public:
+  InPluginCode() { gInPluginCode = 1; }
+  ~InPluginCode() { gInPluginCode = 0; }
+  InPluginCode(const InPluginCode&) = delete;
+  InPluginCode& operator=(const InPluginCode&) = delete;
+};
 
 // The shared file mapped region by region, with a page without access before and after each
 // one: a plug-in that writes past the buffer it was given faults here, in the helper.
@@ -78,6 +96,7 @@ class Server {
     reply.header.kind = PacketKind::Returned;
     reply.header.scalars = request.header.scalars;
     try {
+      const InPluginCode inside;
       Dispatch(request, reply);
     } catch (const Error& e) {
       reply.header.kind = library_.Faulted() ? PacketKind::Fatal : PacketKind::Failed;
@@ -149,6 +168,15 @@ int Refuse(int socket, Packet& reply, const std::string& why) {
 
 }  // namespace
 
+bool FollowProgramEnd() {
+  struct sigaction action {};
+  action.sa_handler = OnProgramGone;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGUSR1, &action, nullptr);
+  prctl(PR_SET_PDEATHSIG, SIGUSR1);
+  return getppid() != 1;
+}
+
 int ServeHost(int socket) {
   // Packets are large: keep them off the stack the plug-in also runs on.
   static Packet request;
@@ -165,7 +193,11 @@ int ServeHost(int socket) {
 
   gServedSocket = socket;  // the module initialisation may already show messages
   std::string why;
-  std::shared_ptr<PluginLibrary> library = OpenInProcessPluginLibrary(request.Text(), &why);
+  std::shared_ptr<PluginLibrary> library;
+  {
+    const InPluginCode inside;  // the module initialisation
+    library = OpenInProcessPluginLibrary(request.Text(), &why);
+  }
   if (!library) return Refuse(socket, reply, why);
 
   reply.header = {};
@@ -185,6 +217,9 @@ int ServeHost(int socket) {
       break;
     }
   }
+  // The module finalisation runs even when the program has just died (its end is what closed
+  // the socket); a finalisation that never returns still ends the helper, by the alarm.
+  alarm(kFinalisationLimitSeconds);
   library->Close();
   reply.header = {};
   reply.header.kind = PacketKind::Closed;

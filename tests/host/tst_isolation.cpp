@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -258,6 +259,58 @@ TEST(Isolation, CloseEndsTheHelperAndLeavesNoDescriptor) {
     EXPECT_THROW(CallReadValues(*library), Error);
   }
   EXPECT_EQ(Descriptors("/proc/self/fd"), before);
+}
+
+// A program that opens `plugin` isolated and then dies (killed inside ReadValues when `hang`),
+// leaving its helper behind; returns the helper's process id.
+pid_t HelperOfADeadProgram(const std::string& plugin, bool hang) {
+  int channel[2];
+  if (pipe(channel) != 0) return 0;
+  const pid_t program = fork();
+  if (program == 0) {
+    close(channel[0]);
+    IsolationOptions options = QuickOptions();
+    options.readTimeoutMs = 10000;
+    auto library = IsolatedPluginLibrary::Open(plugin, options);
+    const pid_t helper = library ? library->HelperPid() : 0;
+    if (write(channel[1], &helper, sizeof helper) != sizeof helper) _exit(1);
+    if (library && hang && library->LookUp(HwlEntry::ReadValues)) CallReadValues(*library);
+    _exit(0);  // no destructor runs: the program just ends
+  }
+  close(channel[1]);
+  pid_t helper = 0;
+  if (read(channel[0], &helper, sizeof helper) != sizeof helper) helper = 0;
+  close(channel[0]);
+  if (hang) usleep(100000);  // inside the endless read by now
+  kill(program, SIGKILL);
+  waitpid(program, nullptr, 0);
+  return helper;
+}
+
+// Ended: no such process, or a zombie its new parent has yet to reap.
+bool EndsWithin(pid_t pid, int ms) {
+  for (int waited = 0; waited < ms; ++waited) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field, name, state;
+    if (!(stat >> field >> name >> state) || state == "Z") return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+TEST(Isolation, HelperOfADeadProgramReleasesItsLibraryAndEnds) {
+  host_test::ProgramFolder folder;
+  host_test::CallLog log(folder);
+  const pid_t helper = HelperOfADeadProgram(host_test::TestPluginDir() + "NoDesc.hwl", false);
+  ASSERT_GT(helper, 0);
+  EXPECT_TRUE(EndsWithin(helper, 3000));
+  EXPECT_EQ(log.Count("unload"), 1);  // the module finalisation ran
+}
+
+TEST(Isolation, HungHelperOfADeadProgramEnds) {
+  const pid_t helper = HelperOfADeadProgram(Hostile("HangRead"), true);
+  ASSERT_GT(helper, 0);
+  EXPECT_TRUE(EndsWithin(helper, 3000));
 }
 
 // The simulation's state starts at 0 at each load, in either mode: the same sequence of values.
