@@ -32,10 +32,16 @@ using ::testing::HasSubstr;
 
 std::string Hostile(const std::string& name) { return VELNORIS_HOSTILE_PLUGIN_DIR "/" + name + ".hwl"; }
 
-// Short time limits, so that a hang costs a fraction of a second.
-IsolationOptions QuickOptions() {
+// The program folder's helper, the usual time limits.
+IsolationOptions HelperOptions() {
   IsolationOptions options;
   options.helperProgram = VELNORIS_BIN_DIR "/velnoris-hwl-host";
+  return options;
+}
+
+// Short time limits, so that a hang costs a fraction of a second.
+IsolationOptions QuickOptions() {
+  IsolationOptions options = HelperOptions();
   options.describeTimeoutMs = 300;
   options.hardwareTimeoutMs = 300;
   options.readTimeoutMs = 300;
@@ -44,7 +50,7 @@ IsolationOptions QuickOptions() {
 }
 
 std::shared_ptr<IsolatedPluginLibrary> OpenIsolated(const std::string& path,
-                                                    const IsolationOptions& options = QuickOptions()) {
+                                                    const IsolationOptions& options = HelperOptions()) {
   std::string why;
   auto library = IsolatedPluginLibrary::Open(path, options, &why);
   EXPECT_TRUE(library) << path << ": " << why;
@@ -122,7 +128,7 @@ class HostilePlugins : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostilePlugins, EndTheirHelperAndTheNextLoadWorks) {
   const HostileCase& hostile = GetParam();
-  auto library = OpenIsolated(Hostile(hostile.plugin));
+  auto library = OpenIsolated(Hostile(hostile.plugin), QuickOptions());
   ASSERT_TRUE(library);
   const pid_t helper = library->HelperPid();
   ASSERT_GT(helper, 0);
@@ -162,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HostileCase>& p) { return std::string(p.param.plugin); });
 
 TEST(Isolation, ReadValuesWaitsTenCaptureIntervalsWhenThatIsLonger) {
-  IsolationOptions options = QuickOptions();
+  IsolationOptions options = HelperOptions();
   options.readTimeoutMs = 20;
   auto library = OpenIsolated(Hostile("HangRead"), options);
   ASSERT_TRUE(library);
@@ -199,7 +205,7 @@ TEST(Isolation, SlowCallCallsTheWaitHookUntilItEnds) {
 TEST(Isolation, HangEndsTheWaitHookToo) {
   std::vector<bool> calls;
   SetPluginWaitHook([&calls](bool waiting) { calls.push_back(waiting); });
-  auto library = OpenIsolated(Hostile("HangInitHard"));
+  auto library = OpenIsolated(Hostile("HangInitHard"), QuickOptions());
   ASSERT_TRUE(library);
   EXPECT_THROW(CallInitHard(*library), Error);
   SetPluginWaitHook({});
@@ -228,16 +234,16 @@ TEST(Isolation, EscapedExceptionIsAnErrorOfTheCallOnly) {
 
 TEST(Isolation, HelperIsLookedForBesideTheProgram) {
   EXPECT_EQ(IsolationHelperProgram(IsolationOptions{}), VELNORIS_TEST_BIN_DIR "/velnoris-hwl-host");
-  EXPECT_EQ(IsolationHelperProgram(QuickOptions()), QuickOptions().helperProgram);
+  EXPECT_EQ(IsolationHelperProgram(HelperOptions()), VELNORIS_BIN_DIR "/velnoris-hwl-host");
 }
 
 TEST(Isolation, MissingHelperRefusesTheLoad) {
-  IsolationOptions options = QuickOptions();
+  IsolationOptions options = HelperOptions();
   options.helperProgram = "/nonexistent/velnoris-hwl-host";
   std::string why;
   EXPECT_EQ(IsolatedPluginLibrary::Open(Hostile("Good"), options, &why), nullptr);
   EXPECT_THAT(why, HasSubstr("/nonexistent/velnoris-hwl-host"));
-  EXPECT_EQ(IsolatedPluginLibrary::Open(Hostile("Absent"), QuickOptions(), &why), nullptr);
+  EXPECT_EQ(IsolatedPluginLibrary::Open(Hostile("Absent"), HelperOptions(), &why), nullptr);
   EXPECT_FALSE(why.empty());
 }
 
@@ -269,9 +275,7 @@ pid_t HelperOfADeadProgram(const std::string& plugin, bool hang) {
   const pid_t program = fork();
   if (program == 0) {
     close(channel[0]);
-    IsolationOptions options = QuickOptions();
-    options.readTimeoutMs = 10000;
-    auto library = IsolatedPluginLibrary::Open(plugin, options);
+    auto library = IsolatedPluginLibrary::Open(plugin, HelperOptions());
     const pid_t helper = library ? library->HelperPid() : 0;
     if (write(channel[1], &helper, sizeof helper) != sizeof helper) _exit(1);
     if (library && hang && library->LookUp(HwlEntry::ReadValues)) CallReadValues(*library);
@@ -347,7 +351,7 @@ TEST(Isolation, SimulationAnswersAsInProcess) {
 class IsolatedHost : public host_test::HostTest {
  protected:
   IsolatedHost() {
-    SetIsolationOptions(QuickOptions());
+    SetIsolationOptions(HelperOptions());
     SetPluginIsolation(true);
   }
   ~IsolatedHost() override {
@@ -359,7 +363,7 @@ class IsolatedHost : public host_test::HostTest {
 
 // The capture's reads are allowed ten capture intervals when that is longer than the minimum.
 TEST_F(IsolatedHost, CaptureReadsWaitTenIntervals) {
-  IsolationOptions options = QuickOptions();
+  IsolationOptions options = HelperOptions();
   options.readTimeoutMs = 20;
   SetIsolationOptions(options);
   folder.CopyIn(Hostile("HangRead"), "HangRead.hwl");
