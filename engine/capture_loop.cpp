@@ -10,6 +10,7 @@
 #include "engine/auto_record.h"
 #include "engine/capture_wait.h"
 #include "engine/core.h"
+#include "host/plugin_library.h"
 #include "host/plugin_registry.h"
 
 namespace velnoris {
@@ -22,6 +23,9 @@ namespace {
 void RunCaptureLoop(Core& core) {
   ChannelModel& model = core.channels;
   const int32_t interval = core.settings.CaptureInterval;  // later changes wait for the next capture
+  // An isolated plug-in is given ten intervals to answer a read before it counts as hung.
+  if (core.host.ActivePlugin.Handle)
+    core.host.ActivePlugin.Handle->SetCaptureInterval(interval > 0 ? static_cast<uint32_t>(interval) : 0);
   if (core.settings.ChartClearAtStartOfCapture) ClearAllSeries(core);
   if (core.settings.ChartInsertMarkerOnStartCapture) InsertStartMarker(core);
 

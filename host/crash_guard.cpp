@@ -28,8 +28,9 @@ struct GuardFrame {
 // stack is allocated once per thread that makes guarded calls and lives as long as the process.
 thread_local GuardFrame* tInnermost = nullptr;
 thread_local char* tAltStack = nullptr;
+thread_local const void* tFaultAddress = nullptr;
 
-extern "C" void GuardHandler(int sig, siginfo_t*, void*) {
+extern "C" void GuardHandler(int sig, siginfo_t* info, void*) {
   GuardFrame* frame = tInnermost;
   if (frame == nullptr) {
     // A crash outside any guarded call (another thread): the default action takes over. The
@@ -41,6 +42,8 @@ extern "C" void GuardHandler(int sig, siginfo_t*, void*) {
     raise(sig);
     return;
   }
+  // Only a fault the processor raised carries an address; a signal sent by kill() does not.
+  tFaultAddress = (info != nullptr && info->si_code > 0) ? info->si_addr : nullptr;
   siglongjmp(frame->env, sig);
 }
 
@@ -94,6 +97,8 @@ GuardOutcome RunGuarded(void (*body)(void* context), void* context) {
   if (stackSet) sigaltstack(&previousStack, nullptr);  // SS_DISABLE in it switches ours off
   return GuardOutcome{caught, caught == 0 ? invocation.escaped : nullptr};
 }
+
+const void* LastGuardFaultAddress() { return tFaultAddress; }
 
 const char* GuardSignalName(int signal) {
   switch (signal) {

@@ -17,6 +17,10 @@ struct GuardOutcome {
 // are allowed (the innermost one catches).
 GuardOutcome RunGuarded(void (*body)(void* context), void* context);
 
+// The memory address the last crash caught on this thread concerned (the faulting access of a
+// SIGSEGV or SIGBUS raised by the processor); null when the system gave none.
+const void* LastGuardFaultAddress();
+
 // "SIGSEGV", "SIGBUS", ... for the guarded signals, "signal inconnu" otherwise.
 const char* GuardSignalName(int signal);
 // The user's wording of what the signal means, cp1252.

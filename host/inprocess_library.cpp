@@ -10,6 +10,7 @@
 #include "common/errors.h"
 #include "common/paths.h"
 #include "host/crash_guard.h"
+#include "host/plugin_isolation.h"
 #include "host/plugin_library.h"
 
 namespace velnoris {
@@ -173,7 +174,7 @@ const char* HwlEntryName(HwlEntry entry) {
   return kEntryNames[static_cast<std::size_t>(entry)];
 }
 
-std::shared_ptr<PluginLibrary> OpenPluginLibrary(const std::string& path, std::string* why) {
+std::shared_ptr<PluginLibrary> OpenInProcessPluginLibrary(const std::string& path, std::string* why) {
   // A name without "/" would be searched along the library path: keep it in this folder.
   struct Request {
     std::string path;

@@ -69,13 +69,20 @@ class PluginLibrary {
   // analog: lastAnalog + 1 doubles, digital: lastDigital + 1 bytes, both owned by the caller.
   virtual void ReadValues(double* analog, uintptr_t lastAnalog, hwl_flag* digital,
                           uintptr_t lastDigital, hwl_flag* ok) = 0;
+
+  // The capture interval in milliseconds: a library that bounds its calls in time allows
+  // ReadValues ten intervals (at least its own minimum). The in-process library ignores it.
+  virtual void SetCaptureInterval(uint32_t intervalMs) { (void)intervalMs; }
 };
 
-// Opens the library in this process (dlopen with RTLD_NOW | RTLD_LOCAL; its module
-// initialisation runs under the guard). Null when the system refuses the file or the
-// initialisation crashes; *why then tells the reason (for logs, not shown to the user).
-// After such a crash the dynamic loader's lock stays with the calling thread: that thread can
+// Opens the library the way SetPluginIsolation chose (host/plugin_isolation.h). Null when the
+// system refuses the file or its initialisation crashes (or, isolated, when the helper cannot
+// start or the initialisation does not answer); *why then tells the reason (for logs, not
+// shown to the user).
+// In process: dlopen with RTLD_NOW | RTLD_LOCAL, the module initialisation under the guard.
+// After a crash there the dynamic loader's lock stays with the calling thread: that thread can
 // go on loading libraries, another thread that loads one would wait for ever.
+// Isolated: a helper process of its own loads it; nothing of the library enters this process.
 std::shared_ptr<PluginLibrary> OpenPluginLibrary(const std::string& path, std::string* why = nullptr);
 
 }  // namespace velnoris
