@@ -10,7 +10,9 @@
 #include "engine/series_plotting.h"
 #include "files/app_settings.h"
 #include "host/plugin_registry.h"
+#include "host/plugin_isolation.h"
 #include "host/ports.h"
+#include <unistd.h>
 
 namespace velnoris {
 
@@ -20,6 +22,25 @@ void DeriveProgramPaths(ChannelModel& model, const std::string& programFile) {
   // A Linux program file has no extension to replace: "velnoris" gives "velnoris.ini".
   model.SettingsFile = programFile + ".ini";
   model.RecordsDir = model.ProgramDir + "Records/";
+}
+
+// The mode of the plug-ins from the settings. Without the helper program beside the program,
+// no plug-in could load: they run in the program then, and the user is told once.
+void ApplyPluginIsolation(Core& core) {
+  bool isolated = core.settings.PluginIsolation;
+  IsolationOptions options = CurrentIsolationOptions();
+  options.helperProgram = core.channels.ProgramDir + "velnoris-hwl-host";
+  SetIsolationOptions(options);
+  if (isolated) {
+    const std::string& helper = options.helperProgram;
+    if (::access(helper.c_str(), X_OK) != 0) {
+      core.platform.ShowMessage("Le programme " + helper +
+                                " est introuvable : les plugins fonctionnent dans le programme "
+                                "lui-m\xEAme, sans isolation.");
+      isolated = false;
+    }
+  }
+  SetPluginIsolation(isolated);
 }
 
 void StartUpBeforeWindows(Core& core, const std::string& programFile) {
@@ -36,6 +57,7 @@ void StartUpBeforeWindows(Core& core, const std::string& programFile) {
   ReadAppSettings(model.SettingsFile, core.decimalSeparator, core.settings,
                   core.host.ActivePlugin.PluginFileName);
   FillPortsAvailable(core.host);
+  ApplyPluginIsolation(core);
 
   ApplyChannelDefaults(core);
   ApplySeriesStyles(core);

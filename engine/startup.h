@@ -18,6 +18,8 @@ void DeriveProgramPaths(ChannelModel& model, const std::string& programFile);
 // state, settings, port table, channel defaults, series styles, status panels and the commands
 // of the idle state.
 void StartUpBeforeWindows(Core& core, const std::string& programFile);
+// PluginIsolation of the settings applied to the libraries opened from now on.
+void ApplyPluginIsolation(Core& core);
 
 // The saved plug-in is set aside, the plug-ins of ProgramDir are discovered and the saved one is
 // activated, then the series are re-initialised. An activation that ends in a silent abort or an

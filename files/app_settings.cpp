@@ -34,6 +34,7 @@ void ReadAppSettings(const std::string& path, char decimalSeparator, TAppSetting
   s.PortLPTToUse = ReadPort(ini, "PortLPTToUse", defaults.PortLPTToUse);
   s.PortCOMToUse = ReadPort(ini, "PortCOMToUse", defaults.PortCOMToUse);
   s.PortJOYToUse = ReadPort(ini, "PortJOYToUse", defaults.PortJOYToUse);
+  s.PluginIsolation = ini.ReadBool(kHWInterface, "PluginIsolation", defaults.PluginIsolation);
   s.ChartClearAtStartOfCapture =
       ini.ReadBool(kChart, "ChartClearAtStartOfCapture", defaults.ChartClearAtStartOfCapture);
   s.ChartMaxPoints = ini.ReadInteger(kChart, "ChartMaxPoints", defaults.ChartMaxPoints);
@@ -63,6 +64,10 @@ void WriteAppSettings(const std::string& path, char decimalSeparator, const TApp
   ini.WriteInteger(kHWInterface, "PortLPTToUse", s.PortLPTToUse);
   ini.WriteInteger(kHWInterface, "PortCOMToUse", s.PortCOMToUse);
   ini.WriteInteger(kHWInterface, "PortJOYToUse", s.PortJOYToUse);
+  // Written once it differs from the default or the file has it, so that a settings file of the
+  // other programs of this family keeps its keys.
+  if (!s.PluginIsolation || ini.ReadString(kHWInterface, "PluginIsolation", "\x01") != "\x01")
+    ini.WriteBool(kHWInterface, "PluginIsolation", s.PluginIsolation);
   ini.WriteBool(kChart, "ChartClearAtStartOfCapture", s.ChartClearAtStartOfCapture);
   ini.WriteInteger(kChart, "ChartMaxPoints", s.ChartMaxPoints);
   ini.WriteInteger(kChart, "ChartMaxPointsBeforeFirstAlarm", s.ChartMaxPointsBeforeFirstAlarm);

@@ -11,6 +11,8 @@ struct TAppSettings {
   uint16_t PortLPTToUse = 888;
   uint16_t PortCOMToUse = 1016;
   uint16_t PortJOYToUse = 513;
+  // 1: every plug-in runs in a helper process of its own; 0: in the program, under the guard.
+  bool PluginIsolation = true;
   bool ChartClearAtStartOfCapture = false;
   int32_t ChartMaxPoints = 100;
   int32_t ChartMaxPointsBeforeFirstAlarm = 10;

@@ -6,7 +6,7 @@ velnoris_add_test(tst_headless SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tst_headless_run.cpp
   ${CMAKE_SOURCE_DIR}/app/command_line.cpp
   ${CMAKE_SOURCE_DIR}/app/terminal_platform.cpp)
-add_dependencies(tst_headless velnoris hwl_simulation)
+add_dependencies(tst_headless velnoris velnoris-hwl-host hwl_simulation)
 if(TARGET hwl_miravel)
   add_dependencies(tst_headless hwl_miravel)
 endif()
@@ -14,3 +14,7 @@ endif()
 # (built by tests/host, which CMake reads first).
 add_dependencies(tst_headless hwltest_CrashRead)
 target_compile_definitions(tst_headless PRIVATE VELNORIS_HOST_TEST_PLUGIN_DIR="${CMAKE_BINARY_DIR}/tests/host_plugins")
+# The hostile plug-ins of the isolation tests, run through the real program.
+add_dependencies(tst_headless hwlhostile_NullWriteRead hwlhostile_ExitRead hwlhostile_HangRead
+  hwlhostile_OverrunRead hwlhostile_OverrunShortDesc hwlhostile_OverrunLabels)
+target_compile_definitions(tst_headless PRIVATE VELNORIS_HOSTILE_PLUGIN_DIR="${CMAKE_BINARY_DIR}/tests/hostile_plugins")

@@ -60,6 +60,7 @@ class Headless : public ::testing::Test {
  protected:
   Headless() {
     fs::copy_file(VELNORIS_BIN_DIR "/velnoris", Program());
+    fs::copy_file(VELNORIS_BIN_DIR "/velnoris-hwl-host", folder.Path() + "velnoris-hwl-host");
     fs::permissions(Program(), fs::perms::owner_all, fs::perm_options::add);
   }
   std::string Program() const { return folder.Path() + "velnoris"; }
@@ -256,6 +257,40 @@ TEST_F(Headless, ACrashedReadEndsTheCaptureWithItsReasonAndExitThree) {
             std::string::npos) << r.err;
   EXPECT_NE(r.err.find("SIGSEGV"), std::string::npos) << r.err;
   EXPECT_NE(ReadWhole(Settings()).find("PluginFileName=" + folder.Path() + "CrashRead.hwl"), std::string::npos);
+}
+
+// Plug-ins that crash, end their process, hang or write past their buffers, each run in its
+// helper process: the program survives, says what happened, exits 3, and still writes the
+// settings. A plug-in that overruns a buffer during the scan leaves the others loadable.
+TEST_F(Headless, HostilePluginsEndTheCaptureWithAMessageAndExitThree) {
+  struct Case {
+    const char* plugin;
+    const char* inErr;
+  };
+  const std::vector<Case> cases = {
+      {"NullWriteRead", "SIGSEGV"},
+      {"ExitRead", "code de sortie"},
+      {"HangRead", "ne r\xC3\xA9pond plus"},
+      {"OverrunRead", "au-del\xC3\xA0 du tampon"},
+  };
+  AddPlugin("_Simulation.hwl");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plugin);
+    fs::remove_all(folder.Path() + "Records");
+    const std::string file = std::string(c.plugin) + ".hwl";
+    fs::copy_file(std::string(VELNORIS_HOSTILE_PLUGIN_DIR "/") + file, folder.Path() + file);
+    fs::copy_file(VELNORIS_HOSTILE_PLUGIN_DIR "/OverrunShortDesc.hwl", folder.Path() + "OverrunShortDesc.hwl",
+                  fs::copy_options::overwrite_existing);
+    WriteSettings("[HWInterface]\nPluginFileName=" + file +
+                  "\n[Capture]\nCaptureInterval=20\n");
+    const ProcessResult r = Run({"--headless", "--seconds", "10"});
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("L'acquisition a \xC3\xA9t\xC3\xA9 arr\xC3\xAAt\xC3\xA9" "e"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+    EXPECT_NE(ReadWhole(Settings()).find("PluginFileName=" + folder.Path() + file), std::string::npos);
+    fs::remove(folder.Path() + file);
+  }
 }
 
 TEST_F(Headless, WithoutAPluginNoCaptureStarts) {

@@ -34,6 +34,10 @@ std::string ReadWhole(const std::string& path) {
 
 class StartUp : public ::testing::Test {
  protected:
+  // A program folder as a build leaves it: the helper of isolated plug-ins beside the program.
+  StartUp() {
+    std::filesystem::copy_file(VELNORIS_BIN_DIR "/velnoris-hwl-host", folder.Path() + "velnoris-hwl-host");
+  }
   std::string ProgramFile() const { return folder.Path() + "velnoris"; }
   void WriteSettings(const std::string& text) {
     std::ofstream(folder.Path() + "velnoris.ini", std::ios::binary) << text;

@@ -7,6 +7,7 @@
 #include "common/locale_settings.h"
 #include "engine/core.h"
 #include "engine/startup.h"
+#include "host/plugin_isolation.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/stop_signals.h"
 #include "ui/platform/core_text.h"
@@ -87,6 +88,19 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
   QObject::connect(&stops, &StopSignals::stopRequested, &main, [&main] { main.CloseWithoutQuestions(); });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,
                    [&main](QSessionManager&) { main.CloseWithoutQuestions(); });
+
+  // A plug-in call slower than a tenth of a second: the window keeps repainting and shows the
+  // wait cursor, but no command runs until the call has ended.
+  bool waiting = false;
+  SetPluginWaitHook([&waiting](bool stillWaiting) {
+    if (stillWaiting && !waiting) QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!stillWaiting && waiting) QApplication::restoreOverrideCursor();
+    waiting = stillWaiting;
+    if (stillWaiting) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  });
+  struct HookRemoval {
+    ~HookRemoval() { SetPluginWaitHook(nullptr); }
+  } hookRemoval;
 
   main.show();
   StartUpPlugin(core);
