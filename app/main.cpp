@@ -44,17 +44,13 @@ int main(int argc, char** argv) {
     std::printf("velnoris %s\n", ProgramVersion());
     return 0;
   }
-  if (line.config) {
-    PrintCp1252(stderr, "velnoris : --config n'est pas encore disponible (le chargement d'une "
-                        "configuration des entr\xE9" "es n'existe pas encore).\n");
-    return kExitUsage;
-  }
   if (!line.headless && DisplayExists()) {
     PrintCp1252(stderr, "velnoris : la fen\xEAtre n'est pas encore disponible ; acquisition sans "
                         "fen\xEAtre.\n");
   }
   HeadlessOptions options;
   options.seconds = line.seconds;
+  options.config = line.config;
   std::fflush(stdout);
   return RunHeadless(options, ProgramFilePath(), stdout, stderr);
 }
