@@ -48,7 +48,9 @@ void ActivateConfigPlugin(Core& core, const std::string& pluginFileName) {
   const std::string name = ExtractFileName(pluginFileName);
   if (name.empty()) return;
   const auto onDisk = FindFileIgnoringCase(core.channels.ProgramDir, name);
-  if (onDisk) ActivatePlugin(core, core.channels.ProgramDir + *onDisk);
+  // The file name alone: activation takes it from the program folder, and no folder name can
+  // be mistaken for an interface-list entry ("... HWL - ...").
+  if (onDisk) ActivatePlugin(core, *onDisk);
 }
 
 // The groups, and the inputs under the capacities now active; inactive inputs are disabled,
