@@ -63,12 +63,13 @@ std::string UsageText() {
          "                  une ligne d'\xE9tat par seconde sur la sortie standard, messages sur\n"
          "                  la sortie d'erreur ; Ctrl+C (SIGINT) ou SIGTERM arr\xEAte l'acquisition\n"
          "  --seconds N     arr\xEAte l'acquisition apr\xE8s N secondes\n"
-         "  --config F      charge la configuration des entr\xE9" "es F (pas encore disponible)\n"
+         "  --config F      charge la configuration des entr\xE9" "es F apr\xE8s le d\xE9marrage\n"
          "  --help          affiche ce texte\n"
          "  --version       affiche la version\n"
          "\n"
          "Codes de sortie : 0 acquisition faite, 1 aucune acquisition possible (pas de plugin),\n"
-         "2 ligne de commande refus\xE9" "e, 3 acquisition faite mais une erreur a \xE9t\xE9 signal\xE9" "e.\n";
+         "2 ligne de commande refus\xE9" "e ou configuration des entr\xE9" "es illisible,\n"
+         "3 acquisition faite mais une erreur a \xE9t\xE9 signal\xE9" "e.\n";
 }
 
 }  // namespace velnoris

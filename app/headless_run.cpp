@@ -6,6 +6,7 @@
 #include "engine/capture_loop.h"
 #include "engine/close_query.h"
 #include "engine/command_dispatch.h"
+#include "engine/config_commands.h"
 #include "engine/core.h"
 #include "engine/startup.h"
 
@@ -41,6 +42,14 @@ int RunHeadless(const HeadlessOptions& options, const std::string& programFile, 
   Core core(platform, clock, UserDecimalSeparator());
 
   RunStartUp(core, programFile);
+  // A configuration that cannot be loaded ends the program before any capture, the settings
+  // untouched: the error has been shown, then what it means here.
+  if (options.config &&
+      !DispatchCommand(core.platform, [&] { LoadInputConfig(core, *options.config); })) {
+    core.platform.ShowMessage("velnoris : la configuration des entr\xE9" "es \"" + *options.config +
+                              "\" n'a pas pu \xEAtre charg\xE9" "e ; aucune acquisition.");
+    return kExitConfigNotLoaded;
+  }
   RunCapture(core, platform, options, clock);
 
   if (CaptureAllowsClose(core)) DispatchCommand(core.platform, [&core] { RunClosingStep(core); });

@@ -46,11 +46,6 @@ int main(int argc, char** argv) {
     std::printf("velnoris %s\n", ProgramVersion());
     return 0;
   }
-  if (line.config) {
-    PrintCp1252(stderr, "velnoris : --config n'est pas encore disponible (le chargement d'une "
-                        "configuration des entr\xE9" "es n'existe pas encore).\n");
-    return kExitUsage;
-  }
   // A desktop gets the window; without a display, or when asked, the capture runs headless.
   if (!line.headless && DisplayExists()) {
     if (DisplayReachable()) return RunWindowProgram(argc, argv, ProgramFilePath());
@@ -59,6 +54,7 @@ int main(int argc, char** argv) {
   }
   HeadlessOptions options;
   options.seconds = line.seconds;
+  options.config = line.config;
   std::fflush(stdout);
   return RunHeadless(options, ProgramFilePath(), stdout, stderr);
 }

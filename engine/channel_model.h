@@ -6,35 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "files/input_record.h"  // TInput, TGroup and the channel numbering
+
 namespace velnoris {
-
-constexpr int kChannelCount = 128;
-constexpr int kFirstDigitalChannel = 64;
-constexpr int kGroupCount = 8;
-
-struct TInput {
-  std::string Caption;              // cp1252
-  uint8_t InputEnabled = 0;
-  int32_t DelayBeforeAlarm = 0;     // carried only
-  uint8_t CountBeforeAlarm = 0;     // carried only
-  uint8_t StartAlarmEnabled = 0;
-  uint8_t EndAlarmEnabled = 0;      // carried only
-  uint8_t InAlarm = 0;              // live: the alarm latch
-  uint32_t LineColor = 0;           // 0x00BBGGRR or a system colour (top byte 0x80)
-  uint8_t ReservedFlag = 0;
-  double CANFullScale = 0.0;
-  double ActualValue = 0.0;         // live, analog
-  double MinLimit = 0.0;
-  double MaxLimit = 0.0;
-  uint8_t NominalStateIsOn = 0;
-  uint8_t ActualState = 0;          // live, digital
-
-  bool operator==(const TInput&) const = default;
-};
-
-struct TGroup {
-  std::string Caption;
-};
 
 struct TAutoRecordToDisk {
   std::string FileName;      // last record file written

@@ -34,6 +34,8 @@ class IniProfileFile {
   const std::string& Path() const { return path_; }
   // Whether a file existed at the path when it was read.
   bool FileExisted() const { return existed_; }
+  // Whether a file existed at the path but could not be read (it then reads as empty).
+  bool ReadFailed() const { return unreadable_; }
 
   bool SectionExists(std::string_view section) const;
   std::vector<std::string> ReadSectionKeys(std::string_view section) const;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/number_format.h"
 #include "common/paths.h"
 #include "engine/core.h"
 #include "files/data_file.h"
@@ -334,7 +335,6 @@ TEST_F(Headless, CommandLineAnswers) {
   const std::vector<Case> cases = {
       {{"--version"}, 0, "velnoris 2.0.0.7\n", ""},
       {{"--help"}, 0, "--headless", ""},
-      {{"--headless", "--config", "essai.hwc"}, 2, "", "--config n'est pas encore disponible"},
       {{"--headless", "--seconds", "x"}, 2, "", "--seconds"},
       {{"--bogus"}, 2, "", "option inconnue : --bogus"},
   };
@@ -345,6 +345,53 @@ TEST_F(Headless, CommandLineAnswers) {
     EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args.front() << ": " << r.err;
   }
   EXPECT_FALSE(fs::exists(Settings()));  // none of them started the program
+}
+
+// A configuration loaded after start-up: only the inputs it enables are recorded, under its
+// captions.
+TEST_F(Headless, ConfigurationLoadedAfterStartUp) {
+  AddPlugin("_Simulation.hwl");
+  WriteSettings(std::string("[HWInterface]\nPluginFileName=_Simulation.hwl\n") + kCaptureSettings);
+  std::string config = "[HWInterface]\r\nPluginFileName=C:\\Acquisition\\_SIMULATION.HWL\r\n";
+  for (int n = 0; n < 64; ++n) {
+    config += StrPrintf("[AIn_%.3d]\r\nInputEnabled=%d\r\n", n, n == 0 ? 1 : 0);
+    if (n == 0) config += "Caption=Pression cuve\r\nMaxLimit=0,5\r\n";
+    config += StrPrintf("[DIn_%.3d]\r\nInputEnabled=%d\r\n", n, n == 2 ? 1 : 0);
+  }
+  std::ofstream(folder.Path() + "essai.hwc", std::ios::binary) << config;
+
+  const ProcessResult r = Run({"--headless", "--seconds", "2", "--config", folder.Path() + "essai.hwc"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  ExpectStatusLines(r.out, "_Simulation");
+  const auto files = RecordFiles();
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    EXPECT_EQ(ReadRecord(file).pointsPerSeries.size(), 2u) << file;
+    EXPECT_NE(ReadWhole(file).find("Pression cuve"), std::string::npos) << file;
+  }
+}
+
+TEST_F(Headless, AConfigurationThatCannotBeLoadedEndsTheProgram) {
+  AddPlugin("_Simulation.hwl");
+  const std::string settings = std::string("[HWInterface]\nPluginFileName=_Simulation.hwl\n") + kCaptureSettings;
+  WriteSettings(settings);
+  std::ofstream(folder.Path() + "mauvais.hwc", std::ios::binary) << "[AIn_001]\nMinLimit=1,5 V\n";
+  struct Case { std::string file; std::string error; };
+  const std::vector<Case> cases = {
+      {folder.Path() + "absent.hwc", "Impossible d'ouvrir le fichier " + folder.Path() + "absent.hwc"},
+      {folder.Path() + "mauvais.hwc", "'1,5 V' n'est pas une valeur en virgule flottante correcte"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult r = Run({"--headless", "--seconds", "1", "--config", c.file});
+    EXPECT_EQ(r.exitCode, 2) << c.file;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("la configuration des entr\xC3\xA9" "es \"" + c.file + "\" n'a pas pu \xC3\xAA" "tre charg\xC3\xA9" "e"),
+              std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");  // no capture
+    EXPECT_TRUE(RecordFiles().empty());
+    EXPECT_EQ(ReadWhole(Settings()), settings);  // not rewritten
+  }
 }
 
 // The Miravel converter on the port emulator: constant codes reach the record files as

@@ -1,0 +1,202 @@
+#include "engine/config_commands.h"
+
+#include "common/errors.h"
+#include "common/number_format.h"
+#include "common/paths.h"
+#include "engine/channel_model.h"
+#include "engine/core.h"
+#include "engine/plugin_activation.h"
+#include "engine/series_plotting.h"
+#include "files/input_config_file.h"
+#include "host/plugin_files.h"
+
+namespace velnoris {
+
+namespace {
+
+// The wait cursor from construction, and the progress window that the steps show, both gone
+// again however the operation ends.
+class BusyIndicator {
+ public:
+  explicit BusyIndicator(PlatformServices& platform) : platform_(platform) {
+    platform_.SetWaitCursor(true);
+  }
+  ~BusyIndicator() {
+    platform_.HideProgress();
+    platform_.SetWaitCursor(false);
+  }
+  BusyIndicator(const BusyIndicator&) = delete;
+  BusyIndicator& operator=(const BusyIndicator&) = delete;
+
+  ConfigProgress Progress() const {
+    return [this](const std::string& firstLine, int percent) { platform_.ShowProgress(firstLine, percent); };
+  }
+
+ private:
+  PlatformServices& platform_;
+};
+
+std::string DefaultCaption(int channel) {
+  return channel < kFirstDigitalChannel ? StrPrintf("Entr\xE9" "e_A%d", channel + 1)
+                                        : StrPrintf("Entr\xE9" "e_D%d", channel - 63);
+}
+
+// Only the file name counts, looked up in the program folder ignoring letter case, so that a
+// file written on another system finds its plug-in here and a file naming a library in some
+// other folder cannot make the program load it. No such file: the active plug-in stays.
+void ActivateConfigPlugin(Core& core, const std::string& pluginFileName) {
+  const std::string name = ExtractFileName(pluginFileName);
+  if (name.empty()) return;
+  const auto onDisk = FindFileIgnoringCase(core.channels.ProgramDir, name);
+  // The file name alone: activation takes it from the program folder, and no folder name can
+  // be mistaken for an interface-list entry ("... HWL - ...").
+  if (onDisk) ActivatePlugin(core, *onDisk);
+}
+
+// The groups, and the inputs under the capacities now active; inactive inputs are disabled,
+// named by default and keep their other fields.
+void ApplyConfigContent(Core& core, const InputConfigContent& content) {
+  ChannelModel& model = core.channels;
+  const ActiveRanges ranges = GetActiveRanges(core);
+  const double pluginFullScale = core.host.ActivePlugin.CANFullScale;
+  model.Groups = content.Groups;
+  for (int c = 0; c < kChannelCount; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    TInput& input = model.Inputs[i];
+    input.InputEnabled = 0;
+    input.Caption = DefaultCaption(c);
+    if (!IsInputActive(c, ranges)) continue;
+    const TInput& read = content.Inputs[i];
+    input.Caption = read.Caption;
+    input.InputEnabled = read.InputEnabled;
+    input.DelayBeforeAlarm = read.DelayBeforeAlarm;
+    input.CountBeforeAlarm = read.CountBeforeAlarm;
+    input.ReservedFlag = 0;
+    input.ActualValue = 0.0;
+    input.StartAlarmEnabled = read.StartAlarmEnabled;
+    input.EndAlarmEnabled = read.EndAlarmEnabled;
+    input.CANFullScale = content.FullScaleMissing[i] ? pluginFullScale : read.CANFullScale;
+    input.MinLimit = read.MinLimit;
+    input.MaxLimit = read.MaxLimit;
+    input.ActualState = read.ActualState;
+    input.NominalStateIsOn = read.NominalStateIsOn;
+    input.LineColor = read.LineColor;
+  }
+}
+
+std::string ConfigQuestion(const Core& core) {
+  const std::string& name = core.channels.ConfigFileName;
+  std::string question = "La configuration actuelle des entr\xE9" "es a \xE9t\xE9 modifi\xE9" "e.\r\n"
+                         "Voulez-vous sauvegarder les modifications";
+  if (!name.empty() && FileExists(name)) question += " dans\r" + name;
+  return question + " ?";
+}
+
+FileDialogRequest ConfigFileRequest() {
+  FileDialogRequest request;
+  request.filter = kConfigFileFilter;
+  request.defaultExtension = "hwc";
+  return request;
+}
+
+}  // namespace
+
+void LoadInputConfig(Core& core, const std::string& path) {
+  core.platform.ProcessEvents();
+  const BusyIndicator busy(core.platform);
+  // Read whole first: a file that cannot be read or holds a bad value changes nothing.
+  const InputConfigContent content = ReadInputConfigFile(path, core.decimalSeparator, busy.Progress());
+  ActivateConfigPlugin(core, content.PluginFileName);
+  ApplyConfigContent(core, content);
+  core.channels.ConfigFileName = path;
+  core.channels.ConfigModified = false;
+}
+
+void SaveInputConfig(Core& core, const std::string& path) {
+  const BusyIndicator busy(core.platform);
+  const ChannelModel& model = core.channels;
+  InputConfigContent content;
+  content.PluginFileName = core.host.ActivePlugin.PluginFileName;
+  content.PortLPTToUse = core.settings.PortLPTToUse;
+  content.PortCOMToUse = core.settings.PortCOMToUse;
+  content.PortJOYToUse = core.settings.PortJOYToUse;
+  content.Groups = model.Groups;
+  content.Inputs = model.Inputs;
+  const ActiveRanges ranges = GetActiveRanges(core);
+  std::array<bool, kChannelCount> active{};
+  for (int c = 0; c < kChannelCount; ++c) active[static_cast<std::size_t>(c)] = IsInputActive(c, ranges);
+  // Throws before the file state changes; the file itself is replaced whole or not at all.
+  WriteInputConfigFile(path, core.decimalSeparator, content, active, busy.Progress());
+  core.channels.ConfigFileName = path;
+  core.channels.ConfigModified = false;
+}
+
+Answer AskSaveConfig(Core& core) {
+  switch (core.platform.AskYesNoCancel(ConfigQuestion(core))) {
+    case Answer::Yes:
+      ActConfigSave(core);
+      return Answer::Yes;
+    case Answer::No:
+      return Answer::No;
+    case Answer::Cancel:
+      break;
+  }
+  throw SilentAbort();
+}
+
+bool AskSaveConfigBeforeClose(Core& core) {
+  try {
+    AskSaveConfig(core);
+    return true;
+  } catch (const SilentAbort&) {
+    return false;
+  }
+}
+
+void ActConfigNew(Core& core) {
+  if (core.channels.ConfigModified) AskSaveConfig(core);
+  // The configuration fields as at start-up; the live ones (alarm latch, last values) stay.
+  for (TInput& input : core.channels.Inputs) {
+    TInput fresh;
+    fresh.InAlarm = input.InAlarm;
+    fresh.ActualValue = input.ActualValue;
+    fresh.ActualState = input.ActualState;
+    input = fresh;
+  }
+  ApplyChannelDefaults(core);
+  ApplyPluginChannelDefaults(core);
+  core.channels.ConfigFileName.clear();
+  core.channels.ConfigModified = false;
+  // Last, so that a plug-in whose labels fail leaves everything else done before its report.
+  if (core.host.ActivePlugin.Loaded) {
+    LoadInputLabels(core);  // rebuilds the series
+  } else {
+    ReinitSeries(core);
+  }
+}
+
+void ActConfigOpen(Core& core) {
+  const auto files = core.platform.ChooseOpenFiles(ConfigFileRequest());
+  if (files.empty()) return;
+  LoadInputConfig(core, files.front());
+  ClearAllSeries(core);
+  ReinitSeries(core);
+  RepaintChart(core);
+  InsertStartMarker(core);
+}
+
+void ActConfigSave(Core& core) {
+  const std::string name = core.channels.ConfigFileName;
+  if (!name.empty() && FileExists(name)) {
+    SaveInputConfig(core, name);
+  } else {
+    ActConfigSaveAs(core);
+  }
+}
+
+void ActConfigSaveAs(Core& core) {
+  const auto file = core.platform.ChooseSaveFile(ConfigFileRequest());
+  if (file) SaveInputConfig(core, *file);
+}
+
+}  // namespace velnoris
