@@ -12,6 +12,7 @@
 #include "engine/chart_commands.h"
 #include "engine/close_query.h"
 #include "engine/command_dispatch.h"
+#include "engine/config_commands.h"
 #include "engine/core.h"
 #include "engine/data_commands.h"
 #include "engine/plugin_activation.h"
@@ -62,6 +63,7 @@ TfmMain::TfmMain(Core& core, QtPlatformServices& platform, QWidget* parent)
   CreateStatusBar();
   BindEngineCommands();
   chart_->SetLegendClickHandler([this](int) { RunCommand(C::ConfigEdit); });
+  askSaveConfig_ = [this] { return AskSaveConfigBeforeClose(core_); };
   UpdateZoomHints();
   ActionStatesChanged(false);
 }
@@ -155,6 +157,10 @@ void TfmMain::CreateStatusBar() {
 void TfmMain::BindEngineCommands() {
   Core& core = core_;
   const std::initializer_list<std::pair<C, std::function<void()>>> bound = {
+      {C::ConfigNew, [&core] { ActConfigNew(core); }},
+      {C::ConfigOpen, [&core] { ActConfigOpen(core); }},
+      {C::ConfigSave, [&core] { ActConfigSave(core); }},
+      {C::ConfigSaveAs, [&core] { ActConfigSaveAs(core); }},
       {C::DataOpen, [&core] { ActDataOpen(core); }},
       {C::DataInsert, [&core] { ActDataInsert(core); }},
       {C::DataSave, [&core] { ActDataSave(core); }},
