@@ -29,6 +29,7 @@ constexpr uint16_t kPolyline = 0x0325;
 constexpr uint16_t kPolygon = 0x0324;
 constexpr uint16_t kPolyPolygon = 0x0538;
 constexpr uint16_t kRectangle = 0x041B;
+constexpr uint16_t kTextOut = 0x0521;
 constexpr uint16_t kExtTextOut = 0x0A32;
 constexpr uint16_t kStretchDib = 0x0F43;
 
@@ -117,7 +118,10 @@ uint32_t WmfRecords::TakeObjectSlot() {
   auto free = std::find(slotInUse_.begin(), slotInUse_.end(), false);
   if (free == slotInUse_.end()) free = slotInUse_.insert(slotInUse_.end(), false);
   *free = true;
-  return static_cast<uint32_t>(free - slotInUse_.begin());
+  const auto slot = static_cast<uint32_t>(free - slotInUse_.begin());
+  slotEscapement_.resize(slotInUse_.size());
+  slotEscapement_[slot] = -1;
+  return slot;
 }
 
 uint32_t WmfRecords::CreatePen(const PenSpec& pen) {
@@ -158,13 +162,18 @@ uint32_t WmfRecords::CreateFont(const FontSpec& font) {
   out_.Bytes(face);
   out_.Zeros(kFaceBytes - face.size());
   EndRecord(r);
-  return TakeObjectSlot();
+  const uint32_t slot = TakeObjectSlot();
+  slotEscapement_[slot] = font.escapement;
+  return slot;
 }
 
 void WmfRecords::SelectObject(uint32_t handle) {
   const std::size_t r = StartRecord(kSelectObject);
   out_.U16(static_cast<uint16_t>(handle));
   EndRecord(r);
+  if (handle < slotEscapement_.size() && slotEscapement_[handle] >= 0) {
+    escapement_ = static_cast<int16_t>(slotEscapement_[handle]);
+  }
 }
 
 void WmfRecords::DeleteObject(uint32_t handle) {
@@ -223,6 +232,18 @@ void WmfRecords::Text(MetafilePoint origin, std::u32string_view text, std::span<
   const QByteArray utf8 = unicode.toUtf8();
   const std::string bytes = Utf8ToCp1252(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
   if (bytes.empty()) return;
+  if (escapement_ != 0) {
+    // Turned text goes without advances: readers apply them along the x axis only, which
+    // squeezes the letters together.
+    const std::size_t r = StartRecord(kTextOut);
+    out_.U16(static_cast<uint16_t>(bytes.size()));
+    out_.Bytes(bytes);
+    if (bytes.size() % 2 != 0) out_.U8(0);
+    out_.I16(origin.y);
+    out_.I16(origin.x);
+    EndRecord(r);
+    return;
+  }
   const std::size_t r = StartRecord(kExtTextOut);
   out_.I16(origin.y);
   out_.I16(origin.x);

@@ -38,6 +38,8 @@ class WmfRecords final : public MetafileRecords {
   std::size_t headerAt_ = 0;      // offset of the standard header, after the placeable one
   uint32_t largestRecord_ = 0;    // in 16-bit words
   std::vector<bool> slotInUse_;   // the reader's object table: a new object takes the lowest free slot
+  std::vector<int> slotEscapement_;  // per slot: the font's escapement, -1 for other objects
+  int16_t escapement_ = 0;               // of the selected font
 };
 
 }  // namespace velnoris

@@ -1,0 +1,365 @@
+// The chart outputs, each read back by a reader that is not ours where one exists: libwmf for
+// the Windows metafile, poppler for the PDF, Qt's image and SVG readers; the metafile
+// structures also by small readers written from the formats' descriptions.
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include "common/errors.h"
+#include "metafile_reading.h"
+#include "sample_chart.h"
+#include "ui/chart_export/bmp_writer.h"
+#include "ui/chart_export/chart_clipboard.h"
+#include "ui/chart_export/chart_export.h"
+
+using namespace velnoris;
+using namespace velnoris::test;
+
+namespace {
+
+const QSize kSize(800, 450);
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs a program to its end (30 s at most); its standard output, or a null array on failure.
+QByteArray Run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    return QByteArray();
+  }
+  QByteArray out = process.readAllStandardOutput();
+  return out.isNull() ? QByteArray("") : out;
+}
+
+struct SvgContent {
+  bool wellFormed = false;
+  int polylines = 0;
+  std::vector<int> polylinePoints;
+  QString text;  // every text element's content, in order
+};
+
+SvgContent ReadSvg(const QString& xml) {
+  SvgContent svg;
+  QXmlStreamReader reader(xml);
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (!reader.isStartElement()) continue;
+    if (reader.name() == u"polyline") {
+      ++svg.polylines;
+      const QString points = reader.attributes().value("points").toString().simplified();
+      svg.polylinePoints.push_back(static_cast<int>(points.split(' ', Qt::SkipEmptyParts).size()));
+    } else if (reader.name() == u"text" || reader.name() == u"tspan") {
+      svg.text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+  }
+  svg.wellFormed = !reader.hasError();
+  return svg;
+}
+
+bool HasRecord(const Picture& picture, uint32_t type) {
+  return std::any_of(picture.records.begin(), picture.records.end(), [type](const Record& r) { return r.type == type; });
+}
+
+bool HasText(const Picture& picture, const QString& text) {
+  return std::find(picture.texts.begin(), picture.texts.end(), text) != picture.texts.end();
+}
+
+// The long trace: in `pieces` polylines or more of at most `maxPoints`, each piece starting
+// where the last one ended, together holding (nearly) all of its points.
+QString CheckLongTrace(const Picture& picture, std::size_t maxPoints, std::size_t pieces) {
+  std::vector<const std::vector<Point16>*> found;
+  for (const auto& line : picture.polylines) {
+    if (line.size() > maxPoints) return QString("a polyline of %1 points").arg(line.size());
+    if (line.size() >= 1000) found.push_back(&line);
+  }
+  if (found.size() < pieces) return QString("%1 pieces").arg(found.size());
+  std::size_t points = found.front()->size();
+  for (std::size_t i = 1; i < found.size(); ++i) {
+    if (!(found[i]->front() == found[i - 1]->back())) return QString("piece %1 does not join").arg(i);
+    points += found[i]->size() - 1;
+  }
+  if (points < kLongTracePoints * 9 / 10) return QString("%1 points").arg(points);
+  return QString();
+}
+
+// Makes every write beyond `bytes` in a file fail (EFBIG) while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+const char* const kExtensions[] = {"bmp", "wmf", "svg", "pdf", "png"};
+
+}  // namespace
+
+class TstChartExport : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void wmfStructureAndClipping();
+  void wmfReadByLibwmf();
+  void emfStructure();
+  void bmpHeaderAndPixels();
+  void exportedFilesOpenInOtherReaders();
+  void formatFromExtension();
+  void failedExportLeavesNoFile_data();
+  void failedExportLeavesNoFile();
+  void clipboardCopies();
+};
+
+void TstChartExport::wmfStructureAndClipping() {
+  const QByteArray wmf = RenderChartMetafile(MetafileFormat::Wmf, kSize, DrawSampleChart);
+  const Picture picture = ReadWmf(wmf);
+  QVERIFY2(picture.error.isEmpty(), qPrintable(picture.error));
+  QVERIFY(picture.objectsDeclared >= picture.objectsUsed);
+  for (uint32_t type : {0x02FAu, 0x02FCu, 0x02FBu, 0x012Du, 0x01F0u, 0x0325u, 0x041Bu, 0x0A32u, 0x0102u,
+                        0x0209u, 0x012Eu, 0x020Bu, 0x020Cu}) {
+    QVERIFY2(HasRecord(picture, type), qPrintable(QString::number(type, 16)));
+  }
+  QVERIFY(HasText(picture, kLegendAnalog));
+  QVERIFY(HasText(picture, kLegendQuoted));
+  QVERIFY(HasText(picture, kAxisLabel));
+  QVERIFY(HasText(picture, QStringLiteral("Valeur")));
+
+  // Logical units per pixel, from the placeable header's units per inch.
+  const int scale = U16At(wmf, 14) / 96;
+  QVERIFY(scale >= 1);
+  QCOMPARE(I16At(wmf, 10), static_cast<int16_t>(kSize.width() * scale));
+
+  const QString longTrace = CheckLongTrace(picture, 8000, 3);
+  QVERIFY2(longTrace.isEmpty(), qPrintable(longTrace));
+
+  // Every line lies inside the plot area (the red trace runs beyond it), and the red trace
+  // still reaches both of its edges.
+  const QRect plot = PlotArea(QRect(QPoint(0, 0), kSize));
+  int left = 1 << 30, right = -(1 << 30);
+  for (const auto& line : picture.polylines) {
+    for (const Point16& p : line) {
+      QVERIFY(p.x >= (plot.left() - 1) * scale && p.x <= (plot.right() + 2) * scale);
+      QVERIFY(p.y >= (plot.top() - 1) * scale && p.y <= (plot.bottom() + 2) * scale);
+      left = std::min(left, p.x);
+      right = std::max(right, p.x);
+    }
+  }
+  QVERIFY(left <= plot.left() * scale + scale);
+  QVERIFY(right >= plot.right() * scale);
+}
+
+void TstChartExport::wmfReadByLibwmf() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString wmfPath = dir.filePath("chart.wmf");
+  const QString svgPath = dir.filePath("chart.svg");
+  ExportChart(wmfPath, ChartFileFormat::Wmf, kSize, DrawSampleChart);
+  const Picture picture = ReadWmf(ReadAll(wmfPath));
+  QVERIFY(!Run("wmf2svg", {"-o", svgPath, wmfPath}).isNull());
+  // libwmf writes the metafile's cp1252 bytes into its SVG as they are.
+  const SvgContent svg = ReadSvg(QString::fromLatin1(ReadAll(svgPath)));
+  QVERIFY(svg.wellFormed);
+  QCOMPARE(static_cast<std::size_t>(svg.polylines), picture.polylines.size());
+  std::vector<int> recordPoints;
+  for (const auto& line : picture.polylines) recordPoints.push_back(static_cast<int>(line.size()));
+  QCOMPARE(svg.polylinePoints, recordPoints);
+  // libwmf places each letter on its own, at the advances the records give.
+  QVERIFY2(svg.text.contains(kLegendAnalog), qPrintable(svg.text));
+  QVERIFY(svg.text.contains(QStringLiteral(u"Niveau, &quot;haut&quot; \u00B0C")) || svg.text.contains(kLegendQuoted));
+  QVERIFY(svg.text.contains(kAxisLabel));
+}
+
+void TstChartExport::emfStructure() {
+  const QByteArray emf = RenderChartMetafile(MetafileFormat::Emf, kSize, DrawSampleChart);
+  const Picture picture = ReadEmf(emf);
+  QVERIFY2(picture.error.isEmpty(), qPrintable(picture.error));
+  QVERIFY(picture.objectsDeclared >= picture.objectsUsed);
+  // Bounds in pixels, frame in hundredths of a millimetre at 96 dots per inch.
+  QCOMPARE(I32At(emf, 8), 0);
+  QCOMPARE(I32At(emf, 16), kSize.width() - 1);
+  QCOMPARE(I32At(emf, 20), kSize.height() - 1);
+  QVERIFY(std::abs(I32At(emf, 32) - kSize.width() * 2540 / 96) <= 2);
+  for (uint32_t type : {1u, 9u, 11u, 17u, 18u, 22u, 24u, 37u, 38u, 39u, 40u, 43u, 82u, 84u, 87u}) {
+    QVERIFY2(HasRecord(picture, type), qPrintable(QString::number(type)));
+  }
+  QCOMPARE(picture.records.back().type, 14u);
+  QVERIFY(HasText(picture, kLegendAnalog));
+  QVERIFY(HasText(picture, kLegendQuoted));
+  const QString longTrace = CheckLongTrace(picture, 16000, 2);
+  QVERIFY2(longTrace.isEmpty(), qPrintable(longTrace));
+}
+
+void TstChartExport::bmpHeaderAndPixels() {
+  QImage image(5, 3, QImage::Format_RGB32);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) image.setPixel(x, y, qRgb(10 * x, 20 * y, 200));
+  const std::string bmp = BmpFile(image);
+  const QByteArray b(bmp.data(), static_cast<qsizetype>(bmp.size()));
+  const int row = 16;  // 5 pixels of 3 bytes, padded to 4
+  QCOMPARE(b.size(), 54 + 3 * row);
+  QCOMPARE(b.left(2), QByteArray("BM"));
+  QCOMPARE(U32At(b, 2), static_cast<uint32_t>(b.size()));
+  QCOMPARE(U32At(b, 10), 54u);
+  QCOMPARE(U32At(b, 14), 40u);
+  QCOMPARE(I32At(b, 18), 5);
+  QCOMPARE(I32At(b, 22), 3);  // positive: bottom-up
+  QCOMPARE(U16At(b, 26), uint16_t{1});
+  QCOMPARE(U16At(b, 28), uint16_t{24});
+  QCOMPARE(U32At(b, 30), 0u);
+  QCOMPARE(U32At(b, 34), static_cast<uint32_t>(3 * row));
+  // Top-left pixel is in the last stored row, as blue, green, red; padding is zero.
+  const qsizetype topRow = 54 + 2 * row;
+  QCOMPARE(static_cast<uint8_t>(b[topRow]), uint8_t{200});
+  QCOMPARE(static_cast<uint8_t>(b[topRow + 1]), uint8_t{0});
+  QCOMPARE(static_cast<uint8_t>(b[topRow + 2]), uint8_t{0});
+  const qsizetype bottomRight = 54 + 4 * 3;
+  QCOMPARE(static_cast<uint8_t>(b[bottomRight + 1]), uint8_t{40});
+  QCOMPARE(static_cast<uint8_t>(b[bottomRight + 2]), uint8_t{40});
+  QCOMPARE(b.mid(54 + 15, 1), QByteArray(1, '\0'));
+  QCOMPARE(QImage::fromData(b, "BMP").convertToFormat(QImage::Format_RGB32), image);
+}
+
+void TstChartExport::exportedFilesOpenInOtherReaders() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QImage shown = RenderChartImage(kSize, DrawSampleChart);
+
+  const QString bmp = dir.filePath("chart.bmp");
+  ExportChart(bmp, ChartFileFormat::Bmp, kSize, DrawSampleChart);
+  QCOMPARE(QFileInfo(bmp).size(), 54 + static_cast<qint64>(kSize.width()) * 3 * kSize.height());
+  QCOMPARE(QImage(bmp).convertToFormat(QImage::Format_RGB32), shown);
+
+  const QString png = dir.filePath("chart.png");
+  ExportChart(png, ChartFileFormat::Png, kSize, DrawSampleChart);
+  QCOMPARE(QImage(png).convertToFormat(QImage::Format_RGB32), shown);
+
+  const QString pdf = dir.filePath("chart.pdf");
+  ExportChart(pdf, ChartFileFormat::Pdf, kSize, DrawSampleChart);
+  const QString info = QString::fromUtf8(Run("pdfinfo", {pdf}));
+  QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
+  const QRegularExpressionMatch page = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+)").match(info);
+  QVERIFY(page.hasMatch());
+  QVERIFY(page.captured(1).toDouble() > page.captured(2).toDouble());  // landscape
+  QVERIFY(QString::fromUtf8(Run("pdftotext", {pdf, "-"})).contains(kLegendAnalog));
+
+  const QString svg = dir.filePath("chart.svg");
+  ExportChart(svg, ChartFileFormat::Svg, kSize, DrawSampleChart);
+  QSvgRenderer renderer(svg);
+  QVERIFY(renderer.isValid());
+  QCOMPARE(renderer.viewBox(), QRect(QPoint(0, 0), kSize));
+  const SvgContent content = ReadSvg(QString::fromUtf8(ReadAll(svg)));
+  QVERIFY(content.wellFormed);
+  QVERIFY(content.text.contains(kLegendAnalog));
+}
+
+void TstChartExport::formatFromExtension() {
+  QCOMPARE(ChartFileFormatOf("a/b.BMP"), std::optional(ChartFileFormat::Bmp));
+  QCOMPARE(ChartFileFormatOf("b.wmf"), std::optional(ChartFileFormat::Wmf));
+  QCOMPARE(ChartFileFormatOf("b.Svg"), std::optional(ChartFileFormat::Svg));
+  QCOMPARE(ChartFileFormatOf("b.pdf"), std::optional(ChartFileFormat::Pdf));
+  QCOMPARE(ChartFileFormatOf("b.png"), std::optional(ChartFileFormat::Png));
+  QCOMPARE(ChartFileFormatOf("b.emf"), std::nullopt);
+  QCOMPARE(ChartFileFormatOf("png"), std::nullopt);
+}
+
+void TstChartExport::failedExportLeavesNoFile_data() {
+  QTest::addColumn<QString>("extension");
+  for (const char* e : kExtensions) QTest::newRow(e) << QString(e);
+}
+
+void TstChartExport::failedExportLeavesNoFile() {
+  QFETCH(QString, extension);
+  const ChartFileFormat format = *ChartFileFormatOf("x." + extension);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+
+  // A folder that does not exist.
+  const QString missing = dir.filePath("missing/chart." + extension);
+  bool thrown = false;
+  try {
+    ExportChart(missing, format, kSize, DrawSampleChart);
+  } catch (const Error& e) {
+    thrown = true;
+    QVERIFY(QByteArray::fromStdString(e.Text()).startsWith("Impossible de cr\xE9" "er le fichier "));
+  }
+  QVERIFY(thrown);
+  QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+
+  // A disk that fills up while writing: the earlier file stays whole, nothing else is left.
+  const QString path = dir.filePath("chart." + extension);
+  {
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier content");
+  }
+  thrown = false;
+  {
+    const FileSizeLimit limit(512);
+    try {
+      ExportChart(path, format, kSize, DrawSampleChart);
+    } catch (const Error&) {
+      thrown = true;
+    }
+  }
+  QVERIFY(thrown);
+  QCOMPARE(ReadAll(path), QByteArray("earlier content"));
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"chart." + extension});
+
+  // Once there is room again the same export replaces the file.
+  ExportChart(path, format, kSize, DrawSampleChart);
+  QVERIFY(QFileInfo(path).size() > 512);
+}
+
+void TstChartExport::clipboardCopies() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  QVERIFY(clipboard != nullptr);
+
+  CopyChartAsBitmap(kSize, DrawSampleChart);
+  const QMimeData* bitmap = clipboard->mimeData();
+  QVERIFY(bitmap != nullptr);
+  QVERIFY(bitmap->hasFormat("image/png"));
+  QVERIFY(bitmap->hasFormat("image/bmp"));
+  QCOMPARE(QImage::fromData(bitmap->data("image/png"), "PNG").size(), kSize);
+  QCOMPARE(QImage::fromData(bitmap->data("image/bmp"), "BMP").size(), kSize);
+
+  CopyChartAsMetafile(kSize, DrawSampleChart);
+  const QMimeData* metafile = clipboard->mimeData();
+  QVERIFY(metafile != nullptr);
+  for (const char* format : {"image/emf", "image/svg+xml", "image/png"}) QVERIFY2(metafile->hasFormat(format), format);
+  QVERIFY(!metafile->hasFormat("image/bmp"));  // the bitmap copy has been replaced
+  const Picture emf = ReadEmf(metafile->data("image/emf"));
+  QVERIFY2(emf.error.isEmpty(), qPrintable(emf.error));
+  QVERIFY(HasText(emf, kLegendAnalog));
+  QVERIFY(QSvgRenderer(metafile->data("image/svg+xml")).isValid());
+  QCOMPARE(QImage::fromData(metafile->data("image/png"), "PNG").size(), kSize);
+}
+
+QTEST_MAIN(TstChartExport)
+#include "tst_chart_export.moc"
