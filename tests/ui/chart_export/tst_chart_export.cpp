@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QProcess>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -129,6 +130,7 @@ class TstChartExport : public QObject {
   void wmfStructureAndClipping();
   void wmfReadByLibwmf();
   void emfStructure();
+  void imagesReadByLibwmf();
   void bmpHeaderAndPixels();
   void exportedFilesOpenInOtherReaders();
   void formatFromExtension();
@@ -214,6 +216,37 @@ void TstChartExport::emfStructure() {
   QVERIFY(HasText(picture, kLegendQuoted));
   const QString longTrace = CheckLongTrace(picture, 16000, 2);
   QVERIFY2(longTrace.isEmpty(), qPrintable(longTrace));
+}
+
+void TstChartExport::imagesReadByLibwmf() {
+  // An 8 x 8 red image with a blue top-left quarter, drawn five times larger.
+  const auto draw = [](QPainter& painter, const QRect& area) {
+    painter.fillRect(area, Qt::white);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 0));
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) image.setPixel(x, y, qRgb(0, 0, 255));
+    painter.drawImage(QRectF(10, 10, 40, 40), image);
+  };
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString wmfPath = dir.filePath("image.wmf");
+  const QString pngPath = dir.filePath("image.png");
+  ExportChart(wmfPath, ChartFileFormat::Wmf, QSize(100, 100), draw);
+  QVERIFY(HasRecord(ReadWmf(ReadAll(wmfPath)), 0x0F43));
+  QVERIFY(!Run("wmf2gd", {"-t", "png", "-o", pngPath, wmfPath}).isNull());
+  const QImage shown(pngPath);
+  QVERIFY(!shown.isNull());
+  const auto at = [&](double fx, double fy) {
+    return QColor(shown.pixel(static_cast<int>(fx * shown.width()), static_cast<int>(fy * shown.height())));
+  };
+  QCOMPARE(at(0.2, 0.2), QColor(0, 0, 255));
+  QCOMPARE(at(0.42, 0.42), QColor(255, 0, 0));
+  QCOMPARE(at(0.7, 0.7), QColor(255, 255, 255));
+
+  const Picture emf = ReadEmf(RenderChartMetafile(MetafileFormat::Emf, QSize(100, 100), draw));
+  QVERIFY2(emf.error.isEmpty(), qPrintable(emf.error));
+  QVERIFY(HasRecord(emf, 81));
 }
 
 void TstChartExport::bmpHeaderAndPixels() {
