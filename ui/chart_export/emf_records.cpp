@@ -38,6 +38,7 @@ constexpr uint32_t kPolyPolygon16 = 91;
 
 constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
 constexpr uint32_t kTransparent = 1;
+constexpr uint32_t kOpaque = 2;
 constexpr uint32_t kAnisotropic = 8;
 constexpr uint32_t kAlignBaseline = 24;
 constexpr uint32_t kCompatibleGraphics = 1;
@@ -118,7 +119,6 @@ void EmfRecords::Begin(QSize pixels, int scale) {
   Pair(kSetWindowExt, pixels.width() * scale, pixels.height() * scale);
   Pair(kSetViewportOrg, 0, 0);
   Pair(kSetViewportExt, pixels.width(), pixels.height());
-  Simple(kSetBkMode, kTransparent);
   Simple(kSetTextAlign, kAlignBaseline);
 }
 
@@ -183,6 +183,10 @@ void EmfRecords::DeleteObject(uint32_t handle) {
 void EmfRecords::SetTextColor(uint32_t color) { Simple(kSetTextColor, color & 0x00FFFFFF); }
 
 void EmfRecords::SetWindingFill(bool winding) { Simple(kSetPolyFillMode, winding ? 2 : 1); }
+
+void EmfRecords::SetTransparentBackground(bool transparent) {
+  Simple(kSetBkMode, transparent ? kTransparent : kOpaque);
+}
 
 // The device-pixel box around the points, as the drawing records carry it.
 void EmfRecords::DeviceBounds(std::span<const MetafilePoint> points) {

@@ -91,6 +91,7 @@ bool MetafilePaintEngine::begin(QPaintDevice*) {
   fontSelected_ = {};
   textColor_.reset();
   winding_.reset();
+  transparent_.reset();
   transform_ = QTransform();
   UpdateClip();
   setActive(true);
@@ -175,10 +176,19 @@ void MetafilePaintEngine::UseWindingFill(bool winding) {
   winding_ = winding;
 }
 
+void MetafilePaintEngine::UseBackgroundFor(const PenSpec* pen, const BrushSpec* brush, bool text) {
+  const bool transparent = text || (pen != nullptr && pen->style != PenStyle::Solid && pen->style != PenStyle::Null) ||
+                           (brush != nullptr && brush->style == BrushStyle::Hatched);
+  if (transparent_ == transparent) return;
+  records_->SetTransparentBackground(transparent);
+  transparent_ = transparent;
+}
+
 void MetafilePaintEngine::StrokePolyline(std::span<const QPointF> points) {
   const PenSpec pen = CurrentPen();
   if (pen.style == PenStyle::Null || points.size() < 2) return;
   UsePen(pen);
+  UseBackgroundFor(&pen, nullptr, false);
   const std::size_t maxPoints = records_->MaxPointsPerRecord();
   ClipPolyline(points, clip_, [&](std::span<const QPointF> inside) {
     const std::vector<MetafilePoint> units = ToLogical(inside, scale_);
@@ -233,6 +243,7 @@ void MetafilePaintEngine::DrawShapes(const QList<QPolygonF>& shapes, bool fill, 
       UsePen(together ? pen : kNullPen);
       UseBrush(brush);
       UseWindingFill(winding);
+      UseBackgroundFor(together ? &pen : nullptr, &brush, false);
       records_->PolyPolygon(points, counts);
     }
     if (together) return;
@@ -259,6 +270,7 @@ void MetafilePaintEngine::drawRects(const QRectF* rects, int rectCount) {
     if (axisAligned && clip_.contains(device)) {
       UsePen(pen);
       UseBrush(brush);
+      UseBackgroundFor(&pen, &brush, false);
       const MetafilePoint topLeft = ToLogical(device.topLeft(), scale_);
       const MetafilePoint bottomRight = ToLogical(device.bottomRight(), scale_);
       records_->Rectangle(MetafileRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y});
@@ -344,6 +356,7 @@ void MetafilePaintEngine::drawTextItem(const QPointF& origin, const QTextItem& i
   spec.face = font.family().toStdString();
   UseFont(spec);
   UseTextColor(ColorRef(pen_.color()));
+  UseBackgroundFor(nullptr, nullptr, true);
 
   // Each code point advances by the width Qt laid it out with, so the text keeps its length
   // in a reader that has another font.

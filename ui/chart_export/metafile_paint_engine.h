@@ -68,6 +68,9 @@ class MetafilePaintEngine final : public QPaintEngine {
   void UseFont(const FontSpec& spec);
   void UseTextColor(uint32_t color);
   void UseWindingFill(bool winding);
+  // Transparent only where the mode shows (text, hatches, dashes): some readers also fade
+  // solid fills drawn in the transparent mode.
+  void UseBackgroundFor(const PenSpec* pen, const BrushSpec* brush, bool text);
 
   RecordsFactory makeRecords_;
   std::unique_ptr<MetafileRecords> records_;
@@ -85,6 +88,7 @@ class MetafilePaintEngine final : public QPaintEngine {
   Selected<FontSpec> fontSelected_;
   std::optional<uint32_t> textColor_;
   std::optional<bool> winding_;
+  std::optional<bool> transparent_;
 };
 
 }  // namespace velnoris

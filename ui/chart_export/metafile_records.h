@@ -62,7 +62,7 @@ class MetafileRecords {
   virtual ~MetafileRecords() = default;
 
   // Opens the picture: `pixels` across and down at 96 dots per inch, each pixel `scale`
-  // logical units. Text is drawn from its baseline on a transparent background.
+  // logical units. Text is drawn from its baseline.
   virtual void Begin(QSize pixels, int scale) = 0;
   // The object's handle, for SelectObject and DeleteObject.
   virtual uint32_t CreatePen(const PenSpec& pen) = 0;
@@ -72,6 +72,9 @@ class MetafileRecords {
   virtual void DeleteObject(uint32_t handle) = 0;
   virtual void SetTextColor(uint32_t color) = 0;
   virtual void SetWindingFill(bool winding) = 0;
+  // The background mode: whether text, hatches and the gaps of dashed lines leave the ground
+  // showing through.
+  virtual void SetTransparentBackground(bool transparent) = 0;
 
   // At most MaxPointsPerRecord() points per call.
   virtual void Polyline(std::span<const MetafilePoint> points) = 0;

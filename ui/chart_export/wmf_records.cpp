@@ -35,6 +35,7 @@ constexpr uint16_t kStretchDib = 0x0F43;
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr uint16_t kTransparent = 1;
+constexpr uint16_t kOpaque = 2;
 constexpr uint16_t kAnisotropic = 8;
 constexpr uint16_t kAlignBaseline = 24;
 constexpr uint32_t kSourceCopy = 0x00CC0020;
@@ -105,9 +106,6 @@ void WmfRecords::Begin(QSize pixels, int scale) {
   r = StartRecord(kSetWindowExt);
   out_.I16(bottom);  // y first
   out_.I16(right);
-  EndRecord(r);
-  r = StartRecord(kSetBkMode);
-  out_.U16(kTransparent);
   EndRecord(r);
   r = StartRecord(kSetTextAlign);
   out_.U16(kAlignBaseline);
@@ -192,6 +190,12 @@ void WmfRecords::SetTextColor(uint32_t color) {
 void WmfRecords::SetWindingFill(bool winding) {
   const std::size_t r = StartRecord(kSetPolyFillMode);
   out_.U16(winding ? 2 : 1);
+  EndRecord(r);
+}
+
+void WmfRecords::SetTransparentBackground(bool transparent) {
+  const std::size_t r = StartRecord(kSetBkMode);
+  out_.U16(transparent ? kTransparent : kOpaque);
   EndRecord(r);
 }
 

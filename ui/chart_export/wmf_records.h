@@ -18,6 +18,7 @@ class WmfRecords final : public MetafileRecords {
   void DeleteObject(uint32_t handle) override;
   void SetTextColor(uint32_t color) override;
   void SetWindingFill(bool winding) override;
+  void SetTransparentBackground(bool transparent) override;
   void Polyline(std::span<const MetafilePoint> points) override;
   void PolyPolygon(std::span<const MetafilePoint> points, std::span<const uint16_t> counts) override;
   void Rectangle(const MetafileRect& box) override;
