@@ -79,6 +79,18 @@ QByteArray RenderChartSvg(QSize size, const ChartDrawFn& draw) {
   return buffer.data();
 }
 
+void DrawChartFitted(QPainter& painter, const QRect& page, QSize size, const ChartDrawFn& draw) {
+  const double fit = std::min(static_cast<double>(page.width()) / std::max(1, size.width()),
+                              static_cast<double>(page.height()) / std::max(1, size.height()));
+  painter.save();
+  painter.translate(page.left() + (page.width() - size.width() * fit) / 2.0,
+                    page.top() + (page.height() - size.height() * fit) / 2.0);
+  painter.scale(fit, fit);
+  painter.setClipRect(QRect(QPoint(0, 0), size));
+  draw(painter, QRect(QPoint(0, 0), size));
+  painter.restore();
+}
+
 QByteArray RenderChartPdf(QSize size, const ChartDrawFn& draw) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -88,13 +100,7 @@ QByteArray RenderChartPdf(QSize size, const ChartDrawFn& draw) {
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
     QPainter painter(&writer);
-    const QRect page = painter.viewport();
-    const double fit = std::min(static_cast<double>(page.width()) / std::max(1, size.width()),
-                                static_cast<double>(page.height()) / std::max(1, size.height()));
-    painter.translate((page.width() - size.width() * fit) / 2.0, (page.height() - size.height() * fit) / 2.0);
-    painter.scale(fit, fit);
-    painter.setClipRect(QRect(QPoint(0, 0), size));
-    draw(painter, QRect(QPoint(0, 0), size));
+    DrawChartFitted(painter, painter.viewport(), size, draw);
     painter.end();
   }
   return buffer.data();

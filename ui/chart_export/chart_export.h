@@ -29,6 +29,10 @@ std::optional<ChartFileFormat> ChartFileFormatOf(const QString& path);
 QImage RenderChartImage(QSize size, const ChartDrawFn& draw);
 QByteArray RenderChartMetafile(MetafileFormat format, QSize size, const ChartDrawFn& draw);
 QByteArray RenderChartSvg(QSize size, const ChartDrawFn& draw);
+// Draws the chart of `size` pixels scaled to fit `page` (the painter's device coordinates),
+// centred and clipped to itself. The device should count 96 dots per inch, as the screen, so
+// that fonts given in points keep their size against the drawing.
+void DrawChartFitted(QPainter& painter, const QRect& page, QSize size, const ChartDrawFn& draw);
 // One landscape A4 page, the chart fitted within 10 mm margins and centred.
 QByteArray RenderChartPdf(QSize size, const ChartDrawFn& draw);
 QByteArray RenderChart(ChartFileFormat format, QSize size, const ChartDrawFn& draw);

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@
 #include "ui/chart_export/bmp_writer.h"
 #include "ui/chart_export/chart_clipboard.h"
 #include "ui/chart_export/chart_export.h"
+#include "ui/chart_export/chart_print.h"
 
 using namespace velnoris;
 using namespace velnoris::test;
@@ -134,6 +136,8 @@ class TstChartExport : public QObject {
   void bmpHeaderAndPixels();
   void exportedFilesOpenInOtherReaders();
   void formatFromExtension();
+  void printKeepsThePrintersChoice_data();
+  void printKeepsThePrintersChoice();
   void failedExportLeavesNoFile_data();
   void failedExportLeavesNoFile();
   void clipboardCopies();
@@ -310,6 +314,37 @@ void TstChartExport::exportedFilesOpenInOtherReaders() {
   const SvgContent content = ReadSvg(QString::fromUtf8(ReadAll(svg)));
   QVERIFY(content.wellFormed);
   QVERIFY(content.text.contains(kLegendAnalog));
+}
+
+void TstChartExport::printKeepsThePrintersChoice_data() {
+  QTest::addColumn<int>("orientation");
+  QTest::newRow("landscape") << static_cast<int>(QPageLayout::Landscape);
+  QTest::newRow("portrait") << static_cast<int>(QPageLayout::Portrait);
+}
+
+void TstChartExport::printKeepsThePrintersChoice() {
+  QFETCH(int, orientation);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString pdf = dir.filePath("printed.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  printer.setPageSize(QPageSize(QPageSize::A5));
+  printer.setPageOrientation(static_cast<QPageLayout::Orientation>(orientation));
+  PrintChart(printer, kSize, DrawSampleChart);
+
+  const QString info = QString::fromUtf8(Run("pdfinfo", {pdf}));
+  QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
+  const QRegularExpressionMatch page = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+)").match(info);
+  QVERIFY(page.hasMatch());
+  const double width = page.captured(1).toDouble(), height = page.captured(2).toDouble();
+  QVERIFY(std::abs(std::max(width, height) - 595.0) < 2.0);  // A5
+  QCOMPARE(width > height, orientation == QPageLayout::Landscape);
+  // The text keeps its size against the drawing: the legend's words are found whole.
+  const QString text = QString::fromUtf8(Run("pdftotext", {"-layout", pdf, "-"}));
+  QVERIFY2(text.contains(kLegendAnalog), qPrintable(text));
+  QVERIFY(text.contains(kAxisLabel));
 }
 
 void TstChartExport::formatFromExtension() {
