@@ -113,6 +113,29 @@ std::vector<MetafilePoint> ToLogical(std::span<const QPointF> points, double sca
   return out;
 }
 
+bool ThinPolygons(std::vector<std::vector<MetafilePoint>>& polygons, std::size_t maxPoints) {
+  std::size_t total = 0;
+  for (const auto& polygon : polygons) total += polygon.size();
+  if (total <= maxPoints) return false;
+  // Each polygon keeps its first point, so the count can exceed total / step: widen the step
+  // until it fits.
+  for (std::size_t step = (total + maxPoints - 1) / maxPoints;; ++step) {
+    std::vector<std::vector<MetafilePoint>> kept;
+    std::size_t count = 0;
+    for (const auto& polygon : polygons) {
+      std::vector<MetafilePoint> thin;
+      for (std::size_t i = 0; i < polygon.size(); i += step) thin.push_back(polygon[i]);
+      if (thin.size() < 3) continue;
+      count += thin.size();
+      kept.push_back(std::move(thin));
+    }
+    if (count <= maxPoints) {
+      polygons.swap(kept);
+      return true;
+    }
+  }
+}
+
 void ForEachPiece(std::span<const MetafilePoint> points, std::size_t maxPoints,
                   const std::function<void(std::span<const MetafilePoint>)>& sink) {
   if (points.size() < 2 || maxPoints < 2) return;

@@ -29,6 +29,10 @@ QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& clip);
 std::vector<MetafilePoint> ToLogical(std::span<const QPointF> points, double scale);
 MetafilePoint ToLogical(const QPointF& point, double scale);
 
+// Keeps every k-th point of each polygon, k chosen so that all of them together have at most
+// maxPoints; polygons left with fewer than 3 points go. True when anything was dropped.
+bool ThinPolygons(std::vector<std::vector<MetafilePoint>>& polygons, std::size_t maxPoints);
+
 // Hands a polyline over in pieces of at most maxPoints, each piece starting at the point where
 // the previous one ended, so the drawn line stays continuous.
 void ForEachPiece(std::span<const MetafilePoint> points, std::size_t maxPoints,

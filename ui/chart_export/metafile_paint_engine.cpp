@@ -196,59 +196,41 @@ void MetafilePaintEngine::StrokePolyline(std::span<const QPointF> points) {
   });
 }
 
-void MetafilePaintEngine::DrawShapes(const QList<QPolygonF>& shapes, bool fill, bool winding, bool closeOutline) {
+bool MetafilePaintEngine::FillShapes(const QList<QPolygonF>& shapes, bool winding, bool closeOutline) {
   const PenSpec pen = CurrentPen();
   const BrushSpec brush = CurrentBrush();
-  const bool hasPen = pen.style != PenStyle::Null;
-  if (fill && brush.style != BrushStyle::Null) {
-    std::vector<MetafilePoint> points;
-    std::vector<uint16_t> counts;
-    bool cut = false;
-    bool allClosed = true;
-    for (const QPolygonF& shape : shapes) {
-      if (shape.size() < 3) continue;
-      allClosed = allClosed && shape.isClosed();
-      const bool inside = clip_.contains(shape.boundingRect());
-      cut = cut || !inside;
-      const QPolygonF part = inside ? shape : ClipPolygon(shape, clip_);
-      const std::vector<MetafilePoint> units = ToLogical(part, scale_);
-      if (units.size() < 3) continue;
-      points.insert(points.end(), units.begin(), units.end());
-      counts.push_back(static_cast<uint16_t>(std::min<std::size_t>(units.size(), 0xFFFF)));
-    }
-    // A fill of more points than a record holds keeps every k-th point: its outline, drawn
-    // apart below, keeps them all.
-    const std::size_t maxPoints = records_->MaxPointsPerRecord();
-    if (points.size() > maxPoints) {
-      cut = true;
-      const std::size_t step = (points.size() + maxPoints - 1) / maxPoints;
-      std::vector<MetafilePoint> thinned;
-      std::vector<uint16_t> thinnedCounts;
-      std::size_t at = 0;
-      for (uint16_t n : counts) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < n; i += step, ++kept) thinned.push_back(points[at + i]);
-        at += n;
-        if (kept < 3) {
-          thinned.resize(thinned.size() - kept);
-          continue;
-        }
-        thinnedCounts.push_back(static_cast<uint16_t>(kept));
-      }
-      points.swap(thinned);
-      counts.swap(thinnedCounts);
-    }
-    const bool together = hasPen && !cut && (closeOutline || allClosed);
-    if (!counts.empty() && points.size() <= maxPoints) {
-      UsePen(together ? pen : kNullPen);
-      UseBrush(brush);
-      UseWindingFill(winding);
-      UseBackgroundFor(together ? &pen : nullptr, &brush, false);
-      records_->PolyPolygon(points, counts);
-    }
-    if (together) return;
+  std::vector<std::vector<MetafilePoint>> polygons;
+  bool cut = false;
+  bool allClosed = true;
+  for (const QPolygonF& shape : shapes) {
+    if (shape.size() < 3) continue;
+    allClosed = allClosed && shape.isClosed();
+    const bool inside = clip_.contains(shape.boundingRect());
+    cut = cut || !inside;
+    std::vector<MetafilePoint> units = ToLogical(inside ? shape : ClipPolygon(shape, clip_), scale_);
+    if (units.size() >= 3) polygons.push_back(std::move(units));
   }
-  if (!hasPen) return;
+  // A fill of more points than a record holds is thinned; its outline, drawn apart, is not.
+  cut = ThinPolygons(polygons, records_->MaxPointsPerRecord()) || cut;
+  if (polygons.empty()) return false;
+  std::vector<MetafilePoint> points;
+  std::vector<uint16_t> counts;
+  for (const auto& polygon : polygons) {
+    points.insert(points.end(), polygon.begin(), polygon.end());
+    counts.push_back(static_cast<uint16_t>(polygon.size()));
+  }
+  const bool together = pen.style != PenStyle::Null && !cut && (closeOutline || allClosed);
+  UsePen(together ? pen : kNullPen);
+  UseBrush(brush);
+  UseWindingFill(winding);
+  UseBackgroundFor(together ? &pen : nullptr, &brush, false);
+  records_->PolyPolygon(points, counts);
+  return together;
+}
+
+void MetafilePaintEngine::DrawShapes(const QList<QPolygonF>& shapes, bool fill, bool winding, bool closeOutline) {
+  if (fill && CurrentBrush().style != BrushStyle::Null && FillShapes(shapes, winding, closeOutline)) return;
+  if (CurrentPen().style == PenStyle::Null) return;
   for (const QPolygonF& shape : shapes) {
     if (closeOutline && shape.size() >= 2 && !shape.isClosed()) {
       QPolygonF ring = shape;
@@ -342,9 +324,20 @@ void MetafilePaintEngine::drawTextItem(const QPointF& origin, const QTextItem& i
 
   const QFont font = item.font();
   QPaintDevice* device = paintDevice();
-  const double dpi = device != nullptr ? device->logicalDpiY() : 96.0;
+  const double units = TransformScale() * scale_;  // logical units per unit of the text's own
+  UseFont(FontSpecOf(font, device != nullptr ? device->logicalDpiY() : 96.0, units));
+  UseTextColor(ColorRef(pen_.color()));
+  UseBackgroundFor(nullptr, nullptr, true);
+
+  std::u32string codePoints;
+  std::vector<int16_t> advances;
+  AdvancesOf(text, QFontMetricsF(font, device), units, codePoints, advances);
+  records_->Text(ToLogical(transform_.map(origin), scale_), codePoints, advances);
+}
+
+FontSpec MetafilePaintEngine::FontSpecOf(const QFont& font, double dpi, double units) const {
   const double pixelSize = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72.0;
-  const double units = TransformScale() * scale_;
+  // The baseline's angle on the page; GDI counts it the other way round.
   const double angle = std::atan2(transform_.m12(), transform_.m11()) * 180.0 / std::numbers::pi;
   FontSpec spec;
   spec.height = static_cast<int16_t>(-std::max<int16_t>(1, ToInt16(pixelSize * units)));
@@ -354,15 +347,13 @@ void MetafilePaintEngine::drawTextItem(const QPointF& origin, const QTextItem& i
   spec.underline = font.underline();
   spec.strikeOut = font.strikeOut();
   spec.face = font.family().toStdString();
-  UseFont(spec);
-  UseTextColor(ColorRef(pen_.color()));
-  UseBackgroundFor(nullptr, nullptr, true);
+  return spec;
+}
 
-  // Each code point advances by the width Qt laid it out with, so the text keeps its length
-  // in a reader that has another font.
-  const QFontMetricsF metrics(font, device);
-  std::u32string codePoints;
-  std::vector<int16_t> advances;
+// Each code point advances by the width Qt laid it out with, so the text keeps its length in a
+// reader that has another font.
+void MetafilePaintEngine::AdvancesOf(const QString& text, const QFontMetricsF& metrics, double units,
+                                     std::u32string& codePoints, std::vector<int16_t>& advances) {
   double previous = 0.0;
   for (qsizetype i = 0; i < text.size();) {
     const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
@@ -372,7 +363,6 @@ void MetafilePaintEngine::drawTextItem(const QPointF& origin, const QTextItem& i
     advances.push_back(ToInt16(next - previous));
     previous = next;
   }
-  records_->Text(ToLogical(transform_.map(origin), scale_), codePoints, advances);
 }
 
 void MetafilePaintEngine::drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) {

@@ -7,7 +7,12 @@
 #include <memory>
 #include <optional>
 
+#include <string>
+#include <vector>
+
 #include <QBrush>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QByteArray>
 #include <QPaintEngine>
 #include <QPen>
@@ -58,8 +63,13 @@ class MetafilePaintEngine final : public QPaintEngine {
   // Shapes in device pixels. A fill outlines itself in the same record when nothing of it was
   // clipped; otherwise the fill and the outline are drawn apart.
   void DrawShapes(const QList<QPolygonF>& shapes, bool fill, bool winding, bool closeOutline);
+  // Fills the shapes; true when their outline went into the same record.
+  bool FillShapes(const QList<QPolygonF>& shapes, bool winding, bool closeOutline);
   void StrokePolyline(std::span<const QPointF> points);
   void UpdateClip();
+  FontSpec FontSpecOf(const QFont& font, double dpi, double units) const;
+  static void AdvancesOf(const QString& text, const QFontMetricsF& metrics, double units,
+                         std::u32string& codePoints, std::vector<int16_t>& advances);
   double TransformScale() const;
   PenSpec CurrentPen() const;
   BrushSpec CurrentBrush() const;

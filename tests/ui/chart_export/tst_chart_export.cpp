@@ -84,8 +84,9 @@ bool HasText(const Picture& picture, const QString& text) {
 }
 
 // The long trace: in `pieces` polylines or more of at most `maxPoints`, each piece starting
-// where the last one ended, together holding (nearly) all of its points.
-QString CheckLongTrace(const Picture& picture, std::size_t maxPoints, std::size_t pieces) {
+// where the last one ended, together holding at least `leastPoints`.
+QString CheckLongTrace(const Picture& picture, std::size_t maxPoints, std::size_t pieces,
+                       std::size_t leastPoints = kLongTracePoints * 9 / 10) {
   std::vector<const std::vector<Point16>*> found;
   for (const auto& line : picture.polylines) {
     if (line.size() > maxPoints) return QString("a polyline of %1 points").arg(line.size());
@@ -97,7 +98,7 @@ QString CheckLongTrace(const Picture& picture, std::size_t maxPoints, std::size_
     if (!(found[i]->front() == found[i - 1]->back())) return QString("piece %1 does not join").arg(i);
     points += found[i]->size() - 1;
   }
-  if (points < kLongTracePoints * 9 / 10) return QString("%1 points").arg(points);
+  if (points < leastPoints) return QString("%1 points").arg(points);
   return QString();
 }
 
@@ -132,6 +133,7 @@ class TstChartExport : public QObject {
   void wmfStructureAndClipping();
   void wmfReadByLibwmf();
   void emfStructure();
+  void largeFilledShapeStaysWithinRecords();
   void imagesReadByLibwmf();
   void bmpHeaderAndPixels();
   void exportedFilesOpenInOtherReaders();
@@ -220,6 +222,40 @@ void TstChartExport::emfStructure() {
   QVERIFY(HasText(picture, kLegendQuoted));
   const QString longTrace = CheckLongTrace(picture, 16000, 2);
   QVERIFY2(longTrace.isEmpty(), qPrintable(longTrace));
+}
+
+void TstChartExport::largeFilledShapeStaysWithinRecords() {
+  // A filled, outlined area of 30,000 points that runs past the picture's right edge.
+  const auto draw = [](QPainter& painter, const QRect& area) {
+    painter.fillRect(area, Qt::white);
+    QPolygonF shape;
+    for (int i = 0; i < 30000; ++i) shape << QPointF(i * 0.03, 100 + 50 * std::sin(i / 40.0));
+    shape << QPointF(900, 190) << QPointF(0, 190);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(255, 200, 0));
+    painter.drawPolygon(shape);
+  };
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString wmfPath = dir.filePath("area.wmf");
+  ExportChart(wmfPath, ChartFileFormat::Wmf, QSize(400, 200), draw);
+  const QByteArray wmf = ReadAll(wmfPath);
+  const Picture picture = ReadWmf(wmf);
+  QVERIFY2(picture.error.isEmpty(), qPrintable(picture.error));
+  const int scale = U16At(wmf, 14) / 96;
+  int polygons = 0;
+  for (const Record& r : picture.records) {
+    if (r.type != 0x0324) continue;
+    ++polygons;
+    QVERIFY(U16At(r.params, 0) <= 8000);
+    for (int i = 0; i < U16At(r.params, 0); ++i) QVERIFY(I16At(r.params, 2 + 4 * i) <= 401 * scale);
+  }
+  QCOMPARE(polygons, 1);
+  // The outline keeps every point inside the picture (13,367 of them), the fill fewer.
+  const QString outline = CheckLongTrace(picture, 8000, 2, 13000);
+  QVERIFY2(outline.isEmpty(), qPrintable(outline));
+  QVERIFY(!Run("wmf2svg", {"-o", dir.filePath("area.svg"), wmfPath}).isNull());
+  QVERIFY(ReadSvg(QString::fromLatin1(ReadAll(dir.filePath("area.svg")))).wellFormed);
 }
 
 void TstChartExport::imagesReadByLibwmf() {
