@@ -55,6 +55,14 @@ void BM_PngOfTrace(benchmark::State& state) {
 }
 BENCHMARK(BM_PngOfTrace)->Unit(benchmark::kMillisecond);
 
+void BM_SvgOfTrace(benchmark::State& state) {
+  Trace();
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = static_cast<std::size_t>(RenderChart(ChartFileFormat::Svg, kSize, DrawTrace).size());
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SvgOfTrace)->Unit(benchmark::kMillisecond);
+
 void BM_BmpFile(benchmark::State& state) {
   QImage image(kSize, QImage::Format_RGB32);
   image.fill(Qt::gray);

@@ -16,6 +16,7 @@
 #include "common/cp1252.h"
 #include "common/errors.h"
 #include "ui/chart_export/bmp_writer.h"
+#include "ui/chart_export/clipping_paint_device.h"
 
 namespace velnoris {
 namespace {
@@ -73,7 +74,9 @@ QByteArray RenderChartSvg(QSize size, const ChartDrawFn& draw) {
   generator.setSize(size);
   generator.setViewBox(QRect(QPoint(0, 0), size));
   generator.setResolution(kScreenDpi);
-  QPainter painter(&generator);
+  // The generator writes no clip paths: the clip is applied before it.
+  ClippingPaintDevice clipped(&generator);
+  QPainter painter(&clipped);
   draw(painter, QRect(QPoint(0, 0), size));
   painter.end();
   return buffer.data();

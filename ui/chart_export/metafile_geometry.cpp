@@ -96,6 +96,17 @@ QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& clip) {
   return p.size() >= 3 ? p : QPolygonF();
 }
 
+bool CropToClip(const QRectF& target, const QRectF& source, const QRectF& clip, QRectF& shownTarget,
+                QRectF& shownSource) {
+  shownTarget = target & clip;
+  if (shownTarget.isEmpty() || target.isEmpty()) return false;
+  const double sx = source.width() / target.width();
+  const double sy = source.height() / target.height();
+  shownSource = QRectF(source.x() + (shownTarget.x() - target.x()) * sx, source.y() + (shownTarget.y() - target.y()) * sy,
+                       shownTarget.width() * sx, shownTarget.height() * sy);
+  return true;
+}
+
 MetafilePoint ToLogical(const QPointF& point, double scale) {
   auto unit = [scale](double v) {
     return static_cast<int16_t>(std::clamp(std::lround(v * scale), -32767L, 32767L));

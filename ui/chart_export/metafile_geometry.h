@@ -25,6 +25,11 @@ void ClipPolyline(std::span<const QPointF> points, const QRectF& clip,
 // The polygon cut to the rectangle (empty when nothing is left).
 QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& clip);
 
+// The part of an image drawn at `target` (device coordinates) from `source` (image pixels)
+// that lies inside the clip: where it lands and what it shows. False when nothing does.
+bool CropToClip(const QRectF& target, const QRectF& source, const QRectF& clip, QRectF& shownTarget,
+                QRectF& shownSource);
+
 // Device pixels to logical units, rounded; consecutive points that fall together are kept once.
 std::vector<MetafilePoint> ToLogical(std::span<const QPointF> points, double scale);
 MetafilePoint ToLogical(const QPointF& point, double scale);

@@ -373,14 +373,8 @@ void MetafilePaintEngine::drawImage(const QRectF& target, const QImage& image, c
                                     Qt::ImageConversionFlags) {
   // Only upright images: a rotated bitmap has no record in these formats.
   if (image.isNull() || transform_.type() > QTransform::TxScale) return;
-  const QRectF device = transform_.mapRect(target).normalized();
-  const QRectF shown = device & clip_;
-  if (shown.isEmpty() || device.isEmpty()) return;
-  // The part of the source that lands inside the clip.
-  const double sx = source.width() / device.width();
-  const double sy = source.height() / device.height();
-  const QRectF part(source.x() + (shown.x() - device.x()) * sx, source.y() + (shown.y() - device.y()) * sy,
-                    shown.width() * sx, shown.height() * sy);
+  QRectF shown, part;
+  if (!CropToClip(transform_.mapRect(target).normalized(), source, clip_, shown, part)) return;
   const QImage cut = image.copy(part.toAlignedRect());
   QImage opaque(cut.size(), QImage::Format_RGB32);
   opaque.fill(Qt::white);

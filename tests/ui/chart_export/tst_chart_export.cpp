@@ -54,6 +54,7 @@ struct SvgContent {
   bool wellFormed = false;
   int polylines = 0;
   std::vector<int> polylinePoints;
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;  // of every polyline point, as written
   QString text;  // every text element's content, in order
 };
 
@@ -66,7 +67,16 @@ SvgContent ReadSvg(const QString& xml) {
     if (reader.name() == u"polyline") {
       ++svg.polylines;
       const QString points = reader.attributes().value("points").toString().simplified();
-      svg.polylinePoints.push_back(static_cast<int>(points.split(' ', Qt::SkipEmptyParts).size()));
+      const QStringList pairs = points.split(' ', Qt::SkipEmptyParts);
+      svg.polylinePoints.push_back(static_cast<int>(pairs.size()));
+      for (const QString& pair : pairs) {
+        const QStringList xy = pair.split(',');
+        if (xy.size() != 2) continue;
+        svg.left = std::min(svg.left, xy[0].toDouble());
+        svg.right = std::max(svg.right, xy[0].toDouble());
+        svg.top = std::min(svg.top, xy[1].toDouble());
+        svg.bottom = std::max(svg.bottom, xy[1].toDouble());
+      }
     } else if (reader.name() == u"text" || reader.name() == u"tspan") {
       svg.text += reader.readElementText(QXmlStreamReader::IncludeChildElements);
     }
@@ -350,6 +360,12 @@ void TstChartExport::exportedFilesOpenInOtherReaders() {
   const SvgContent content = ReadSvg(QString::fromUtf8(ReadAll(svg)));
   QVERIFY(content.wellFormed);
   QVERIFY(content.text.contains(kLegendAnalog));
+  // The traces are cut at the plot area, as on screen (the red one runs beyond it).
+  const QRect plot = PlotArea(QRect(QPoint(0, 0), kSize));
+  QVERIFY(content.polylines >= 10);
+  QVERIFY(content.left >= plot.left() - 0.5 && content.right <= plot.right() + 1.5);
+  QVERIFY(content.top >= plot.top() - 0.5 && content.bottom <= plot.bottom() + 1.5);
+  QVERIFY(content.left <= plot.left() + 0.5 && content.right >= plot.right() - 0.5);  // cut, not dropped
 }
 
 void TstChartExport::printKeepsThePrintersChoice_data() {
