@@ -68,8 +68,9 @@ void WmfRecords::Points(std::span<const MetafilePoint> points) {
 }
 
 void WmfRecords::Begin(QSize pixels, int scale) {
-  const auto right = static_cast<int16_t>(pixels.width() * scale);
-  const auto bottom = static_cast<int16_t>(pixels.height() * scale);
+  // A picture wider than the coordinates reach is cut at their end.
+  const auto right = static_cast<int16_t>(std::min(pixels.width() * scale, 0x7FFF));
+  const auto bottom = static_cast<int16_t>(std::min(pixels.height() * scale, 0x7FFF));
   // The placeable header: bounds in logical units, how many of them make an inch, and a
   // checksum that XORs its first ten words.
   out_.U32(kPlaceableKey);
