@@ -124,21 +124,61 @@ std::vector<MetafilePoint> ToLogical(std::span<const QPointF> points, double sca
   return out;
 }
 
+namespace {
+
+double DistanceToLine(const MetafilePoint& p, const MetafilePoint& a, const MetafilePoint& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length = std::hypot(dx, dy);
+  if (length == 0.0) return std::hypot(p.x - a.x, p.y - a.y);
+  return std::fabs(dy * (p.x - a.x) - dx * (p.y - a.y)) / length;
+}
+
+// Douglas-Peucker: the points that keep the outline within `tolerance` of the original, so
+// corners stay where they were.
+std::vector<MetafilePoint> Simplify(const std::vector<MetafilePoint>& points, double tolerance) {
+  if (points.size() < 3) return points;
+  std::vector<bool> keep(points.size(), false);
+  keep.front() = keep.back() = true;
+  std::vector<std::pair<std::size_t, std::size_t>> spans{{0, points.size() - 1}};
+  while (!spans.empty()) {
+    const auto [first, last] = spans.back();
+    spans.pop_back();
+    double farthest = -1.0;
+    std::size_t at = first;
+    for (std::size_t i = first + 1; i < last; ++i) {
+      const double d = DistanceToLine(points[i], points[first], points[last]);
+      if (d > farthest) {
+        farthest = d;
+        at = i;
+      }
+    }
+    if (farthest <= tolerance) continue;
+    keep[at] = true;
+    spans.push_back({first, at});
+    spans.push_back({at, last});
+  }
+  std::vector<MetafilePoint> kept;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (keep[i]) kept.push_back(points[i]);
+  }
+  return kept;
+}
+
+}  // namespace
+
 bool ThinPolygons(std::vector<std::vector<MetafilePoint>>& polygons, std::size_t maxPoints) {
   std::size_t total = 0;
   for (const auto& polygon : polygons) total += polygon.size();
   if (total <= maxPoints) return false;
-  // Each polygon keeps its first point, so the count can exceed total / step: widen the step
-  // until it fits.
-  for (std::size_t step = (total + maxPoints - 1) / maxPoints;; ++step) {
+  // The least tolerance, doubled from one logical unit, that brings the count within reach.
+  for (double tolerance = 1.0;; tolerance *= 2.0) {
     std::vector<std::vector<MetafilePoint>> kept;
     std::size_t count = 0;
     for (const auto& polygon : polygons) {
-      std::vector<MetafilePoint> thin;
-      for (std::size_t i = 0; i < polygon.size(); i += step) thin.push_back(polygon[i]);
-      if (thin.size() < 3) continue;
-      count += thin.size();
-      kept.push_back(std::move(thin));
+      std::vector<MetafilePoint> simple = Simplify(polygon, tolerance);
+      if (simple.size() < 3) continue;
+      count += simple.size();
+      kept.push_back(std::move(simple));
     }
     if (count <= maxPoints) {
       polygons.swap(kept);

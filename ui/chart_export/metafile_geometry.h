@@ -34,7 +34,7 @@ bool CropToClip(const QRectF& target, const QRectF& source, const QRectF& clip, 
 std::vector<MetafilePoint> ToLogical(std::span<const QPointF> points, double scale);
 MetafilePoint ToLogical(const QPointF& point, double scale);
 
-// Keeps every k-th point of each polygon, k chosen so that all of them together have at most
+// Simplifies the polygons, keeping their corners, until all of them together have at most
 // maxPoints; polygons left with fewer than 3 points go. True when anything was dropped.
 bool ThinPolygons(std::vector<std::vector<MetafilePoint>>& polygons, std::size_t maxPoints);
 

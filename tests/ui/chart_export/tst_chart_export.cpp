@@ -254,13 +254,20 @@ void TstChartExport::largeFilledShapeStaysWithinRecords() {
   QVERIFY2(picture.error.isEmpty(), qPrintable(picture.error));
   const int scale = U16At(wmf, 14) / 96;
   int polygons = 0;
+  bool leftCorner = false, rightCorner = false;  // the bottom corners, where the fill is cut
   for (const Record& r : picture.records) {
     if (r.type != 0x0324) continue;
     ++polygons;
     QVERIFY(U16At(r.params, 0) <= 8000);
-    for (int i = 0; i < U16At(r.params, 0); ++i) QVERIFY(I16At(r.params, 2 + 4 * i) <= 401 * scale);
+    for (int i = 0; i < U16At(r.params, 0); ++i) {
+      const int x = I16At(r.params, 2 + 4 * i), y = I16At(r.params, 4 + 4 * i);
+      QVERIFY(x <= 401 * scale);
+      leftCorner = leftCorner || (x == 0 && y == 190 * scale);
+      rightCorner = rightCorner || (x >= 400 * scale && y == 190 * scale);
+    }
   }
   QCOMPARE(polygons, 1);
+  QVERIFY(leftCorner && rightCorner);
   // The outline keeps every point inside the picture (13,367 of them), the fill fewer.
   const QString outline = CheckLongTrace(picture, 8000, 2, 13000);
   QVERIFY2(outline.isEmpty(), qPrintable(outline));
