@@ -75,7 +75,7 @@ void BM_CsvTable(benchmark::State& state) {
   static ChartSeries series;
   std::vector<ShownInput> inputs;
   for (int k = 0; k < 8; ++k) {
-    inputs.push_back({k, "Entr\xE9" "e " + std::to_string(k), 8 - k, false});
+    inputs.push_back({k, 0, "Entr\xE9" "e " + std::to_string(k), 8 - k});
     if (series[k].Count() == 0) {
       for (int i = 0; i < kPoints / 8; ++i) series[k].Add(45000.0 + i / 86400.0, 8 - k + std::sin(i), 0);
     }

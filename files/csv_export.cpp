@@ -11,10 +11,12 @@
 #include "common/cp1252.h"
 #include "common/date_time.h"
 #include "common/errors.h"
-#include "files/data_numbers.h"
+#include "common/number_format.h"
 
 namespace velnoris {
 namespace {
+
+constexpr int kFirstDigitalSeries = 64;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kTimeHeader = "Date et heure";
@@ -49,7 +51,7 @@ void AppendTime(std::string& out, double days) {
 void AppendValue(std::string& out, const SeriesPoint& point, const ShownInput& input) {
   const double value = point.y - input.lane;
   char text[kFixedFormCapacity];
-  if (input.digital) {
+  if (input.channel >= kFirstDigitalSeries) {
     const char* end = std::to_chars(text, text + sizeof text, unsigned{DigitalStateFromFileValue(value)}).ptr;
     out.append(text, static_cast<std::size_t>(end - text));
     return;

@@ -9,17 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "files/data_file.h"
+
 namespace velnoris {
 
-class ChartSeries;
-
-// One column of the table: the series of `channel`, stored at lane + value.
-struct ShownInput {
-  int channel = 0;
-  std::string caption;  // cp1252
-  int lane = 0;
-  bool digital = false;
-};
+// One column of the table per shown input (files/data_file.h ShownInput): the series of
+// `channel`, stored at lane + value; channels from 64 up are digital.
 
 // Writes the table atomically, reading the series through a merge of their points by time
 // (nothing copied). Throws Error("Impossible de créer le fichier <path>") on failure, leaving

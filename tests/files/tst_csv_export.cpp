@@ -71,9 +71,9 @@ class CsvExportTest : public ::testing::Test {
 
 TEST_F(CsvExportTest, TableReadsBackWithCaptionsValuesAndEmptyCells) {
   const std::vector<ShownInput> inputs = {
-      {0, "Temp\xE9rature, \"four\"", 3, false},
-      {5, "Pression", 2, false},
-      {64, "Porte", 1, true},
+      {0, 0, "Temp\xE9rature, \"four\"", 3},
+      {5, 0, "Pression", 2},
+      {64, 0, "Porte", 1},
   };
   Plot(0, 3, base_, 1.5);
   Plot(0, 3, base_ + kSecond, -0.25);
@@ -114,7 +114,7 @@ TEST_F(CsvExportTest, ManySeriesMergeIntoOneRowPerTime) {
     const bool digital = k % 4 == 3;
     const int channel = digital ? 64 + k : k;
     const int lane = kInputs - k;
-    inputs.push_back({channel, "Entr\xE9" "e " + std::to_string(k), lane, digital});
+    inputs.push_back({channel, 0, "Entr\xE9" "e " + std::to_string(k), lane});
     for (int i = 0; i < 12; ++i) {
       const int second = static_cast<int>(random() % 30);
       const int state = static_cast<int>(random() % 2);
@@ -147,7 +147,7 @@ TEST_F(CsvExportTest, ManySeriesMergeIntoOneRowPerTime) {
 
 TEST_F(CsvExportTest, InputsWithoutPointsGiveTheHeaderAlone) {
   const std::string path = folder_.PathOf("empty.csv");
-  WriteCsvTable(series_, {{3, "A", 1, false}}, path);
+  WriteCsvTable(series_, {{3, 0, "A", 1}}, path);
   EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF" "Date et heure,A\r\n");
 }
 
@@ -172,7 +172,7 @@ class FileSizeLimit {
 };
 
 TEST_F(CsvExportTest, FailedWriteLeavesNoFileAndTheEarlierOneWhole) {
-  const std::vector<ShownInput> inputs = {{0, "A", 1, false}};
+  const std::vector<ShownInput> inputs = {{0, 0, "A", 1}};
   for (int i = 0; i < 20000; ++i) Plot(0, 1, base_ + i * kSecond, i);
 
   const std::string missing = folder_.PathOf("missing/table.csv");
