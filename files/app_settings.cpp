@@ -28,6 +28,11 @@ void ReadAppSettings(Core& core, const std::string& path) {
   const IniProfileFile ini(path, core.decimalSeparator);
   const TAppSettings defaults;
   TAppSettings& s = core.settings;
+  s.FileRefused = !ini.Refusal().empty();
+  if (s.FileRefused) {
+    core.platform.ShowMessage(ini.Refusal() + " Les r\xE9glages par d\xE9" "faut sont utilis\xE9s et "
+                              "le fichier ne sera pas modifi\xE9.");
+  }
   s.MaxAnalogValues = ini.ReadInteger(kValues, "MaxAnalogValues", defaults.MaxAnalogValues);
   s.MaxDigitalValues = ini.ReadInteger(kValues, "MaxDigitalValues", defaults.MaxDigitalValues);
   core.host.ActivePlugin.PluginFileName = ini.ReadString(kHWInterface, "PluginFileName", "");
@@ -54,8 +59,9 @@ void ReadAppSettings(Core& core, const std::string& path) {
 // The keys go in this order, which is also their order in a new file. The file is replaced
 // once, at the end, so a failed write leaves the old file whole.
 void WriteAppSettings(Core& core, const std::string& path) {
-  IniProfileFile ini(path, core.decimalSeparator);
   const TAppSettings& s = core.settings;
+  if (s.FileRefused) return;
+  IniProfileFile ini(path, core.decimalSeparator);
   ini.WriteInteger(kValues, "MaxAnalogValues", s.MaxAnalogValues);
   ini.WriteInteger(kValues, "MaxDigitalValues", s.MaxDigitalValues);
   ini.WriteString(kHWInterface, "PluginFileName", core.host.ActivePlugin.PluginFileName);

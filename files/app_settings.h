@@ -20,13 +20,18 @@ struct TAppSettings {
   int32_t CaptureInterval = 100;
   bool ChartInsertMarkerOnStartCapture = true;
   bool AlarmCounterResetOnStartCapture = true;
+  // No key: set when the file was refused at reading (not a regular file, too large). The
+  // defaults are then in use and the file is never written over.
+  bool FileRefused = false;
 };
 
 struct Core;
 
 // Fills core.settings and core.host.ActivePlugin.PluginFileName; a missing file reads as empty.
+// A refused file (see IniProfileFile) is told to the user and reads as empty.
 void ReadAppSettings(Core& core, const std::string& path);
 // Writes every key; throws Error("Impossible d'écrire dans <path>") when the file cannot be saved.
+// Does nothing when the file was refused at reading.
 void WriteAppSettings(Core& core, const std::string& path);
 
 }  // namespace velnoris
