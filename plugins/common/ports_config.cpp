@@ -34,7 +34,12 @@ bool ParseDouble(std::string_view text, double& value) {
   return errno == 0 && end == s.c_str() + s.size() && std::isfinite(value);
 }
 
-// A value as quoted in a warning: a huge one would fill the terminal.
+// A name or value as told in a warning: a huge one would fill the terminal.
+std::string Cut(std::string_view text) {
+  if (text.size() <= kMaxQuotedValueBytes) return std::string(text);
+  return std::string(text.substr(0, kMaxQuotedValueBytes)) + "...";
+}
+
 std::string Quoted(std::string_view value) {
   if (value.size() <= kMaxQuotedValueBytes) return "\"" + std::string(value) + "\"";
   return "\"" + std::string(value.substr(0, kMaxQuotedValueBytes)) + "\"... (" +
@@ -72,7 +77,7 @@ class ConfigBuilder {
     bool ok = section == "ports" ? ApplyPorts(key, value)
               : section == "emulator" ? ApplyEmulator(key, value)
                                       : true;  // other sections belong to nobody: ignored
-    if (!ok) Warn(line, "ignored value " + Quoted(value) + " of " + key);
+    if (!ok) Warn(line, "ignored value " + Quoted(value) + " of " + Cut(key));
   }
 
   void Warn(int line, const std::string& text) {
@@ -98,12 +103,13 @@ class ConfigBuilder {
       else return false;
       return true;
     }
-    if (value.empty()) return false;
     if (key == "lpt1" || key == "lpt2") {
+      if (value.empty()) return false;
       c_.lpt[static_cast<std::size_t>(key[3] - '1')] = std::string(value);
       return true;
     }
     if (key.size() == 4 && key.compare(0, 3, "com") == 0 && key[3] >= '1' && key[3] <= '4') {
+      if (value.empty()) return false;
       c_.com[static_cast<std::size_t>(key[3] - '1')] = std::string(value);
       return true;
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ports_config.h"
 #include "tests/support/odd_files.h"
@@ -132,6 +133,11 @@ TEST(PortsConfigText, WarningsQuoteAtMost80BytesAndStopAfterAHundred) {
   const std::string exact(80, 'y');
   EXPECT_EQ(ParsePortsConfig("[Emulator]\nLptStatus=" + exact + "\n", "/x").warnings.at(0),
             "line 2: ignored value \"" + exact + "\" of lptstatus");
+
+  // A key is known and short, or left alone without a word.
+  c = ParsePortsConfig("[Ports]\n" + std::string(300, 'k') + "=\nCOM2=\n[Emulator]\n" +
+                           std::string(300, 'e') + "=\n", "/x");
+  EXPECT_EQ(c.warnings, std::vector<std::string>{"line 3: ignored value \"\" of com2"});
 
   std::string manyBad;
   for (int i = 0; i < 1000; ++i) manyBad += "no equals sign\n";
