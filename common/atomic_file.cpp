@@ -75,10 +75,17 @@ bool AtomicFileWriter::Open() {
   path_ = ResolveLink(path_);
   const std::size_t slash = path_.rfind('/');
   const std::string name = slash == std::string::npos ? path_ : path_.substr(slash + 1);
-  std::string pattern = FolderOf(path_) + "." + name + ".XXXXXX";
+  // The writer's process id in the name tells a later start whether the file is a leftover.
+  std::string pattern = FolderOf(path_) + TempFilePrefix(name, ::getpid()) + "XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   fd_ = ::mkostemp(buf.data(), O_CLOEXEC);
+  if (fd_ < 0 && errno == ENAMETOOLONG) {  // a name near the limit: the short form, as before
+    pattern = FolderOf(path_) + "." + name + ".XXXXXX";
+    buf.assign(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    fd_ = ::mkostemp(buf.data(), O_CLOEXEC);
+  }
   if (fd_ < 0) {
     failed_ = true;
     return false;
@@ -168,6 +175,10 @@ void AtomicFileWriter::Abandon() {
   failed_ = true;
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
   tempPath_.clear();
+}
+
+std::string TempFilePrefix(const std::string& name, long pid) {
+  return "." + name + "." + std::to_string(pid) + ".";
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content) {

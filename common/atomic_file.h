@@ -45,4 +45,8 @@ class AtomicFileWriter {
 // One-shot form of the above.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
 
+// The temporary file of a write to `name` by process `pid` is this prefix followed by six
+// letters or digits: ".velnoris.ini.4242.a1B2c3" (see RemoveStaleTempFiles).
+std::string TempFilePrefix(const std::string& name, long pid);
+
 }  // namespace velnoris

@@ -56,6 +56,7 @@ void StartUpBeforeWindows(Core& core, const std::string& programFile) {
 
   ReadAppSettings(model.SettingsFile, core.decimalSeparator, core.settings,
                   core.host.ActivePlugin.PluginFileName);
+  if (core.settings.FileRefused) core.platform.ShowMessage(core.settings.FileRefusal);
   FillPortsAvailable(core.host);
   ApplyPluginIsolation(core);
 

@@ -28,6 +28,11 @@ void ReadAppSettings(const std::string& path, char decimalSeparator, TAppSetting
   const IniProfileFile ini(path, decimalSeparator);
   const TAppSettings defaults;
   TAppSettings& s = settings;
+  s.FileRefusal = ini.Refusal();
+  s.FileRefused = !s.FileRefusal.empty();
+  if (s.FileRefused) {
+    s.FileRefusal += " Les r\xE9glages par d\xE9" "faut sont utilis\xE9s et le fichier ne sera pas modifi\xE9.";
+  }
   s.MaxAnalogValues = ini.ReadInteger(kValues, "MaxAnalogValues", defaults.MaxAnalogValues);
   s.MaxDigitalValues = ini.ReadInteger(kValues, "MaxDigitalValues", defaults.MaxDigitalValues);
   pluginFileName = ini.ReadString(kHWInterface, "PluginFileName", "");
@@ -56,8 +61,9 @@ void ReadAppSettings(const std::string& path, char decimalSeparator, TAppSetting
 // once, at the end, so a failed write leaves the old file whole.
 void WriteAppSettings(const std::string& path, char decimalSeparator, const TAppSettings& settings,
                       const std::string& pluginFileName) {
-  IniProfileFile ini(path, decimalSeparator);
   const TAppSettings& s = settings;
+  if (s.FileRefused) return;
+  IniProfileFile ini(path, decimalSeparator);
   ini.WriteInteger(kValues, "MaxAnalogValues", s.MaxAnalogValues);
   ini.WriteInteger(kValues, "MaxDigitalValues", s.MaxDigitalValues);
   ini.WriteString(kHWInterface, "PluginFileName", pluginFileName);

@@ -22,12 +22,19 @@ struct TAppSettings {
   int32_t CaptureInterval = 100;
   bool ChartInsertMarkerOnStartCapture = true;
   bool AlarmCounterResetOnStartCapture = true;
+  // No key: set when the file was refused at reading (not a regular file, too large). The
+  // defaults are then in use and the file is never written over.
+  bool FileRefused = false;
+  std::string FileRefusal;  // the user's message of that refusal
 };
 
-// Fills `settings` and the saved plug-in path; a missing file reads as empty.
+// Fills `settings` and the saved plug-in path; a missing file reads as empty. A refused file
+// (see IniProfileFile) reads as empty and sets FileRefused and FileRefusal, for the caller to
+// tell the user.
 void ReadAppSettings(const std::string& path, char decimalSeparator, TAppSettings& settings,
                      std::string& pluginFileName);
 // Writes every key; throws Error("Impossible d'écrire dans <path>") when the file cannot be saved.
+// Does nothing when the file was refused at reading.
 void WriteAppSettings(const std::string& path, char decimalSeparator, const TAppSettings& settings,
                       const std::string& pluginFileName);
 

@@ -4,6 +4,7 @@
 // (merge). Both work on the series store and a small description of the inputs; what a command
 // does around them (the file name, the modified flag, the caption) is the engine's.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -63,8 +64,13 @@ struct DataLine { int channel = 0; double time = 0.0; double value = 0.0; };
 struct ColorLine { int channel = 0; int32_t color = 0; };
 struct TitleLine { int channel = 0; std::string title; };
 
+// The longest caption read from a file; the bytes after it are dropped, so a file of huge
+// captions cannot fill the memory (one per series, kept for the whole run).
+inline constexpr std::size_t kMaxCaptionBytes = 1024;
+
 bool ParseDataLine(std::string_view line, char decimalSeparator, DataLine& out);
 bool ParseColorLine(std::string_view line, ColorLine& out);
+// The title is cut at kMaxCaptionBytes.
 bool ParseTitleLine(std::string_view line, TitleLine& out);
 
 }  // namespace velnoris

@@ -61,7 +61,7 @@ bool ParseTitleLine(std::string_view line, TitleLine& out) {
   std::string_view rest;
   if (!SplitKeyLine(line, channel, rest)) return false;
   out.channel = channel;
-  out.title.assign(rest);
+  out.title.assign(rest.substr(0, kMaxCaptionBytes));
   return true;
 }
 

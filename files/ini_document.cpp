@@ -66,6 +66,11 @@ IniDocument::Line IniDocument::MakeLine(std::string text, std::string ending) {
 }
 
 IniDocument::IniDocument(std::string_view text) {
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  if (text.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
+    byteOrderMark_ = kUtf8Mark;
+    text.remove_prefix(kUtf8Mark.size());
+  }
   std::array<int, 3> counts{};  // CR LF, LF, CR
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -89,7 +94,7 @@ IniDocument::IniDocument(std::string_view text) {
 }
 
 std::string IniDocument::Serialize() const {
-  std::string out;
+  std::string out = byteOrderMark_;
   for (const Line& line : lines_) {
     out += line.text;
     out += line.ending;

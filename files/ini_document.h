@@ -19,7 +19,8 @@ namespace velnoris {
 class IniDocument {
  public:
   IniDocument() = default;
-  // Splits text at CR LF, LF or a lone CR.
+  // Splits text at CR LF, LF or a lone CR. A UTF-8 byte-order mark at the start, as some
+  // editors write it, is no part of the first line (it is kept and written back).
   explicit IniDocument(std::string_view text);
 
   // The whole text: every line with its ending, in order.
@@ -54,6 +55,7 @@ class IniDocument {
   };
 
   std::vector<Line> lines_;
+  std::string byteOrderMark_;  // empty, or the three bytes of the UTF-8 mark
   std::string newLineEnding_ = "\r\n";
 
   static Line MakeLine(std::string text, std::string ending);

@@ -1,59 +1,23 @@
 #include "files/ini_profile_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 
 #include "common/atomic_file.h"
+#include "common/bounded_read.h"
 #include "common/errors.h"
 #include "common/number_format.h"
 
 namespace velnoris {
 
-namespace {
-
-enum class ReadOutcome { Read, Missing, Unreadable };
-
-// The whole file into text. Only a regular file counts as readable: a folder or a device at
-// that path is unreadable (and must not be replaced by Save).
-ReadOutcome ReadWholeFile(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    return (errno == ENOENT || errno == ENOTDIR) ? ReadOutcome::Missing : ReadOutcome::Unreadable;
-  }
-  ReadOutcome outcome = ReadOutcome::Read;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    outcome = ReadOutcome::Unreadable;
-  } else {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        outcome = ReadOutcome::Unreadable;
-        break;
-      }
-      text.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
-  if (outcome != ReadOutcome::Read) text.clear();
-  return outcome;
-}
-
-}  // namespace
-
 IniProfileFile::IniProfileFile(std::string path, char decimalSeparator)
     : path_(std::move(path)), decimalSeparator_(decimalSeparator) {
   std::string text;
-  const ReadOutcome outcome = ReadWholeFile(path_, text);
-  existed_ = outcome != ReadOutcome::Missing;
-  unreadable_ = outcome == ReadOutcome::Unreadable;
+  // Only a regular file is read: a folder or a device at that path is unreadable (and must not
+  // be replaced by Save), as is a file too large to be one of ours.
+  const BoundedReadOutcome outcome = ReadBoundedFile(path_, kMaxSettingsFileBytes, text);
+  existed_ = outcome != BoundedReadOutcome::Missing;
+  unreadable_ = outcome != BoundedReadOutcome::Read && outcome != BoundedReadOutcome::Missing;
+  refusal_ = BoundedReadRefusal(outcome, path_, kMaxSettingsFileBytes);
   document_ = IniDocument(text);
 }
 

@@ -28,7 +28,8 @@ class IniProfileFile {
 
   // Reads the file. A missing file (or one in a missing folder) reads as empty. A file that
   // exists but cannot be read (permissions, a folder at that path, a read error) also reads as
-  // empty, and Save() then refuses to replace it.
+  // empty, and Save() then refuses to replace it. So does anything that is not a regular file
+  // (a FIFO, a device) and a file above kMaxSettingsFileBytes: those are refused at once.
   IniProfileFile(std::string path, char decimalSeparator);
 
   const std::string& Path() const { return path_; }
@@ -36,6 +37,9 @@ class IniProfileFile {
   bool FileExisted() const { return existed_; }
   // Whether a file existed at the path but could not be read (it then reads as empty).
   bool ReadFailed() const { return unreadable_; }
+  // The user's message when the file was refused (not a regular file, too large); empty
+  // otherwise. A refused file reads as empty and is never replaced.
+  const std::string& Refusal() const { return refusal_; }
 
   bool SectionExists(std::string_view section) const;
   std::vector<std::string> ReadSectionKeys(std::string_view section) const;
@@ -72,6 +76,7 @@ class IniProfileFile {
   IniDocument document_;
   bool existed_ = false;
   bool unreadable_ = false;
+  std::string refusal_;
   bool modified_ = false;
 };
 

@@ -1,12 +1,29 @@
 #include "access_log.h"
 
-namespace hwl {
+#include <cerrno>
+#include <cstring>
 
-AccessLog::AccessLog(const std::string& path) {
+#include "once_per_process.h"
+
+namespace hwl {
+namespace {
+
+// The path as told: at most 80 bytes of a LogFile value that may be of any length.
+std::string Shown(const std::string& path) {
+  return path.size() <= 80 ? path : path.substr(0, 80) + "...";
+}
+
+void TellOnce(const std::string& text) {
+  if (FirstTimeInProcess(text)) std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+}  // namespace
+
+AccessLog::AccessLog(const std::string& path) : path_(path) {
   if (path.empty()) return;
   file_ = std::fopen(path.c_str(), "a");
   if (file_ == nullptr) {
-    std::fprintf(stderr, "ports.ini: cannot open the access log %s\n", path.c_str());
+    TellOnce("ports.ini: cannot open the access log " + Shown(path) + ": " + std::strerror(errno));
     return;
   }
   std::setvbuf(file_, nullptr, _IOLBF, 4096);
@@ -18,8 +35,12 @@ AccessLog::~AccessLog() {
 
 void AccessLog::Add(char kind, uint16_t address, uint8_t value) {
   if (file_ == nullptr) return;
-  std::fprintf(file_, "%c 0x%03X 0x%02X\n", kind, static_cast<unsigned>(address),
-               static_cast<unsigned>(value));
+  const int written = std::fprintf(file_, "%c 0x%03X 0x%02X\n", kind,
+                                   static_cast<unsigned>(address), static_cast<unsigned>(value));
+  if ((written >= 0 && !std::ferror(file_)) || writeFailed_) return;
+  writeFailed_ = true;
+  TellOnce("ports.ini: cannot write to the access log " + Shown(path_) + ": " +
+           std::strerror(errno));
 }
 
 }  // namespace hwl

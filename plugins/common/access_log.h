@@ -1,7 +1,7 @@
 #pragma once
 // The emulator's access log: one line per register access, appended as "W 0x37A 0x0B" or
 // "R 0x379 0x78". Lines are flushed one by one so that the file can be followed while a
-// capture runs.
+// capture runs. A failed write (a full disk) is reported on stderr once; the accesses go on.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -21,6 +21,8 @@ class AccessLog {
 
  private:
   std::FILE* file_ = nullptr;  // owned
+  std::string path_;
+  bool writeFailed_ = false;
 };
 
 }  // namespace hwl

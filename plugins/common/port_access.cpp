@@ -14,6 +14,7 @@
 #include "device_backend.h"
 #include "direct_backend.h"
 #include "emulator_backend.h"
+#include "once_per_process.h"
 #include "port_address.h"
 #include "port_layer.h"
 
@@ -51,8 +52,13 @@ std::string OwnImagePath() {
 void Start(const std::string& portsFile) {
   try {
     PortsConfig config = LoadPortsConfig(portsFile);
-    for (const std::string& w : config.warnings)
-      std::fprintf(stderr, "%s: %s\n", portsFile.c_str(), w.c_str());
+    // The file is read at each plug-in load: what it says is told once in a run.
+    if (!config.refusal.empty() && FirstTimeInProcess(config.refusal))
+      std::fprintf(stderr, "%s\n", config.refusal.c_str());
+    for (const std::string& w : config.warnings) {
+      const std::string line = portsFile + ": " + w;
+      if (FirstTimeInProcess(line)) std::fprintf(stderr, "%s\n", line.c_str());
+    }
     g_backend = detail::MakeBackend(config);
   } catch (...) {  // nothing escapes a library's load; the layer then stays not ready
     g_backend.reset();

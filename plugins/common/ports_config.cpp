@@ -1,10 +1,13 @@
 #include "ports_config.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace hwl {
 namespace {
@@ -27,7 +30,20 @@ bool ParseDouble(std::string_view text, double& value) {
   char* end = nullptr;
   errno = 0;
   value = std::strtod(s.c_str(), &end);
-  return errno == 0 && end == s.c_str() + s.size();
+  // strtod also takes "inf" and "nan", which no converter input can follow.
+  return errno == 0 && end == s.c_str() + s.size() && std::isfinite(value);
+}
+
+// A name or value as told in a warning: a huge one would fill the terminal.
+std::string Cut(std::string_view text) {
+  if (text.size() <= kMaxQuotedValueBytes) return std::string(text);
+  return std::string(text.substr(0, kMaxQuotedValueBytes)) + "...";
+}
+
+std::string Quoted(std::string_view value) {
+  if (value.size() <= kMaxQuotedValueBytes) return "\"" + std::string(value) + "\"";
+  return "\"" + std::string(value.substr(0, kMaxQuotedValueBytes)) + "\"... (" +
+         std::to_string(value.size()) + " bytes)";
 }
 
 // "sine:CENTER,AMPLITUDE,PERIOD_S" or a constant code 0 .. 1023.
@@ -61,11 +77,20 @@ class ConfigBuilder {
     bool ok = section == "ports" ? ApplyPorts(key, value)
               : section == "emulator" ? ApplyEmulator(key, value)
                                       : true;  // other sections belong to nobody: ignored
-    if (!ok) Warn(line, "ignored value \"" + std::string(value) + "\" of " + key);
+    if (!ok) Warn(line, "ignored value " + Quoted(value) + " of " + Cut(key));
   }
 
   void Warn(int line, const std::string& text) {
-    c_.warnings.push_back("line " + std::to_string(line) + ": " + text);
+    if (++warned_ <= kMaxPortsWarnings) {
+      c_.warnings.push_back("line " + std::to_string(line) + ": " + text);
+    }
+  }
+
+  // Closes the list: the warnings beyond the bound are counted, not listed.
+  void Finish() {
+    if (warned_ > kMaxPortsWarnings) {
+      c_.warnings.push_back(std::to_string(warned_ - kMaxPortsWarnings) + " more lines ignored");
+    }
   }
 
  private:
@@ -78,12 +103,13 @@ class ConfigBuilder {
       else return false;
       return true;
     }
-    if (value.empty()) return false;
     if (key == "lpt1" || key == "lpt2") {
+      if (value.empty()) return false;
       c_.lpt[static_cast<std::size_t>(key[3] - '1')] = std::string(value);
       return true;
     }
     if (key.size() == 4 && key.compare(0, 3, "com") == 0 && key[3] >= '1' && key[3] <= '4') {
+      if (value.empty()) return false;
       c_.com[static_cast<std::size_t>(key[3] - '1')] = std::string(value);
       return true;
     }
@@ -144,7 +170,54 @@ class ConfigBuilder {
 
   PortsConfig& c_;
   const std::string& baseDir_;
+  std::size_t warned_ = 0;
 };
+
+enum class FileRead { Read, Missing, Refused };
+
+// The whole file, if it is a regular file within the bound. The open does not wait for a
+// FIFO's writer, and nothing is read from a device.
+FileRead ReadPortsFile(const std::string& path, std::string& text, std::string& refusal) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno != ENXIO) return FileRead::Missing;  // as before: unreadable counts as missing
+    refusal = "Le fichier " + path + " n'est pas un fichier ordinaire.";
+    return FileRead::Refused;
+  }
+  struct stat info {};
+  FileRead outcome = FileRead::Read;
+  if (::fstat(fd, &info) != 0) {
+    outcome = FileRead::Missing;
+  } else if (!S_ISREG(info.st_mode)) {
+    refusal = "Le fichier " + path + " n'est pas un fichier ordinaire.";
+    outcome = FileRead::Refused;
+  } else if (static_cast<std::size_t>(info.st_size) > kMaxPortsFileBytes) {
+    outcome = FileRead::Refused;
+  } else {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        outcome = FileRead::Missing;
+        break;
+      }
+      text.append(buffer, static_cast<std::size_t>(n));
+      if (text.size() > kMaxPortsFileBytes) {  // grown since fstat
+        outcome = FileRead::Refused;
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  if (outcome == FileRead::Refused && refusal.empty()) {
+    refusal = "Le fichier " + path + " fait plus de " + std::to_string(kMaxPortsFileBytes >> 20) +
+              " Mio.";
+  }
+  if (outcome != FileRead::Read) text.clear();
+  return outcome;
+}
 
 }  // namespace
 
@@ -206,18 +279,26 @@ PortsConfig ParsePortsConfig(std::string_view text, const std::string& baseDir) 
     }
     builder.Apply(section, Lower(Trim(line.substr(0, eq))), Trim(line.substr(eq + 1)), lineNo);
   }
+  builder.Finish();
   return config;
 }
 
 PortsConfig LoadPortsConfig(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return PortsConfig{};  // no file: the devices backend with its default names
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  std::string refusal;
+  switch (ReadPortsFile(path, text, refusal)) {
+    case FileRead::Missing: return PortsConfig{};  // the devices backend, its default names
+    case FileRead::Refused: {
+      PortsConfig defaults;
+      defaults.refusal = refusal;
+      return defaults;
+    }
+    case FileRead::Read: break;
+  }
   std::size_t slash = path.rfind('/');
   std::string baseDir = slash == std::string::npos ? "." : path.substr(0, slash);
   if (baseDir.empty()) baseDir = "/";
-  return ParsePortsConfig(text.str(), baseDir);
+  return ParsePortsConfig(text, baseDir);
 }
 
 }  // namespace hwl

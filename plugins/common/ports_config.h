@@ -45,13 +45,24 @@ struct PortsConfig {
   std::array<std::string, 2> lpt{"/dev/parport0", "/dev/parport1"};
   std::array<std::string, 4> com{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
   EmulatorConfig emulator;
-  std::vector<std::string> warnings;  // one line per ignored key or bad value
+  // One line per ignored key or bad value, at most kMaxPortsWarnings and a last one that
+  // counts the others; a value is quoted to at most kMaxQuotedValueBytes bytes.
+  std::vector<std::string> warnings;
+  // Why the file was not read at all (not a regular file, too large), with its path; the
+  // defaults are then in use.
+  std::string refusal;
 };
+
+inline constexpr std::size_t kMaxPortsFileBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kMaxPortsWarnings = 100;
+inline constexpr std::size_t kMaxQuotedValueBytes = 80;
 
 // Parses the text of a ports.ini; a relative LogFile is resolved against baseDir.
 PortsConfig ParsePortsConfig(std::string_view text, const std::string& baseDir);
 
-// Reads the file; a missing file gives the defaults (devices backend, default device names).
+// Reads the file; a missing file gives the defaults (devices backend, default device names),
+// and so does anything but a regular file of at most kMaxPortsFileBytes (with the refusal set),
+// found out without blocking: a FIFO or a device there is never read.
 PortsConfig LoadPortsConfig(const std::string& path);
 
 // Parses a signed integer, decimal or "0x" hexadecimal, with optional blanks around it.

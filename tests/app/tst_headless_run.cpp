@@ -3,6 +3,7 @@
 // the record files read back.
 #include <signal.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
 #include "engine/data_files.h"
+#include "tests/support/odd_files.h"
 
 namespace velnoris {
 namespace {
@@ -303,6 +305,23 @@ TEST_F(Headless, WithoutAPluginNoCaptureStarts) {
   // The closing step ran all the same.
   EXPECT_TRUE(std::regex_search(ReadWhole(Settings()), std::regex("(^|\n)PluginFileName=\r?\n")));
   EXPECT_TRUE(fs::is_directory(folder.Path() + "Records"));
+}
+
+// A settings file too large to be one is told, the run goes on with the defaults (no plug-in),
+// and the closing step leaves the file as it was.
+TEST_F(Headless, ARefusedSettingsFileIsToldAndNotWrittenAtClose) {
+  ASSERT_TRUE(test_support::MakeSparseFile(Settings(), 17 << 20));
+  const ProcessResult r = Run({"--headless", "--seconds", "1"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Le fichier " + Settings() + " fait plus de 16 Mio. Les r\xC3\xA9glages par "
+                       "d\xC3\xA9" "faut sont utilis\xC3\xA9s et le fichier ne sera pas modifi\xC3\xA9."),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("Impossible d'"), std::string::npos) << "the close tried to write: " << r.err;
+  struct stat info {};
+  ASSERT_EQ(::stat(Settings().c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, 17 << 20);
+  EXPECT_EQ(info.st_blocks, 0) << "the file was written";
 }
 
 TEST_F(Headless, WithoutHeadlessOrDisplayItRunsHeadless) {

@@ -21,8 +21,6 @@ namespace {
 
 using test_support::EngineRig;
 
-constexpr double kMarch5Noon = 45356.5;  // 2024-03-05 12:00
-
 // The values of one channel's data lines, in file order.
 std::vector<double> ChannelValues(const std::string& path, int channel) {
   std::ifstream in(path, std::ios::binary);

@@ -1,6 +1,7 @@
 #include "files/app_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "ini_test_support.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/odd_files.h"
 
 namespace velnoris {
 namespace {
@@ -226,6 +228,72 @@ TEST_F(AppSettingsTest, EmptyPluginPathIsWrittenAsKeyAndEqualsSign) {
   WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
   const std::string text = ReadBytes(path);
   EXPECT_NE(text.find("\r\nPluginFileName=\r\nPortLPTToUse="), std::string::npos) << text;
+}
+
+// An editor that saves UTF-8 puts a byte-order mark before the first section.
+TEST_F(AppSettingsTest, ByteOrderMarkBeforeTheFirstSectionHidesNothing) {
+  const std::string path = CopyFixture("settings_byte_order_mark.ini");
+  ReadAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
+  EXPECT_EQ(core_.host.ActivePlugin.PluginFileName, "/opt/velnoris/Miravel.hwl");
+  EXPECT_EQ(core_.settings.PortCOMToUse, 760);
+  EXPECT_EQ(core_.settings.ChartMaxPoints, 500);
+  WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
+  const std::string text = ReadBytes(path);
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF[HWInterface]\r\nPluginFileName=/opt/velnoris/Miravel.hwl\r\n", 0), 0u)
+      << text;
+  EXPECT_EQ(text.find("[HWInterface]", 4), std::string::npos) << "a second section was added";
+  ReadAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
+  EXPECT_EQ(core_.host.ActivePlugin.PluginFileName, "/opt/velnoris/Miravel.hwl");
+}
+
+// A settings file that is no regular file or is too large is told once, gives the defaults,
+// and the close leaves it as it is.
+TEST_F(AppSettingsTest, RefusedFileGivesTheDefaultsAndIsNotWrittenAtClose) {
+  const std::string fifo = PathOf("fifo.ini");
+  ASSERT_TRUE(test_support::MakeFifo(fifo));
+  const std::string large = PathOf("large.ini");
+  ASSERT_TRUE(test_support::MakeSparseFile(large, 17 << 20));
+  const std::string consequence =
+      " Les r\xE9glages par d\xE9" "faut sont utilis\xE9s et le fichier ne sera pas modifi\xE9.";
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {fifo, "Le fichier " + fifo + " n'est pas un fichier ordinaire." + consequence},
+      {large, "Le fichier " + large + " fait plus de 16 Mio." + consequence},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    platform_.messages.clear();
+    core_.settings.CaptureInterval = 7;
+    core_.host.ActivePlugin.PluginFileName = "stale";
+    EXPECT_TRUE(test_support::ReturnsWithinASecond(
+        [&] {
+          ReadAppSettings(c.path, core_.decimalSeparator, core_.settings,
+                          core_.host.ActivePlugin.PluginFileName);
+        },
+        fifo));
+    EXPECT_EQ(core_.settings.FileRefusal, c.message);  // start-up shows it
+    EXPECT_TRUE(core_.settings.FileRefused);
+    ExpectDefaults(core_.settings);
+    EXPECT_EQ(core_.host.ActivePlugin.PluginFileName, "");
+    core_.host.ActivePlugin.PluginFileName = "/opt/velnoris/Miravel.hwl";
+    EXPECT_NO_THROW(WriteAppSettings(c.path, core_.decimalSeparator, core_.settings,
+                                     core_.host.ActivePlugin.PluginFileName));
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  ASSERT_EQ(::stat(large.c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, 17 << 20);
+  EXPECT_EQ(info.st_blocks, 0) << "written to";
+
+  // A readable file later clears the flag, and the close writes again.
+  const std::string path = PathOf("velnoris.ini");
+  ReadAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
+  EXPECT_FALSE(core_.settings.FileRefused);
+  WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
+  EXPECT_EQ(ReadBytes(path), DefaultSettingsText(""));
 }
 
 TEST_F(AppSettingsTest, FailedWriteRaisesTheErrorWithThePath) {

@@ -184,5 +184,18 @@ TEST(DataLineParserTest, ColourAndTitleLines) {
   }
 }
 
+TEST(DataLineParserTest, TitlesAreCutAt1024Bytes) {
+  struct Case { std::size_t length; std::size_t kept; };
+  for (const Case c : {Case{1023, 1023}, Case{1024, 1024}, Case{1025, 1024}, Case{4 << 20, 1024}}) {
+    SCOPED_TRACE(c.length);
+    std::string caption(c.length, 'c');
+    caption[0] = '\xE9';
+    TitleLine title;
+    ASSERT_TRUE(ParseTitleLine("TITLE_  3=" + caption, title));
+    EXPECT_EQ(title.channel, 3);
+    EXPECT_EQ(title.title, caption.substr(0, c.kept));
+  }
+}
+
 }  // namespace
 }  // namespace velnoris::data_file_test

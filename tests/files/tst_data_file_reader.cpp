@@ -294,12 +294,15 @@ TEST_F(DataFileReaderTest, RoundTripKeepsLanesCaptionsAndColours) {
   EXPECT_EQ(ReadBytes(second), ReadBytes(first));
 }
 
-TEST_F(DataFileReaderTest, LineLongerThanOneReadChunkIsReadWhole) {
-  const std::string title(3 * 1024 * 1024 + 17, 'T');
+// The line is read as one (the data line after it is found); the caption keeps its first
+// 1,024 bytes, as every caption read from a file.
+TEST_F(DataFileReaderTest, LineLongerThanOneReadChunkIsReadWholeAndItsCaptionCut) {
+  std::string title(3 * 1024 * 1024 + 17, 'T');
+  title[1] = '\xE9';
   const std::string path = PathOf("long.dat");
   WriteBytes(path, "VELNORIS VER 2.0\r\nTITLE_  9=" + title + "\r\n9;38000.5;0.5;\r\n");
   ReadDataFile(core, path, true);
-  EXPECT_EQ(In(9).Caption, title);
+  EXPECT_TRUE(In(9).Caption == title.substr(0, kMaxCaptionBytes)) << In(9).Caption.size();
   EXPECT_EQ(S(9).Count(), 1u);
 }
 

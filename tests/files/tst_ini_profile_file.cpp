@@ -12,6 +12,7 @@
 
 #include "common/errors.h"
 #include "ini_test_support.h"
+#include "tests/support/odd_files.h"
 
 namespace velnoris {
 namespace {
@@ -445,6 +446,61 @@ TEST_F(IniProfileFileTest, PathThatIsAFolderReadsEmptyAndIsNeverReplaced) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(ReadBytes(path + "/inside"), "keep");
+}
+
+TEST_F(IniProfileFileTest, ByteOrderMarkIsNoPartOfTheFirstLineAndIsKept) {
+  const std::string path = CopyFixture("byte_order_mark.ini");
+  IniProfileFile ini(path, '.');
+  EXPECT_EQ(ini.ReadInteger("Values", "MaxAnalogValues", 64), 12);
+  ini.WriteInteger("Values", "MaxAnalogValues", 13);
+  ini.WriteInteger("Values", "MaxDigitalValues", 5);
+  ini.Save();
+  EXPECT_EQ(ReadBytes(path),
+            "\xEF\xBB\xBF; saved by an editor that marks UTF-8\n[Values]\nMaxAnalogValues=13\n"
+            "MaxDigitalValues=5\n");
+  // A mark anywhere else is text like any other.
+  EXPECT_EQ(Open("[A]\n\xEF\xBB\xBF[B]\nk=1\n").ReadInteger("B", "k", 0), 0);
+}
+
+// Refused files read as empty and are never replaced; what they are is kept.
+TEST_F(IniProfileFileTest, FilesThatAreNoRegularFileOrTooLargeAreRefusedAndNeverReplaced) {
+  const std::string fifo = PathOf("fifo.ini");
+  ASSERT_TRUE(test_support::MakeFifo(fifo));
+  const std::string large = PathOf("large.ini");
+  ASSERT_TRUE(test_support::MakeSparseFile(large, (16 << 20) + 1));
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {fifo, "Le fichier " + fifo + " n'est pas un fichier ordinaire."},
+      {"/dev/zero", "Le fichier /dev/zero n'est pas un fichier ordinaire."},
+      {large, "Le fichier " + large + " fait plus de 16 Mio."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string refusal;
+    int32_t value = 0;
+    bool existed = false;
+    EXPECT_TRUE(test_support::ReturnsWithinASecond(
+        [&] {
+          IniProfileFile ini(c.path, '.');
+          refusal = ini.Refusal();
+          value = ini.ReadInteger("Values", "MaxAnalogValues", 64);
+          existed = ini.FileExisted();
+          ini.WriteInteger("Values", "MaxAnalogValues", 1);
+          EXPECT_THROW(ini.Save(), Error);
+        },
+        fifo));
+    EXPECT_EQ(refusal, c.message);
+    EXPECT_EQ(value, 64);
+    EXPECT_TRUE(existed);
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  ASSERT_EQ(::stat(large.c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, (16 << 20) + 1);
+  EXPECT_EQ(IniProfileFile(CopyFixture("hand_edited.ini"), '.').Refusal(), "");
 }
 
 TEST_F(IniProfileFileTest, UnreadableFileIsNotReplacedByTheFewKeysWritten) {

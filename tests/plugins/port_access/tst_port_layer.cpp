@@ -10,6 +10,7 @@
 
 #include "device_backend.h"
 #include "fake_ioctl_layer.h"
+#include "once_per_process.h"
 #include "port_access.h"
 #include "port_layer.h"
 
@@ -95,6 +96,55 @@ TEST_F(PortLayerTest, SerialDeviceHeldInTheEmulator) {
   StartEmulator("ComAvailable=0\n");
   EXPECT_FALSE(PortOpenSerialDevice(0x3F8));
   EXPECT_FALSE(PortSerialDeviceHeld());
+}
+
+// The file is read at every plug-in load; its warnings are told the first time only.
+TEST_F(PortLayerTest, EachWarningAndRefusalIsToldOnceInARun) {
+  const std::string bad = WriteIni("[Emulator]\nLptStatus=0x" + std::string(5000, 'F') + "\n");
+  ::testing::internal::CaptureStderr();
+  PortLayerRestart(bad.c_str());
+  PortLayerRestart(bad.c_str());
+  std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, bad + ": line 2: ignored value \"0x" + std::string(78, 'F') +
+                      "\"... (5002 bytes) of lptstatus\n");
+  // A changed file has warnings of its own.
+  const std::string other = WriteIni("[Emulator]\nComDevice=modem\n", "other.ini");
+  ::testing::internal::CaptureStderr();
+  PortLayerRestart(other.c_str());
+  PortLayerRestart(bad.c_str());
+  PortLayerRestart(other.c_str());
+  told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, other + ": line 2: ignored value \"modem\" of comdevice\n");
+
+  ::testing::internal::CaptureStderr();
+  PortLayerRestart("/dev/zero");
+  PortLayerRestart("/dev/zero");
+  told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, "Le fichier /dev/zero n'est pas un fichier ordinaire.\n");
+}
+
+TEST_F(PortLayerTest, FirstTimeInProcessIgnoresWhatAParentRemembered) {
+  EXPECT_TRUE(FirstTimeInProcess("a text of this test"));
+  EXPECT_FALSE(FirstTimeInProcess("a text of this test"));
+  EXPECT_TRUE(FirstTimeInProcess("another text of this test"));
+  const char* told = std::getenv("VELNORIS_PORTS_TOLD");
+  ASSERT_NE(told, nullptr);
+  const std::string saved = told;
+  // What another process (the parent that started this one) told does not count here.
+  ::setenv("VELNORIS_PORTS_TOLD", ("1" + saved).c_str(), 1);
+  EXPECT_TRUE(FirstTimeInProcess("a text of this test"));
+  EXPECT_FALSE(FirstTimeInProcess("a text of this test"));
+}
+
+// A full disk under the access log: said once, and the accesses go on.
+TEST_F(PortLayerTest, AccessLogWriteErrorIsToldOnce) {
+  ::testing::internal::CaptureStderr();
+  StartEmulator("LogFile=/dev/full\nLptStatus=0x78\n");
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(PortReadByte(0x379), 0x78);
+  StartEmulator("LogFile=/dev/full\nLptStatus=0x78\n");
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(PortReadByte(0x379), 0x78);
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, "ports.ini: cannot write to the access log /dev/full: No space left on device\n");
 }
 
 TEST_F(PortLayerTest, EnvironmentNamesThePortsFile) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ports_config.h"
+#include "tests/support/odd_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace hwl {
 namespace {
@@ -105,6 +109,74 @@ TEST(PortsConfigText, AdcInputKeysBeyondTheElevenAreUnknown) {
   PortsConfig c = ParsePortsConfig("[Emulator]\nAdcInput11=5\nAdcInput-1=5\nAdcInputX=5\n", "/x");
   EXPECT_TRUE(c.warnings.empty());
   for (const AdcInputSource& in : c.emulator.adcInputs) EXPECT_EQ(in.code, 0);
+}
+
+TEST(PortsConfigText, SineParametersMustBeFiniteNumbers) {
+  for (const char* value : {"sine:inf,1,1", "sine:512,nan,1", "sine:512,1,inf", "sine:1e400,1,1",
+                            "sine:-INF,1,1", "sine:512,400,NaN", "sine:512,400,0"}) {
+    SCOPED_TRACE(value);
+    PortsConfig c = ParsePortsConfig(std::string("[Emulator]\nAdcInput3=") + value + "\n", "/x");
+    EXPECT_FALSE(c.emulator.adcInputs[3].sine);
+    EXPECT_EQ(c.emulator.adcInputs[3].code, 0);
+    ASSERT_EQ(c.warnings.size(), 1u);
+    EXPECT_NE(c.warnings[0].find(value), std::string::npos) << c.warnings[0];
+  }
+  EXPECT_TRUE(ParsePortsConfig("[Emulator]\nAdcInput3=sine:5e2,-4e2,1e-3\n", "/x").emulator.adcInputs[3].sine);
+}
+
+TEST(PortsConfigText, WarningsQuoteAtMost80BytesAndStopAfterAHundred) {
+  const std::string huge(10 << 20, 'x');
+  PortsConfig c = ParsePortsConfig("[Emulator]\nLptStatus=" + huge + "\n", "/x");
+  ASSERT_EQ(c.warnings.size(), 1u);
+  EXPECT_EQ(c.warnings[0], "line 2: ignored value \"" + std::string(80, 'x') + "\"... (" +
+                               std::to_string(huge.size()) + " bytes) of lptstatus");
+  const std::string exact(80, 'y');
+  EXPECT_EQ(ParsePortsConfig("[Emulator]\nLptStatus=" + exact + "\n", "/x").warnings.at(0),
+            "line 2: ignored value \"" + exact + "\" of lptstatus");
+
+  // A key is known and short, or left alone without a word.
+  c = ParsePortsConfig("[Ports]\n" + std::string(300, 'k') + "=\nCOM2=\n[Emulator]\n" +
+                           std::string(300, 'e') + "=\n", "/x");
+  EXPECT_EQ(c.warnings, std::vector<std::string>{"line 3: ignored value \"\" of com2"});
+
+  std::string manyBad;
+  for (int i = 0; i < 1000; ++i) manyBad += "no equals sign\n";
+  c = ParsePortsConfig(manyBad, "/x");
+  ASSERT_EQ(c.warnings.size(), kMaxPortsWarnings + 1);
+  EXPECT_EQ(c.warnings[kMaxPortsWarnings - 1], "line 100: line without \"=\" ignored");
+  EXPECT_EQ(c.warnings.back(), "900 more lines ignored");
+}
+
+// Each of these stands for a hostile VELNORIS_PORTS_FILE: the defaults, at once, with a reason.
+TEST(PortsConfigFile, AnythingButARegularFileWithin16MiBIsRefusedAtOnce) {
+  velnoris::test_support::TempFolder folder("ports_cfg");
+  const std::string fifo = folder.PathOf("fifo.ini");
+  ASSERT_TRUE(velnoris::test_support::MakeFifo(fifo));
+  const std::string large = folder.PathOf("large.ini");
+  ASSERT_TRUE(velnoris::test_support::MakeSparseFile(large, 17 << 20));
+  const std::string dir = folder.PathOf("folder.ini");
+  std::filesystem::create_directory(dir);
+  const struct {
+    std::string path;
+    std::string refusal;
+  } cases[] = {
+      {fifo, "Le fichier " + fifo + " n'est pas un fichier ordinaire."},
+      {"/dev/zero", "Le fichier /dev/zero n'est pas un fichier ordinaire."},
+      {dir, "Le fichier " + dir + " n'est pas un fichier ordinaire."},
+      {large, "Le fichier " + large + " fait plus de 16 Mio."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    PortsConfig config;
+    config.backend = BackendKind::Emulator;
+    EXPECT_TRUE(velnoris::test_support::ReturnsWithinASecond(
+        [&] { config = LoadPortsConfig(c.path); }, fifo));
+    EXPECT_EQ(config.refusal, c.refusal);
+    EXPECT_EQ(config.backend, BackendKind::Devices);
+    EXPECT_EQ(config.com[0], "/dev/ttyS0");
+    EXPECT_TRUE(config.warnings.empty());
+  }
+  EXPECT_EQ(LoadPortsConfig(kFixtures + "/crlf_endings.ini").refusal, "");
 }
 
 struct IntegerCase {
