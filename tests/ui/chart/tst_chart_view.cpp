@@ -80,6 +80,7 @@ class ChartViewTest : public QObject {
   void repaintsWhenTheStoreChanges() {
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+    QTRY_COMPARE_WITH_TIMEOUT(f.view.LastFrame().legendTotal, 128, 5000);  // the first paint is done
     QTest::qWait(50);
     PaintCounter counter;
     f.view.installEventFilter(&counter);
