@@ -12,6 +12,7 @@ EnvelopeResult BuildEnvelope(const Series& series, std::size_t lo, std::size_t h
   EnvelopeColumn* col = nullptr;  // the column being filled
   double boundary = 0.0;          // points from this time on belong to a later column
   std::size_t lowAt = 0, highAt = 0;
+  const double daysPerColumn = 1.0 / map.columnsPerDay;
   auto close = [&] {
     if (col != nullptr) col->lowFirst = lowAt <= highAt;
   };
@@ -26,7 +27,7 @@ EnvelopeResult BuildEnvelope(const Series& series, std::size_t lo, std::size_t h
       int c = map.ColumnOf(p.x);
       if (col != nullptr && c <= col->column) c = std::min(col->column + 1, map.columns - 1);
       boundary = c + 1 >= map.columns ? std::numeric_limits<double>::infinity()
-                                      : map.x0 + (c + 0.5) / map.columnsPerDay;
+                                      : map.x0 + (c + 0.5) * daysPerColumn;
       col = &out[r.count++];
       *col = EnvelopeColumn{c, p.y, p.y, p.y, p.y, p.color, p.color, true};
       lowAt = highAt = i;

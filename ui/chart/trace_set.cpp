@@ -169,7 +169,8 @@ void TraceSet::Prepare(const ChartSeries& series, AxisRange x, const QRect& plot
     pass.drawn = true;
     pass.lo = s.LowerBound(x.min);
     pass.hi = UpperIndex(s, x.max);
-    pass.envelope = options.useEnvelope && pass.hi - pass.lo > static_cast<std::size_t>(columns_);
+    // Up to two points per column, drawing every point costs no more than the envelope would.
+    pass.envelope = options.useEnvelope && pass.hi - pass.lo > 2 * static_cast<std::size_t>(columns_);
     anyEnvelope = anyEnvelope || pass.envelope;
     points += pass.hi - pass.lo;
   }
