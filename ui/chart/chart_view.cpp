@@ -125,10 +125,10 @@ void ChartView::ZoomReset() {
 }
 
 void ChartView::SetZoomSwitch(bool ticked) {
-  const bool resets = !ticked;
   zoom_.SetZoomSwitch(ticked);
-  if (!ticked) drag_ = Drag::None;
-  if (resets) AfterZoomChange();
+  if (ticked) return;
+  drag_ = Drag::None;  // a drag under way ends with the permission
+  AfterZoomChange();   // unticking has reset the zoom
 }
 
 QString ChartView::ZoomInHint() const { return FromCp1252(zoom_.ZoomInHintText()); }
