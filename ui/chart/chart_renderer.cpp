@@ -56,7 +56,6 @@ QPen CosmeticPen(const QColor& color) {
   return pen;
 }
 
-
 // Data to device pixels over the plot.
 struct Mapping {
   double left = 0, bottom = 0, kx = 0, ky = 0, xmin = 0, ymin = 0;

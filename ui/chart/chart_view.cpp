@@ -13,6 +13,9 @@ namespace velnoris::chart {
 
 namespace {
 constexpr int kFrameMs = 16;      // one screen frame at 60 Hz
+// A slow paint (a small machine, a huge window) waits this many times its own length before
+// the next, so that repainting never takes more than about a third of a capture's time.
+constexpr qint64 kPaintShare = 2;
 constexpr int kClickSlopPx = 3;   // a drag shorter than this is a click
 constexpr int kWheelEntries = 3;  // legend entries scrolled per wheel notch
 
@@ -33,7 +36,9 @@ ChartView::ChartView(const velnoris::ChartSeries& series, QWidget* parent)
 void ChartView::RequestRepaint() { dirty_ = true; }
 
 void ChartView::RepaintIfChanged() {
-  if (dirty_ || series_.Revision() != paintedRevision_) update();
+  if (!dirty_ && series_.Revision() == paintedRevision_) return;
+  if (sincePaint_.isValid() && sincePaint_.elapsed() < kPaintShare * lastPaintMs_) return;
+  update();
 }
 
 void ChartView::showEvent(QShowEvent* event) {
@@ -51,6 +56,8 @@ void ChartView::Render(QPainter& painter, const QRect& target) const {
 }
 
 void ChartView::paintEvent(QPaintEvent*) {
+  QElapsedTimer paintTime;
+  paintTime.start();
   paintedRevision_ = series_.Revision();
   dirty_ = false;
   // Drawn into an image first: an image is drawn in parallel bands, a widget by one painter.
@@ -75,6 +82,8 @@ void ChartView::paintEvent(QPaintEvent*) {
     painter.drawRect(QRect(dragStart_, dragNow_).normalized());
   }
   UpdateDescription();
+  lastPaintMs_ = paintTime.elapsed();
+  sincePaint_.start();
 }
 
 void ChartView::UpdateDescription() {
@@ -116,10 +125,10 @@ void ChartView::ZoomReset() {
 }
 
 void ChartView::SetZoomSwitch(bool ticked) {
-  const bool resets = !ticked;
   zoom_.SetZoomSwitch(ticked);
-  if (!ticked) drag_ = Drag::None;
-  if (resets) AfterZoomChange();
+  if (ticked) return;
+  drag_ = Drag::None;  // a drag under way ends with the permission
+  AfterZoomChange();   // unticking has reset the zoom
 }
 
 QString ChartView::ZoomInHint() const { return FromCp1252(zoom_.ZoomInHintText()); }

@@ -2,6 +2,7 @@
 // The chart widget of the main window: draws the series store through RenderChart, repaints at
 // most once per screen frame when the store changed, and carries the zoom commands, the zoom
 // switch, mouse zoom (left-button rectangle) and pan (right button), and the legend click.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -82,6 +83,8 @@ class ChartView : public QWidget {
   QImage canvas_;  // the last paint, kept to be drawn again at the next (same size: no allocation)
   QTimer frameTimer_;
   bool dirty_ = true;
+  QElapsedTimer sincePaint_;  // started at the end of each paint
+  qint64 lastPaintMs_ = 0;
   uint64_t paintedRevision_ = 0;
   Drag drag_ = Drag::None;
   QPoint dragStart_, dragNow_;

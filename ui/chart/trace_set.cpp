@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "ui/chart/column_runs.h"
 #include "ui/chart/envelope.h"
 #include "ui/chart/system_colors.h"
 #include "ui/chart/trace_builder.h"
@@ -28,6 +29,11 @@ std::vector<EnvelopeColumn>& EnvelopeStore() {
 
 std::vector<QPointF>& PolylineBuffer() {
   thread_local std::vector<QPointF> buffer;
+  return buffer;
+}
+
+std::vector<QLineF>& LineBuffer() {
+  thread_local std::vector<QLineF> buffer;
   return buffer;
 }
 
@@ -74,43 +80,72 @@ void DrawPoints(TraceBuilder& out, const Series& s, std::size_t start, std::size
   }
 }
 
-// Each column as its first point, its low and high in time order and its last point, joined to
-// the points just outside the range. Values are rounded to whole pixel rows, as the aliased
-// drawing of the points would place them.
-void DrawEnvelope(TraceBuilder& out, const Series& s, std::size_t lo, std::size_t hi,
-                  const EnvelopeColumn* columns, std::size_t count, const Mapping& map,
-                  std::size_t& visited) {
-  bool havePrevious = false;
-  double previousY = 0;
-  if (lo > 0) {
-    const SeriesPoint& p = s.Point(lo - 1);
-    ++visited;
-    if (std::isfinite(p.y)) {
-      out.MoveTo(map.At(p));
-      previousY = map.Py(p.y);
-      havePrevious = true;
-    }
-  }
+// One envelope column's rows: the run from its highest to its lowest value, its first and last.
+struct ColumnRows {
+  int x = 0, top = 0, bottom = 0, first = 0, last = 0;
+  uint32_t firstColor = 0, color = 0;
+};
+
+// A series summarised per column, drawn as one vertical run of rows per column. Between two
+// neighbouring columns the join of a line lights, in each, the rows up to half-way to the
+// other's point; that of a stair lights the previous level in the later column. Columns that
+// are not neighbours (a gap in time) and the points just outside the range are joined by lines.
+void DrawEnvelope(TraceBuilder& lines, ColumnRuns& runs, const Series& s, std::size_t lo,
+                  std::size_t hi, const EnvelopeColumn* columns, std::size_t count,
+                  const Mapping& map, const QRect& plot, std::size_t& visited) {
+  if (count == 0) return;
+  // Rows are kept a little outside the plot: a run is vertical, so clamping it changes nothing
+  // that shows.
+  const double rowMin = plot.top() - 2, rowMax = plot.bottom() + 2;
+  auto rowOf = [&](double y) { return static_cast<int>(std::clamp(std::floor(map.Py(y)), rowMin, rowMax)); };
+  auto centre = [](int x, int row) { return QPointF(x + 0.5, row + 0.5); };
+  const bool stairs = s.Stairs;
+  ColumnRows pending;
   for (std::size_t k = 0; k < count; ++k) {
     const EnvelopeColumn& c = columns[k];
-    const double x = map.left + c.column + 0.5;
-    const QPointF first(x, map.Row(c.first));
-    if (havePrevious) StepTo(out, s.Stairs, previousY, first, ResolveColorBgr(c.firstColor));
-    else out.MoveTo(first);
-    previousY = first.y();
-    if (c.low != c.high) {
-      const uint32_t color = ResolveColorBgr(c.lastColor);
-      out.LineTo(QPointF(x, map.Row(c.lowFirst ? c.low : c.high)), color);
-      out.LineTo(QPointF(x, map.Row(c.lowFirst ? c.high : c.low)), color);
-      previousY = map.Row(c.last);
-      out.LineTo(QPointF(x, previousY), color);
+    ColumnRows here{static_cast<int>(map.left) + c.column, rowOf(c.high), rowOf(c.low), rowOf(c.first),
+                    rowOf(c.last), ResolveColorBgr(c.firstColor), ResolveColorBgr(c.lastColor)};
+    if (k == 0) {
+      if (lo > 0) {
+        const SeriesPoint& p = s.Point(lo - 1);
+        ++visited;
+        if (std::isfinite(p.y)) {
+          lines.MoveTo(map.At(p));
+          StepTo(lines, stairs, map.Py(p.y), centre(here.x, here.first), here.firstColor);
+          lines.Flush();
+        }
+      }
+    } else if (here.x == pending.x + 1) {
+      const int a = pending.last, b = here.first;
+      if (stairs) {
+        here.top = std::min(here.top, a);
+        here.bottom = std::max(here.bottom, a);
+      } else if (a != b) {
+        const int half = a + (b - a) / 2;  // the previous column's side of the half-way row
+        const int next = half + (b > a ? 1 : -1);
+        pending.top = std::min(pending.top, half);
+        pending.bottom = std::max(pending.bottom, half);
+        here.top = std::min(here.top, next);
+        here.bottom = std::max(here.bottom, next);
+      }
+      runs.Add(pending.x, pending.top, pending.bottom, pending.color);
+    } else {
+      runs.Add(pending.x, pending.top, pending.bottom, pending.color);
+      lines.MoveTo(centre(pending.x, pending.last));
+      StepTo(lines, stairs, pending.last + 0.5, centre(here.x, here.first), here.firstColor);
+      lines.Flush();
     }
-    havePrevious = true;
+    pending = here;
   }
+  runs.Add(pending.x, pending.top, pending.bottom, pending.color);
   if (hi < s.Count()) {
     const SeriesPoint& p = s.Point(hi);
     ++visited;
-    if (havePrevious && std::isfinite(p.y)) StepTo(out, s.Stairs, previousY, map.At(p), ResolveColorBgr(p.color));
+    if (std::isfinite(p.y)) {
+      lines.MoveTo(centre(pending.x, pending.last));
+      StepTo(lines, stairs, pending.last + 0.5, map.At(p), ResolveColorBgr(p.color));
+      lines.Flush();
+    }
   }
 }
 
@@ -169,7 +204,8 @@ void TraceSet::Prepare(const ChartSeries& series, AxisRange x, const QRect& plot
     pass.drawn = true;
     pass.lo = s.LowerBound(x.min);
     pass.hi = UpperIndex(s, x.max);
-    pass.envelope = options.useEnvelope && pass.hi - pass.lo > static_cast<std::size_t>(columns_);
+    // Up to two points per column, drawing every point costs no more than the envelope would.
+    pass.envelope = options.useEnvelope && pass.hi - pass.lo > 2 * static_cast<std::size_t>(columns_);
     anyEnvelope = anyEnvelope || pass.envelope;
     points += pass.hi - pass.lo;
   }
@@ -209,6 +245,7 @@ void TraceSet::DrawBand(QPainter& painter, const ChartSeries& series, AxisRange 
   const Mapping map(plot_, x_, y);
   const QRectF guard = QRectF(plot_).adjusted(-plot_.width(), -plot_.height(), plot_.width(), plot_.height());
   TraceBuilder out(painter, PolylineBuffer(), guard, penWidth);
+  ColumnRuns runs(painter, LineBuffer(), penWidth);
   const EnvelopeColumn* store = envelope_;
   for (int c = 0; c < kSeriesCount; ++c) {
     const Pass& pass = passes_[static_cast<std::size_t>(c)];
@@ -219,8 +256,10 @@ void TraceSet::DrawBand(QPainter& painter, const ChartSeries& series, AxisRange 
     const double top = map.Py(pass.drawHigh) - 1, bottom = map.Py(pass.drawLow) + 1;
     if (bottom < bandTop || top > bandBottom) continue;
     if (pass.envelope) {
-      DrawEnvelope(out, s, pass.lo, pass.hi, store + static_cast<std::size_t>(c) * static_cast<std::size_t>(columns_),
-                   pass.columnCount, map, visited);
+      DrawEnvelope(out, runs, s, pass.lo, pass.hi,
+                   store + static_cast<std::size_t>(c) * static_cast<std::size_t>(columns_),
+                   pass.columnCount, map, plot_, visited);
+      runs.Flush();
     } else {
       // One point either side of the range, so that the trace reaches the plot's edges.
       const std::size_t start = pass.lo > 0 ? pass.lo - 1 : 0;

@@ -1,7 +1,11 @@
 // The chart drawing: traces in their lanes and colours, stairs, hidden series, the envelope of
 // long series against drawing every point, the points a zoomed paint reads, the legend layout,
 // the axis labels, and drawing on a device other than an image.
+#include <QBuffer>
 #include <QPicture>
+#include <QPrinter>
+#include <QSvgGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
@@ -338,6 +342,42 @@ class ChartRenderTest : public QObject {
     QVERIFY(Count(image, frame.plot, RgbOf(test_support::kLime)) >= frame.plot.width() / 2);
     QVERIFY(Count(image, frame.plot, RgbOf(test_support::kBlue)) >= frame.plot.width() / 2);
     QVERIFY(Count(image, frame.legend, qRgb(192, 192, 192)) > frame.legend.width() * frame.legend.height() / 2);
+  }
+
+  void drawsOnVectorDevices() {
+    ChartSeries series;
+    TwoInputs(series, 60);
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setSize(QSize(800, 500));
+    generator.setViewBox(QRect(0, 0, 800, 500));
+    ChartFrame frame;
+    {
+      QPainter painter(&generator);
+      RenderChart(painter, QRect(0, 0, 800, 500), series, {}, &frame);
+    }
+    const QString text = QString::fromUtf8(svg.data());
+    QVERIFY(frame.hasRanges);
+    QVERIFY(text.contains(QStringLiteral("Entrée_D1")));        // legend titles as text
+    QVERIFY(text.contains(QStringLiteral("12/03/24-14:05:")));  // time labels
+    QVERIFY(text.contains(QStringLiteral("polyline")));         // traces as lines
+    QVERIFY(text.contains(QStringLiteral("#00ff00"), Qt::CaseInsensitive));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("chart.pdf")));
+    {
+      QPainter painter(&printer);
+      RenderChart(painter, painter.viewport(), series, {}, &frame);
+    }
+    QVERIFY(frame.hasRanges);
+    // Sizes follow the resolution: the plot takes the page as it takes a window.
+    QVERIFY(frame.plot.width() > frame.target.width() / 2);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("chart.pdf"))).size() > 1000);
   }
 
   void emptyChartDrawsFrameOnly() {

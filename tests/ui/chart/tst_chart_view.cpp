@@ -77,9 +77,28 @@ class ChartViewTest : public QObject {
     QVERIFY(!f.view.ViewState().zoomed);
   }
 
+  void wheelScrollsAnOverfullLegend() {
+    velnoris::ChartSeries series;
+    test_support::FillLikeCapture(series, 50, 0.01);
+    ChartView view(series);
+    view.resize(640, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.repaint();
+    QVERIFY(view.LastFrame().legendShown < 128);
+    const QPoint over = view.LastFrame().legend.center();
+    QWheelEvent down(over, view.mapToGlobal(over), {}, QPoint(0, -120), Qt::NoButton, {},
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &down);
+    view.repaint();
+    QCOMPARE(view.LastFrame().legendFirst, 3);
+    QCOMPARE(view.LastFrame().entries[0].channel, 3);
+  }
+
   void repaintsWhenTheStoreChanges() {
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+    QTRY_COMPARE_WITH_TIMEOUT(f.view.LastFrame().legendTotal, 128, 5000);  // the first paint is done
     QTest::qWait(50);
     PaintCounter counter;
     f.view.installEventFilter(&counter);

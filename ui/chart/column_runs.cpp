@@ -1,0 +1,68 @@
+#include "ui/chart/column_runs.h"
+
+#include <QColor>
+
+namespace velnoris::chart {
+
+namespace {
+constexpr std::size_t kBufferLines = 2048;
+}
+
+ColumnRuns::ColumnRuns(QPainter& painter, std::vector<QLineF>& buffer, qreal penWidth)
+    : painter_(painter), buffer_(buffer) {
+  if (buffer_.size() < kBufferLines) buffer_.resize(kBufferLines);
+  pen_.setWidthF(penWidth);
+  pen_.setCosmetic(penWidth <= 1.0);
+  pen_.setCapStyle(Qt::SquareCap);  // the end pixels of a run are lit too
+}
+
+void ColumnRuns::Add(int x, int top, int bottom, uint32_t colorBgr) {
+  if (top == bottom) {
+    if (hasRow_ && rowY_ == top && rowX1_ + 1 == x && rowColor_ == colorBgr) {
+      rowX1_ = x;
+      return;
+    }
+    EmitRow();
+    hasRow_ = true;
+    rowY_ = top;
+    rowX0_ = rowX1_ = x;
+    rowColor_ = colorBgr;
+    return;
+  }
+  EmitRow();
+  Push(QLineF(x + 0.5, top + 0.5, x + 0.5, bottom + 0.5), colorBgr);
+}
+
+void ColumnRuns::EmitRow() {
+  if (!hasRow_) return;
+  hasRow_ = false;
+  // A lone pixel as a short line inside it: a line of no length is lit unreliably at the edge
+  // of a clip.
+  const double left = rowX0_ == rowX1_ ? rowX0_ + 0.25 : rowX0_ + 0.5;
+  const double right = rowX0_ == rowX1_ ? rowX1_ + 0.75 : rowX1_ + 0.5;
+  Push(QLineF(left, rowY_ + 0.5, right, rowY_ + 0.5), rowColor_);
+}
+
+void ColumnRuns::Push(const QLineF& line, uint32_t colorBgr) {
+  if (count_ > 0 && colorBgr != color_) DrawPending();
+  color_ = colorBgr;
+  buffer_[count_++] = line;
+  if (count_ == buffer_.size()) DrawPending();
+}
+
+void ColumnRuns::DrawPending() {
+  if (count_ > 0) {
+    pen_.setColor(QColor(static_cast<int>(color_ & 0xFF), static_cast<int>(color_ >> 8 & 0xFF),
+                         static_cast<int>(color_ >> 16 & 0xFF)));
+    painter_.setPen(pen_);
+    painter_.drawLines(buffer_.data(), static_cast<int>(count_));
+  }
+  count_ = 0;
+}
+
+void ColumnRuns::Flush() {
+  EmitRow();
+  DrawPending();
+}
+
+}  // namespace velnoris::chart
