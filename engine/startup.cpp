@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/paths.h"
+#include "common/stale_temp_files.h"
 #include "engine/alarm_detection.h"
 #include "engine/auto_record.h"
 #include "engine/capture_loop.h"
@@ -50,6 +51,10 @@ void StartUpBeforeWindows(Core& core, const std::string& programFile) {
     // Reports its own failure; start-up goes on either way.
     ForceFolderPath(model.RecordsDir, [&core](const std::string& text) { core.platform.ShowMessage(text); });
   }
+
+  // Temporary files left by a write that a crash or a kill interrupted (their writer is gone).
+  RemoveStaleTempFiles(model.ProgramDir);
+  RemoveStaleTempFiles(model.RecordsDir);
 
   model.ConfigFileName.clear();
   model.ConfigModified = false;

@@ -1,4 +1,7 @@
 // The start-up order without windows and the closing step, in a program folder of the test's.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -166,6 +169,33 @@ TEST_F(StartUp, ClosingWritesTheSettingsAndKeepsUnknownSections) {
   EXPECT_EQ(other.settings.CaptureInterval, 250);
   EXPECT_EQ(other.host.ActivePlugin.PluginFileName, core.host.ActivePlugin.PluginFileName);
   EXPECT_NE(ReadWhole(folder.Path() + "velnoris.ini").find("Key=kept"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velnoris
+
+namespace velnoris {
+namespace {
+
+// A write interrupted by a crash or a kill leaves its temporary file; the next start removes
+// those of writers that are gone, in the program folder and the records folder, and nothing else.
+TEST_F(StartUp, StaleTemporaryFilesOfDeadWritersAreRemoved) {
+  std::filesystem::create_directories(folder.Path() + "Records");
+  // A process id that no process has: one of a child that has ended and been reaped.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child);
+  const std::string own = std::to_string(::getpid());
+  const std::vector<std::string> stale = {folder.Path() + ".velnoris.ini." + dead + ".aB3xYz",
+                                          folder.Path() + "Records/.05_03_2024_0001.dat." + dead + ".Qw12Er"};
+  const std::vector<std::string> kept = {folder.Path() + ".velnoris.ini." + own + ".aB3xYz",
+                                         folder.Path() + "Records/notes.dat." + dead + ".Qw12Er"};
+  for (const auto& path : stale) std::ofstream(path) << "partial";
+  for (const auto& path : kept) std::ofstream(path) << "mine";
+  RunStartUp(core, ProgramFile());
+  for (const auto& path : stale) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  for (const auto& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
 }
 
 }  // namespace
