@@ -8,6 +8,7 @@
 #include "engine/core.h"
 #include "engine/startup.h"
 #include "host/plugin_isolation.h"
+#include "ui/main/chart_output_commands.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/stop_signals.h"
 #include "ui/platform/core_text.h"
@@ -76,6 +77,7 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
   QApplication::setWindowIcon(QIcon(PathFromCore(core.channels.ProgramDir + "velnoris.svg")));
 
   LongLivedWindows windows(main, core);
+  BindChartOutputCommands(main, core);
   ProgressWindowSink progressSink(windows.progress);
   platform.SetProgressSink(&progressSink);
   RestoreAllFormsPlacement(core.channels.SettingsFile);
