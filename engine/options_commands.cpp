@@ -23,9 +23,10 @@ const TPluginEntry* RowOf(const Core& core, int row) {
 bool LoadAndBind(Core& core, const std::string& fileName) {
   PluginHost& host = core.host;
   if (!LoadPlugin(host, core, fileName)) return false;
+  const std::string loaded = ExtractFileName(host.ActivePlugin.PluginFileName);
   BindEntryPoints(host);
   if (!host.ActivePlugin.Loaded)
-    throw Error("Le plugin " + fileName +
+    throw Error("Le plugin " + loaded +
                 " a provoqu\xE9 une erreur pendant la lecture de sa description.");
   return true;
 }
