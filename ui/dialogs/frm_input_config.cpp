@@ -247,6 +247,7 @@ void TfmInputConfig::BuildRightSide(QWidget* client) {
   lblInputActive2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   pnlInput_ = LoweredPanel(client, "pnlInput", area);
+  pnlInput_->setAutoFillBackground(true);  // it hides the availability texts behind it
   pnlValues_ = BuildValuesPanel(pnlInput_);
   pnlStatus_ = BuildStatusPanel(pnlInput_);
 
