@@ -11,12 +11,15 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/channel_model.h"
 #include "engine/core.h"
+#include "engine/plugin_activation.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/temp_folder.h"
 #include "ui/dialogs/color_combo_box.h"
 #include "ui/dialogs/frm_input_config.h"
 #include "ui/widgets/kv_commutator.h"
@@ -332,6 +335,33 @@ class TestFrmInputConfig : public QObject {
       QCOMPARE(rig.core.channels.Inputs[0].Caption, std::string("Entr\xE9" "e 0+"));
       if (way == 0 || way == 3) QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
+  }
+
+  void readButtonsShowTheValueOfTheMoment() {
+    test_support::TempFolder folder;
+    std::filesystem::copy_file(VELNORIS_BIN_DIR "/_Simulation.hwl", folder.PathOf("_Simulation.hwl"));
+    Rig rig;
+    rig.core.channels.ProgramDir = folder.Path();
+    ActivatePlugin(rig.core, folder.PathOf("_Simulation.hwl"));
+    QVERIFY(rig.core.host.ActivePlugin.Loaded);
+    rig.core.channels.Inputs[0].ActualValue = -1.0;  // no simulated value is negative
+    const auto before = rig.core.channels.Inputs;
+    TfmInputConfig dialog(rig.core);
+    dialog.show();
+    QLineEdit* value = Child<QLineEdit>(dialog, "edActualValue");
+    QCOMPARE(value->text(), QStringLiteral("-1.000"));
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnReadActualValue"), Qt::LeftButton);
+    bool isNumber = false;
+    const double read = value->text().toDouble(&isNumber);
+    QVERIFY2(isNumber && read >= 0.0, qPrintable(value->text()));
+    QCOMPARE(value->text().section(QLatin1Char('.'), 1).size(), 3);
+    PressSwitch(*dialog.Matrix(), 4, 0);
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnReadActualState"), Qt::LeftButton);
+    const QString state = Child<QLineEdit>(dialog, "edActualStatus")->text();
+    QVERIFY2(state == QLatin1String("ON") || state == QLatin1String("OFF"), qPrintable(state));
+    QVERIFY(rig.core.channels.Inputs == before);  // shown only
+    QVERIFY(!rig.core.channels.ConfigModified);
+    QVERIFY(rig.platform.errorBoxes.empty());
   }
 
   void everyControlIsReachableWithTab() {
