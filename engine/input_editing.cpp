@@ -1,0 +1,110 @@
+#include "engine/input_editing.h"
+
+#include <optional>
+
+#include "common/errors.h"
+#include "common/number_format.h"
+#include "engine/core.h"
+#include "host/plugin_registry.h"
+
+namespace velnoris {
+
+std::string GroupLineName(int line) {
+  return IsAnalogLine(line) ? StrPrintf("A%d", line + 1) : StrPrintf("D%d", line - 3);
+}
+
+InputEdit InputEditOf(const ChannelModel& model, int line, int channel) {
+  const TInput& input = model.Inputs[static_cast<std::size_t>(channel)];
+  InputEdit edit;
+  edit.groupCaption = model.Groups[static_cast<std::size_t>(line)].Caption;
+  edit.inputEnabled = input.InputEnabled != 0;
+  edit.caption = input.Caption;
+  edit.startAlarmEnabled = input.StartAlarmEnabled != 0;
+  edit.endAlarmEnabled = input.EndAlarmEnabled != 0;
+  edit.lineColor = input.LineColor;
+  edit.nominalStateIsOn = input.NominalStateIsOn != 0;
+  if (IsAnalogLine(line)) {
+    edit.canFullScaleText = FormatFixedDecimals(input.CANFullScale, 3);
+    edit.minLimitText = FormatFixedDecimals(input.MinLimit, 3);
+    edit.maxLimitText = FormatFixedDecimals(input.MaxLimit, 3);
+  }
+  return edit;
+}
+
+double ParseTypedFloat(std::string_view text, char decimalSeparator) {
+  const std::string normalized =
+      NormalizeDecimalSeparator(text.empty() ? std::string_view("0.0") : text, decimalSeparator);
+  const std::optional<double> value = ParseFloat(normalized, decimalSeparator);
+  if (!value) throw Error("'" + normalized + "' n'est pas une valeur en virgule flottante correcte");
+  return *value;
+}
+
+void StoreInputEdit(ChannelModel& model, int line, int channel, const InputEdit& edit,
+                    char decimalSeparator) {
+  model.Groups[static_cast<std::size_t>(line)].Caption = edit.groupCaption;
+  TInput& input = model.Inputs[static_cast<std::size_t>(channel)];
+  input.InputEnabled = edit.inputEnabled ? 1 : 0;
+  input.Caption = edit.caption;
+  input.StartAlarmEnabled = edit.startAlarmEnabled ? 1 : 0;
+  input.EndAlarmEnabled = edit.endAlarmEnabled ? 1 : 0;
+  input.LineColor = edit.lineColor;
+  if (channel < kFirstDigitalChannel) {
+    input.CANFullScale = ParseTypedFloat(edit.canFullScaleText, decimalSeparator);
+    input.MinLimit = ParseTypedFloat(edit.minLimitText, decimalSeparator);
+    input.MaxLimit = ParseTypedFloat(edit.maxLimitText, decimalSeparator);
+  } else {
+    input.NominalStateIsOn = edit.nominalStateIsOn ? 1 : 0;
+  }
+  model.ConfigModified = true;
+}
+
+void CopyInput(ChannelModel& model, int channel) {
+  model.InputClipboard = model.Inputs[static_cast<std::size_t>(channel)];
+}
+
+void PasteInput(ChannelModel& model, int channel) {
+  TInput& input = model.Inputs[static_cast<std::size_t>(channel)];
+  std::string caption = std::move(input.Caption);
+  input = model.InputClipboard;
+  input.Caption = std::move(caption);
+}
+
+bool IsInputAvailable(const Core& core, int channel) {
+  return IsInputActive(channel, GetActiveRanges(core));
+}
+
+std::optional<std::string> ReadActualText(Core& core, int channel) {
+  if (!core.host.ActivePlugin.Loaded || !core.host.Bound.ReadValues) return std::nullopt;
+  if (!IsInputAvailable(core, channel)) return std::nullopt;
+  AnalogValues analog{};
+  DigitalValues digital{};
+  if (!PluginReadValues(core.host, analog, digital)) return std::nullopt;
+  if (channel < kFirstDigitalChannel)
+    return FormatFixedDecimals(analog[static_cast<std::size_t>(channel)], 3);
+  return OnOffText(digital[static_cast<std::size_t>(channel - kFirstDigitalChannel)] != 0);
+}
+
+std::string OnOffText(bool on) { return on ? "ON" : "OFF"; }
+
+TriggerCaptions TriggerCaptionsOf(bool analog) {
+  if (analog)
+    return {"D\xE9" "clencher l'enregistrement si d\xE9passement de la limite basse ou de la "
+            "limite haute",
+            "D\xE9" "clencher l'enregistrement lors du retour \xE0 une valeur nominale"};
+  return {"D\xE9" "clencher l'enregistrement lors du passage de l'\xE9tat nominal \xE0 l'\xE9tat "
+          "d'alarme",
+          "D\xE9" "clencher l'enregistrement lors du passage de l'\xE9tat d'alarme \xE0 l'\xE9tat "
+          "nominal"};
+}
+
+AvailabilityTexts AvailabilityTextsOf(bool available) {
+  if (available)
+    return {"Entr\xE9" "e disponible",
+            "Cette entr\xE9" "e est prise en charge par l'interface actuellement s\xE9lectionn\xE9"
+            "e, et est actuellement d\xE9sactiv\xE9" "e"};
+  return {"Entr\xE9" "e non disponible",
+          "Cette entr\xE9" "e n'est pas prise en charge par l'interface actuellement "
+          "s\xE9lectionn\xE9" "e"};
+}
+
+}  // namespace velnoris

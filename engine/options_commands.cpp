@@ -1,0 +1,152 @@
+#include "engine/options_commands.h"
+
+#include <exception>
+
+#include "common/errors.h"
+#include "common/number_format.h"
+#include "common/paths.h"
+#include "engine/core.h"
+#include "engine/plugin_activation.h"
+#include "engine/series_plotting.h"
+#include "host/plugin_registry.h"
+
+namespace velnoris {
+namespace {
+
+const TPluginEntry* RowOf(const Core& core, int row) {
+  if (row < 0 || row >= static_cast<int>(core.host.PluginList.size())) return nullptr;
+  return &core.host.PluginList[static_cast<std::size_t>(row)];
+}
+
+// Loads and binds the plug-in of a row. False when the load failed (its message shown); a
+// binding that faulted (the host then resets the record) throws Error.
+bool LoadAndBind(Core& core, const std::string& fileName) {
+  PluginHost& host = core.host;
+  if (!LoadPlugin(host, core, fileName)) return false;
+  const std::string loaded = ExtractFileName(host.ActivePlugin.PluginFileName);
+  BindEntryPoints(host);
+  if (!host.ActivePlugin.Loaded)
+    throw Error("Le plugin " + loaded +
+                " a provoqu\xE9 une erreur pendant la lecture de sa description.");
+  return true;
+}
+
+std::string Seconds(double seconds, char decimalSeparator) {
+  const std::string digits = FormatFixed18(seconds, 3, decimalSeparator);
+  return digits.empty() ? std::string() : digits + " s";
+}
+
+}  // namespace
+
+std::string InterfaceEntryText(const Core& core, int row) {
+  const TPluginEntry* entry = RowOf(core, row);
+  return entry ? entry->FileName + " - " + entry->ShortDesc : std::string();
+}
+
+bool ProbePlugin(Core& core, int row) {
+  const TPluginEntry* entry = RowOf(core, row);
+  if (entry == nullptr) return false;
+  const std::string fileName = entry->FileName;
+  try {
+    if (!LoadAndBind(core, fileName)) return false;
+    UnloadPlugin(core.host, core, false);
+  } catch (const SilentAbort&) {
+    throw;
+  } catch (...) {
+    ReportPluginFault(core.platform, kPluginTestFailed, std::current_exception());
+  }
+  return true;
+}
+
+void TestPlugin(Core& core, int row) {
+  const TPluginEntry* entry = RowOf(core, row);
+  if (entry == nullptr) return;
+  const std::string fileName = entry->FileName;
+  PluginHost& host = core.host;
+  bool ok = false;
+  try {
+    if (!LoadAndBind(core, fileName)) return;
+    ApplyPortAddresses(host, core.platform, core.PortsToUse());
+    ok = PluginRunTest(host);
+  } catch (const SilentAbort&) {
+    throw;
+  } catch (...) {
+    // Nothing stays loaded behind the dialog: the next probe or OK loads anew anyway.
+    UnloadPlugin(host, core, false);
+    ReportPluginFault(core.platform, kPluginTestFailed, std::current_exception());
+  }
+  if (core.settings.ShowMsgPluginTestResult) {
+    const std::string name = ExtractFileNameWithoutExt(host.ActivePlugin.PluginFileName);
+    core.platform.ShowMessage("Test interne du plugin \"" + name + "\" : " +
+                              (ok ? " OK" : " Erreur !"));
+  }
+  UnloadPlugin(host, core, false);
+}
+
+std::string PluginFileNameOfEntry(const std::string& entry) {
+  const std::string upper = AsciiUpper(entry);
+  const std::size_t at = upper.find("HWL - ");
+  return at == std::string::npos ? std::string() : upper.substr(0, at + 3);
+}
+
+void StoreOptions(Core& core, const OptionsChoice& choice) {
+  core.host.ActivePlugin.PluginFileName = PluginFileNameOfEntry(choice.interfaceEntry);
+  if (choice.lpt) SetLPTPort(core, *choice.lpt);
+  if (choice.com) SetCOMPort(core, *choice.com);
+  if (choice.joy) SetJOYPort(core, *choice.joy);
+
+  TAppSettings& s = core.settings;
+  s.CaptureInterval = choice.captureInterval;
+  s.ChartClearAtStartOfCapture = choice.chartClearAtStartOfCapture;
+  s.AlarmCounterResetOnStartCapture = choice.alarmCounterResetOnStartCapture;
+  s.ChartInsertMarkerOnStartCapture = choice.chartInsertMarkerOnStartCapture;
+  s.ChartMaxPoints = choice.chartMaxPoints;
+  s.ChartMaxPointsBeforeFirstAlarm = choice.chartMaxPointsBeforeFirstAlarm;
+  s.ChartMaxPointsAfterLastAlarm = choice.chartMaxPointsAfterLastAlarm;
+  s.ShowMsgNTDriver = choice.showMsgNTDriver;
+  s.ShowMsgPluginTestResult = choice.showMsgPluginTestResult;
+
+  ActivatePlugin(core, choice.interfaceEntry);
+}
+
+PluginBeforeOptions RememberPlugin(const Core& core) {
+  return {core.host.ActivePlugin.PluginFileName, core.host.ActivePlugin.Loaded};
+}
+
+void RestorePluginAfterCancel(Core& core, const PluginBeforeOptions& before) {
+  TPlugin& plugin = core.host.ActivePlugin;
+  const bool stillLoaded = plugin.Loaded && plugin.PluginFileName == before.pluginFileName;
+  plugin.PluginFileName = before.pluginFileName;
+  if (!before.loaded || stillLoaded) return;  // nothing was probed: the plug-in is still there
+  // The same plug-in again: its labels and default colours would overwrite what the user had.
+  const auto inputs = core.channels.Inputs;
+  struct PutBack {
+    Core& c;
+    const decltype(inputs)& saved;
+    ~PutBack() {
+      c.channels.Inputs = saved;
+      ReinitSeries(c);
+    }
+  } putBack{core, inputs};
+  ActivatePlugin(core, before.pluginFileName);
+}
+
+RecordDurationTexts RecordDurations(int32_t intervalMs, int32_t maxPoints, int32_t beforeFirst,
+                                    int32_t afterLast, char decimalSeparator) {
+  RecordDurationTexts texts;
+  texts.captureInterval = Seconds(intervalMs / 1000.0, decimalSeparator);
+  const char* const error = "<erreur>";
+  texts.maxPoints = texts.beforeFirstAlarm = texts.afterLastAlarm = error;
+  if (intervalMs == 0) return texts;  // no rate
+  const double rate = 1000.0 / intervalMs;
+  const std::string a = Seconds(maxPoints / rate, decimalSeparator);
+  const std::string b = Seconds(beforeFirst / rate, decimalSeparator);
+  const std::string c = Seconds(afterLast / rate, decimalSeparator);
+  if (a.empty() || b.empty() || c.empty()) return texts;
+  texts.maxPoints = a;
+  texts.beforeFirstAlarm = b;
+  texts.afterLastAlarm = c;
+  return texts;
+}
+
+}  // namespace velnoris

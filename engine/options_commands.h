@@ -1,0 +1,74 @@
+#pragma once
+// What the options dialog does to the plug-in host and the settings, apart from the widgets:
+// the probe of a listed plug-in, its self-test, the confirmation that stores the choices and
+// activates the chosen plug-in, the return to the plug-in of before on a cancel, and the
+// durations shown for the record-window sizes. Texts are cp1252.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velnoris {
+
+struct Core;
+
+// The entry of the interface list for a row of PluginList: "%s - %s", file name and ShortDesc.
+std::string InterfaceEntryText(const Core& core, int row);
+
+// Loads the plug-in of PluginList row `row`, binds it and releases it without a reset, so that
+// ActivePlugin describes it with nothing loaded. False, with no change to the dialog's labels,
+// when the row does not exist or the load failed (its own message shown). A fault of the
+// plug-in goes to ReportPluginFault with the test's first line (it throws).
+bool ProbePlugin(Core& core, int row);
+
+// The self-test of the plug-in of PluginList row `row` with the ports of the settings: load,
+// bind, ports, RunTest, its result shown when ShowMsgPluginTestResult is set, release without
+// a reset. A fault goes to ReportPluginFault (it throws), after the library was released.
+void TestPlugin(Core& core, int row);
+
+// The choices of the dialog when OK is pressed.
+struct OptionsChoice {
+  std::string interfaceEntry;  // the selected entry's text; empty when none is selected
+  // The ticked button of each port row as its address; none: the setting stays.
+  std::optional<uint16_t> lpt, com, joy;
+  int32_t captureInterval = 100;
+  bool chartClearAtStartOfCapture = false;
+  bool alarmCounterResetOnStartCapture = true;
+  bool chartInsertMarkerOnStartCapture = true;
+  int32_t chartMaxPoints = 100;
+  int32_t chartMaxPointsBeforeFirstAlarm = 10;
+  int32_t chartMaxPointsAfterLastAlarm = 10;
+  bool showMsgNTDriver = true;
+  bool showMsgPluginTestResult = true;
+};
+
+// The file name the entry names in upper case ("ABC.HWL" for "abc.hwl - ..."), or empty when
+// the text is not an interface entry.
+std::string PluginFileNameOfEntry(const std::string& entry);
+
+// Stores the choices into the settings and the plug-in record, then activates the entry's
+// plug-in (an empty entry reports that the load failed).
+void StoreOptions(Core& core, const OptionsChoice& choice);
+
+// What the dialog remembers when it opens, so that leaving it without OK puts the plug-in of
+// before back.
+struct PluginBeforeOptions {
+  std::string pluginFileName;
+  bool loaded = false;
+};
+PluginBeforeOptions RememberPlugin(const Core& core);
+// PluginFileName back; when a plug-in was loaded at the opening, it is activated again and the
+// channel table keeps what it held (the activation's captions and defaults are not applied).
+void RestorePluginAfterCancel(Core& core, const PluginBeforeOptions& before);
+
+// "%.3f s" with the user's separator: the capture interval, then the durations of the three
+// point counts at that interval; "<erreur>" for those three when the interval gives no rate.
+struct RecordDurationTexts {
+  std::string captureInterval;
+  std::string maxPoints;
+  std::string beforeFirstAlarm;
+  std::string afterLastAlarm;
+};
+RecordDurationTexts RecordDurations(int32_t intervalMs, int32_t maxPoints, int32_t beforeFirst,
+                                    int32_t afterLast, char decimalSeparator);
+
+}  // namespace velnoris
