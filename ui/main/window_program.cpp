@@ -6,8 +6,10 @@
 #include "common/clock.h"
 #include "common/locale_settings.h"
 #include "engine/core.h"
+#include "engine/series_plotting.h"
 #include "engine/startup.h"
 #include "host/plugin_isolation.h"
+#include "ui/dialogs/dialog_runners.h"
 #include "ui/main/chart_output_commands.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/stop_signals.h"
@@ -41,12 +43,27 @@ struct LongLivedWindows {
   TfmProgress progress;
   TfmPlugins plugins;
 
-  LongLivedWindows(TfmMain& mainWindow, Core& core) : main(mainWindow), plugins(&mainWindow) {
+  LongLivedWindows(TfmMain& mainWindow, Core& core, QtPlatformServices& platform)
+      : main(mainWindow), plugins(&mainWindow) {
     progress.setObjectName(QStringLiteral("fmProgress"));
     plugins.setObjectName(QStringLiteral("fmPlugins"));
     main.SetCommandHandler(CommandId::ShowPluginsList, [this, &core] {
       plugins.ShowPluginList(core.host.PluginList);
       plugins.ShowModal();
+    });
+    // The input configuration dialog, from its command and from a click on the legend (also
+    // during a capture: its modal loop then holds the capture until it closes).
+    main.SetCommandHandler(CommandId::ConfigEdit, [this, &core, &platform] {
+      RunInputConfigDialog(core, platform, &main);
+      ReinitSeries(core);
+    });
+    main.SetCommandHandler(CommandId::ShowFormOptions, [this, &core, &platform] {
+      RunOptionsDialog(core, platform, &main);
+    });
+    main.SetCommandHandler(CommandId::ShowHardwareInterface, [this, &core, &platform] {
+      RunOptionsDialog(core, platform, &main);
+      ApplySeriesStyles(core);
+      ReinitSeries(core);
     });
     main.SetCommandHandler(CommandId::ShowFormAbout, [this] {
       TfmAbout about(&main);
@@ -76,7 +93,7 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
   StartUpBeforeWindows(core, programFile);
   QApplication::setWindowIcon(QIcon(PathFromCore(core.channels.ProgramDir + "velnoris.svg")));
 
-  LongLivedWindows windows(main, core);
+  LongLivedWindows windows(main, core, platform);
   BindChartOutputCommands(main, core);
   ProgressWindowSink progressSink(windows.progress);
   platform.SetProgressSink(&progressSink);
