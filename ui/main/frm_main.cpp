@@ -72,9 +72,8 @@ void TfmMain::CreateActions() {
   for (const CommandInfo& info : kCommands) {
     auto* action = new QAction(CommandIconOf(info.icon), FromCore(info.caption), this);
     action->setObjectName(QString::fromLatin1(info.name));
-    const QString hint = HintText(info.caption);
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
+    // The hint is the tool tip. No status tip: the status bar keeps its six panels in view.
+    action->setToolTip(HintText(info.caption));
     if (*info.shortcut != '\0') action->setShortcut(QKeySequence(QString::fromLatin1(info.shortcut)));
     const CommandId id = info.id;
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
@@ -204,9 +203,7 @@ void TfmMain::OnZoomSwitch() {
 
 void TfmMain::UpdateZoomHints() {
   for (C c : {C::ChartZoomPlus, C::ChartZoomMinus}) {
-    const QString hint = HintText(ZoomHint(c, core_.CurrentZoom));
-    Action(c)->setToolTip(hint);
-    Action(c)->setStatusTip(hint);
+    Action(c)->setToolTip(HintText(ZoomHint(c, core_.CurrentZoom)));
   }
 }
 

@@ -1,0 +1,154 @@
+// The real program with its window, on an X display of the test's own (Xvfb): it opens the
+// window with the simulation plug-in, a second start hands over to it and ends at once, and a
+// stop signal closes it through its closing step (placements, then the settings).
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+namespace velnoris {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            const std::string& outFile = "/dev/null") {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+        entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0)
+      continue;
+    env.push_back(entry);
+  }
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> argv, envp;
+  std::vector<std::string> argStore = args;
+  for (auto& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, outFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit status within `limit`, or -1 (the process is then killed).
+int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(20ms);
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return -1;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// An X server of its own on a free display number, gone with the test.
+class Xvfb {
+ public:
+  Xvfb() {
+    for (int n = 90 + ::getpid() % 400; n < 600 && pid_ < 0; n += 7) {
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        continue;
+      const std::string display = ":" + std::to_string(n);
+      const pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+      for (int i = 0; i < 100; ++i) {
+        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) break;
+        std::this_thread::sleep_for(30ms);
+      }
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+        pid_ = pid;
+        display_ = display;
+      } else if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+    }
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      WaitFor(pid_, 3000ms);
+    }
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST(WindowProgram, OpensHandsOverAndClosesThroughItsClosingStep) {
+  Xvfb x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb could not start";
+  test_support::TempFolder folder;
+  for (const char* name : {"velnoris", "velnoris-hwl-host", "_Simulation.hwl"}) {
+    fs::copy_file(std::string(VELNORIS_BIN_DIR "/") + name, folder.Path() + name);
+  }
+  const std::string settings = folder.Path() + "velnoris.ini";
+  std::ofstream(settings, std::ios::binary) << "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n";
+  const std::string runtime = folder.Path() + "runtime";
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const std::vector<std::string> env = {"DISPLAY=" + x.Display(), "XDG_RUNTIME_DIR=" + runtime};
+
+  const std::string log = folder.Path() + "first.log";
+  const pid_t first = Spawn({folder.Path() + "velnoris"}, env, log);
+  ASSERT_GT(first, 0);
+  // The window exists once the single-instance socket listens; a second start then hands over.
+  bool listening = false;
+  for (int i = 0; i < 250 && !listening; ++i) {
+    for (const auto& e : fs::directory_iterator(runtime)) listening |= e.path().filename().string().rfind("velnoris-", 0) == 0;
+    if (!listening) std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(listening) << ReadWhole(log);
+  std::this_thread::sleep_for(500ms);  // the plug-in scan and activation
+  const pid_t second = Spawn({folder.Path() + "velnoris"}, env, folder.Path() + "second.log");
+  EXPECT_EQ(WaitFor(second, 5000ms), 0);
+  EXPECT_EQ(ReadWhole(folder.Path() + "second.log").find("velnoris"), std::string::npos);
+  EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first instance ended";
+
+  ::kill(first, SIGTERM);
+  EXPECT_EQ(WaitFor(first, 10000ms), 0) << ReadWhole(log);
+  const std::string written = ReadWhole(settings);
+  EXPECT_NE(written.find("[FormsSizeAndPos]"), std::string::npos) << written;
+  EXPECT_NE(written.find("fmMain_Width=628"), std::string::npos) << written;
+  EXPECT_NE(written.find("PluginFileName=" + folder.Path() + "_Simulation.hwl"), std::string::npos) << written;
+}
+
+}  // namespace
+}  // namespace velnoris
