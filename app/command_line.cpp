@@ -29,6 +29,21 @@ std::optional<int> ParseSeconds(const std::string& text) {
   return value;
 }
 
+// "WxH", each from 16 to 16384.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const auto x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  int w = 0, h = 0;
+  const char* a = text.data();
+  const auto [p1, e1] = std::from_chars(a, a + x, w);
+  const auto [p2, e2] = std::from_chars(a + x + 1, a + text.size(), h);
+  if (e1 != std::errc() || p1 != a + x || e2 != std::errc() || p2 != a + text.size()) return false;
+  if (w < 16 || w > 16384 || h < 16 || h > 16384) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -45,6 +60,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const auto value = OptionValue(args, i, "--seconds");
       line.seconds = value ? ParseSeconds(*value) : std::nullopt;
       if (!line.seconds) line.error = "--seconds attend un nombre entier de secondes (0 \xE0 2000000).";
+    } else if (arg == "--export") {
+      if (i + 2 >= args.size()) {
+        line.error = "--export attend un fichier de donn\xE9" "es et un fichier de sortie.";
+      } else {
+        line.exportData = args[++i];
+        line.exportOutput = args[++i];
+      }
+    } else if (Matches(arg, "--size")) {
+      const auto value = OptionValue(args, i, "--size");
+      if (!value || !ParseSize(*value, line.exportWidth, line.exportHeight))
+        line.error = "--size attend une taille LARGEURxHAUTEUR en pixels (16 \xE0 16384).";
     } else if (Matches(arg, "--config")) {
       line.config = OptionValue(args, i, "--config");
       if (!line.config || line.config->empty()) line.error = "--config attend un fichier .hwc.";
@@ -52,11 +78,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.error = "option inconnue : " + arg;
     }
   }
+  if (line.error.empty() && line.exportData && (line.headless || line.seconds || line.config))
+    line.error = "--export ne se combine pas avec --headless, --seconds ni --config.";
   return line;
 }
 
 std::string UsageText() {
   return "Usage : velnoris [--headless [--seconds N] [--config FICHIER.hwc]]\n"
+         "        velnoris --export FICHIER.dat SORTIE [--size LxH]\n"
          "        velnoris --help | --version\n"
          "\n"
          "  --headless      acquisition sans fen\xEAtre avec le plugin enregistr\xE9 dans velnoris.ini ;\n"
@@ -64,6 +93,10 @@ std::string UsageText() {
          "                  la sortie d'erreur ; Ctrl+C (SIGINT) ou SIGTERM arr\xEAte l'acquisition\n"
          "  --seconds N     arr\xEAte l'acquisition apr\xE8s N secondes\n"
          "  --config F      charge la configuration des entr\xE9" "es F apr\xE8s le d\xE9marrage\n"
+         "  --export D S    dessine le graphique du fichier de donn\xE9" "es D comme la fen\xEAtre\n"
+         "                  (zoom \xE0 100 %) et l'\xE9" "crit dans S selon son extension : bmp, wmf,\n"
+         "                  svg, pdf, png, ou csv (tableau des valeurs pour les tableurs)\n"
+         "  --size LxH      taille du dessin en pixels (1280x720 par d\xE9" "faut)\n"
          "  --help          affiche ce texte\n"
          "  --version       affiche la version\n"
          "\n"

@@ -1,6 +1,6 @@
 #pragma once
 // The program's command line: velnoris [--headless [--seconds N] [--config FILE.hwc]]
-// | --help | --version.
+// | --export DATAFILE OUTPUT [--size WxH] | --help | --version.
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +13,9 @@ struct CommandLine {
   bool version = false;
   std::optional<int> seconds;         // --seconds N: stop the capture after N seconds
   std::optional<std::string> config;  // --config FILE.hwc
+  // --export DATAFILE OUTPUT [--size WxH]: the chart of a data file written to OUTPUT.
+  std::optional<std::string> exportData, exportOutput;
+  int exportWidth = 1280, exportHeight = 720;
   std::string error;                  // a usage error, cp1252; empty when the line is valid
 };
 

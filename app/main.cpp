@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/display_check.h"
+#include "app/export_run.h"
 #include "app/headless_run.h"
 #include "common/cp1252.h"
 #include "common/paths.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     std::printf("velnoris %s\n", ProgramVersion());
     return 0;
   }
+  if (line.exportData) return RunExport(line, argc, argv, stderr);
   // A desktop gets the window; without a display, or when asked, the capture runs headless.
   if (!line.headless && DisplayExists()) {
     if (DisplayReachable()) return RunWindowProgram(argc, argv, ProgramFilePath());

@@ -18,3 +18,6 @@ target_compile_definitions(tst_headless PRIVATE VELNORIS_HOST_TEST_PLUGIN_DIR="$
 add_dependencies(tst_headless hwlhostile_NullWriteRead hwlhostile_ExitRead hwlhostile_HangRead
   hwlhostile_OverrunRead hwlhostile_OverrunShortDesc hwlhostile_OverrunLabels)
 target_compile_definitions(tst_headless PRIVATE VELNORIS_HOSTILE_PLUGIN_DIR="${CMAKE_BINARY_DIR}/tests/hostile_plugins")
+# --export: the built program draws a data file into every output format.
+velnoris_add_test(tst_export SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_export_run.cpp)
+add_dependencies(tst_export velnoris)
