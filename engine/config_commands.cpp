@@ -7,6 +7,7 @@
 #include "engine/core.h"
 #include "engine/plugin_activation.h"
 #include "engine/series_plotting.h"
+#include "engine/busy_indicator.h"
 #include "files/input_config_file.h"
 #include "host/plugin_files.h"
 
@@ -14,27 +15,10 @@ namespace velnoris {
 
 namespace {
 
-// The wait cursor from construction, and the progress window that the steps show, both gone
-// again however the operation ends.
-class BusyIndicator {
- public:
-  explicit BusyIndicator(PlatformServices& platform) : platform_(platform) {
-    platform_.SetWaitCursor(true);
-  }
-  ~BusyIndicator() {
-    platform_.HideProgress();
-    platform_.SetWaitCursor(false);
-  }
-  BusyIndicator(const BusyIndicator&) = delete;
-  BusyIndicator& operator=(const BusyIndicator&) = delete;
-
-  ConfigProgress Progress() const {
-    return [this](const std::string& firstLine, int percent) { platform_.ShowProgress(firstLine, percent); };
-  }
-
- private:
-  PlatformServices& platform_;
-};
+// The progress lines of a configuration's load and save, shown at once.
+ConfigProgress ProgressOf(BusyIndicator& busy) {
+  return [&busy](const std::string& firstLine, int percent) { busy.Progress(firstLine, percent); };
+}
 
 std::string DefaultCaption(int channel) {
   return channel < kFirstDigitalChannel ? StrPrintf("Entr\xE9" "e_A%d", channel + 1)
@@ -103,9 +87,9 @@ FileDialogRequest ConfigFileRequest() {
 
 void LoadInputConfig(Core& core, const std::string& path) {
   core.platform.ProcessEvents();
-  const BusyIndicator busy(core.platform);
+  BusyIndicator busy(core.platform, core.clock);
   // Read whole first: a file that cannot be read or holds a bad value changes nothing.
-  const InputConfigContent content = ReadInputConfigFile(path, core.decimalSeparator, busy.Progress());
+  const InputConfigContent content = ReadInputConfigFile(path, core.decimalSeparator, ProgressOf(busy));
   ActivateConfigPlugin(core, content.PluginFileName);
   ApplyConfigContent(core, content);
   core.channels.ConfigFileName = path;
@@ -113,7 +97,7 @@ void LoadInputConfig(Core& core, const std::string& path) {
 }
 
 void SaveInputConfig(Core& core, const std::string& path) {
-  const BusyIndicator busy(core.platform);
+  BusyIndicator busy(core.platform, core.clock);
   const ChannelModel& model = core.channels;
   InputConfigContent content;
   content.PluginFileName = core.host.ActivePlugin.PluginFileName;
@@ -126,7 +110,7 @@ void SaveInputConfig(Core& core, const std::string& path) {
   std::array<bool, kChannelCount> active{};
   for (int c = 0; c < kChannelCount; ++c) active[static_cast<std::size_t>(c)] = IsInputActive(c, ranges);
   // Throws before the file state changes; the file itself is replaced whole or not at all.
-  WriteInputConfigFile(path, core.decimalSeparator, content, active, busy.Progress());
+  WriteInputConfigFile(path, core.decimalSeparator, content, active, ProgressOf(busy));
   core.channels.ConfigFileName = path;
   core.channels.ConfigModified = false;
 }

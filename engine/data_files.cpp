@@ -1,6 +1,8 @@
 #include "engine/data_files.h"
 
 #include "common/errors.h"
+#include "common/paths.h"
+#include "engine/busy_indicator.h"
 #include "engine/alarm_detection.h"
 #include "engine/core.h"
 #include "engine/series_plotting.h"
@@ -20,8 +22,15 @@ std::vector<ShownInput> ShownInputsOf(const Core& core) {
   return shown;
 }
 
+// A data file of millions of lines takes seconds: past half a second the progress window shows
+// the share done.
+constexpr uint32_t kShowProgressAfterMs = 500;
+
 void WriteDataFile(Core& core, const std::string& path) {
-  WriteSeriesDataFile(path, core.series, ShownInputsOf(core), core.decimalSeparator);
+  BusyIndicator busy(core.platform, core.clock, kShowProgressAfterMs);
+  const std::string caption = "Enregistrement de " + ExtractFileName(path) + "...";
+  WriteSeriesDataFile(path, core.series, ShownInputsOf(core), core.decimalSeparator,
+                      [&](int percent) { busy.Progress(caption, percent); });
   core.channels.DataFileName = path;
   UpdateWindowCaption(core, path);
   core.channels.DataModified = false;
@@ -32,12 +41,16 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
   DataFileInputs read;
   for (std::size_t n = 0; n < inputs.size(); ++n) read.colors[n] = inputs[n].LineColor;
 
-  const DataFileReadResult result =
-      ReadSeriesDataFile(path, core.decimalSeparator, core.series, read, [&core, clearFirst] {
+  BusyIndicator busy(core.platform, core.clock, kShowProgressAfterMs);
+  const std::string caption = "Lecture de " + ExtractFileName(path) + "...";
+  const DataFileReadResult result = ReadSeriesDataFile(
+      path, core.decimalSeparator, core.series, read,
+      [&core, clearFirst] {
         if (clearFirst) ClearAllSeries(core);
         ActAlarmResetCount(core);
         for (TInput& input : core.channels.Inputs) input.InAlarm = 0;
-      });
+      },
+      [&](int percent) { busy.Progress(caption, percent); });
   if (result == DataFileReadResult::WrongHeader) return;
 
   for (std::size_t n = 0; n < inputs.size(); ++n) {

@@ -28,12 +28,14 @@ struct ShownInput {
 // Writes the file atomically; throws Error("Impossible de créer le fichier <path>") on failure,
 // leaving any existing file unchanged. `shown` lists the shown series in ascending channel order.
 void WriteSeriesDataFile(const std::string& path, const ChartSeries& series,
-                         const std::vector<ShownInput>& shown, char decimalSeparator);
+                         const std::vector<ShownInput>& shown, char decimalSeparator,
+                         const std::function<void(int percent)>& progress = nullptr);
 
 // The content of a data file written into an opened atomic writer, which the caller commits;
 // false when a write failed.
 bool WriteSeriesData(AtomicFileWriter& file, const ChartSeries& series,
-                     const std::vector<ShownInput>& shown, char decimalSeparator);
+                     const std::vector<ShownInput>& shown, char decimalSeparator,
+                     const std::function<void(int percent)>& progress = nullptr);
 // "Impossible de créer le fichier <path>".
 std::string DataFileWriteFailure(const std::string& path);
 
@@ -54,9 +56,12 @@ enum class DataFileReadResult {
 // Reads a file into the series. Throws Error when the file cannot be opened, is empty, or a read
 // fails before the header (nothing changed then). Once the header is right, beforeChange runs,
 // every series is hidden, and the lines are applied.
+// `progress`, when given, is told the share of the file read (0 to 100) every few thousand lines.
+using DataFileProgress = std::function<void(int percent)>;
 DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSeparator,
                                       ChartSeries& series, DataFileInputs& inputs,
-                                      const std::function<void()>& beforeChange);
+                                      const std::function<void()>& beforeChange,
+                                      const DataFileProgress& progress = nullptr);
 // The error of a read that failed after the header.
 std::string DataFileReadFailure(const std::string& path);
 

@@ -1,5 +1,7 @@
 // uDataRead: reads a data file into the series store, replacing what is shown (Open) or merging
 // with it (Insert). The file is read as a stream of lines, never held whole in memory.
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
@@ -97,7 +99,8 @@ std::string DataFileReadFailure(const std::string& path) { return "Impossible de
 
 DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSeparator,
                                       ChartSeries& series, DataFileInputs& inputs,
-                                      const std::function<void()>& beforeChange) {
+                                      const std::function<void()>& beforeChange,
+                                      const DataFileProgress& progress) {
   DataLineReader reader;
   if (!reader.Open(path)) throw Error("Impossible d'ouvrir le fichier " + path);
 
@@ -118,11 +121,14 @@ DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSepar
     const SeriesBatch batch(series);
     PlotState state;
     TitleLine title;  // reused: its text keeps its memory from line to line
+    uint32_t lines = 0;
     // A line too long to keep is malformed: skipped like the others.
     while ((result = reader.Next(line)) == DataLineReader::Result::Line ||
            result == DataLineReader::Result::TooLong) {
       if (result == DataLineReader::Result::Line)
         ApplyLine(line, decimalSeparator, series, inputs, state, title);
+      if (progress && (++lines & 0xFFFF) == 0 && reader.FileSize() > 0)
+        progress(static_cast<int>(std::min<uint64_t>(100, reader.BytesRead() * 100 / reader.FileSize())));
     }
   }
   return result == DataLineReader::Result::Error ? DataFileReadResult::Failed

@@ -107,8 +107,10 @@ void WriteKeyLines(ChunkedOutput& out, const std::vector<ShownInput>& shown) {
 // "%d;<time>;<value>;" for every point, shown channels from 127 down; the value written is the
 // stored one less the channel's lane at the time of writing.
 void WriteDataLines(ChunkedOutput& out, const ChartSeries& all, const std::vector<ShownInput>& shown,
-                    char separator) {
+                    char separator, const std::function<void(int percent)>& progress) {
+  std::size_t done = 0;
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    if (progress) progress(static_cast<int>(done++ * 100 / shown.size()));
     const int n = it->channel;
     const int lane = it->lane;
     const Series& series = all[n];
@@ -132,12 +134,13 @@ void WriteDataLines(ChunkedOutput& out, const ChartSeries& all, const std::vecto
 }  // namespace
 
 bool WriteSeriesData(AtomicFileWriter& file, const ChartSeries& series,
-                     const std::vector<ShownInput>& shown, char decimalSeparator) {
+                     const std::vector<ShownInput>& shown, char decimalSeparator,
+                     const std::function<void(int percent)>& progress) {
   ChunkedOutput out(file);
   out.Append(kHeader);
   out.Append(kLineEnd);
   WriteKeyLines(out, shown);
-  WriteDataLines(out, series, shown, decimalSeparator);
+  WriteDataLines(out, series, shown, decimalSeparator, progress);
   return out.Flush();
 }
 
@@ -146,9 +149,11 @@ std::string DataFileWriteFailure(const std::string& path) {
 }
 
 void WriteSeriesDataFile(const std::string& path, const ChartSeries& series,
-                         const std::vector<ShownInput>& shown, char decimalSeparator) {
+                         const std::vector<ShownInput>& shown, char decimalSeparator,
+                         const std::function<void(int percent)>& progress) {
   AtomicFileWriter file(path);
-  if (!file.Open() || !WriteSeriesData(file, series, shown, decimalSeparator) || !file.Commit())
+  if (!file.Open() || !WriteSeriesData(file, series, shown, decimalSeparator, progress) ||
+      !file.Commit())
     throw Error(DataFileWriteFailure(path));
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velnoris {
@@ -20,6 +21,8 @@ DataLineReader::~DataLineReader() {
 bool DataLineReader::Open(const std::string& path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return false;
+  struct stat info {};
+  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) fileSize_ = static_cast<uint64_t>(info.st_size);
   buffer_.resize(kChunkSize);
   return true;
 }
@@ -38,6 +41,7 @@ bool DataLineReader::Fill() {
     const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
     if (n > 0) {
       end_ += static_cast<std::size_t>(n);
+      bytesRead_ += static_cast<uint64_t>(n);
       return true;
     }
     if (n == 0) {

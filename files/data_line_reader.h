@@ -5,6 +5,7 @@
 // is not kept: its bytes are dropped as they stream past and it is reported as too long, so a
 // file without line ends (a disk image picked by mistake) cannot fill the memory.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ class DataLineReader {
   // the next call. TooLong: a line of more than maxLineLength bytes was skipped whole (line is
   // then empty). Error: the system refused a read; nothing comes after it.
   Result Next(std::string_view& line);
+  // How far the reading has come: bytes read from the file so far, and its size at opening.
+  uint64_t BytesRead() const { return bytesRead_; }
+  uint64_t FileSize() const { return fileSize_; }
 
  private:
   bool Fill();  // reads after the unread bytes; false at the end of the file or on error
@@ -44,6 +48,8 @@ class DataLineReader {
   bool failed_ = false;
   bool discarding_ = false;    // inside a line too long to keep: its bytes are being dropped
   std::size_t maxLineLength_;
+  uint64_t bytesRead_ = 0;
+  uint64_t fileSize_ = 0;
 };
 
 }  // namespace velnoris

@@ -195,6 +195,28 @@ TEST_F(DataCommands, SaveWritesAnExistingFileAndAsksForANameOtherwise) {
   EXPECT_EQ(rig.core.channels.DataFileName, chosen);
 }
 
+// A long read shows the progress window with the share done once it has lasted half a second,
+// and hides it, and the wait cursor, at its end; a short one shows no window.
+TEST_F(DataCommands, LongReadsShowTheirProgressAndHideIt) {
+  rig.ShowChannels({0});
+  for (int i = 0; i < 140000; ++i) rig.core.series[0].Add(45000.0 + i / 86400.0, 1.0 + (i % 7), 255);
+  const std::string path = rig.folder.Path() + "long.dat";
+  WriteDataFile(rig.core, path);
+  EXPECT_TRUE(rig.platform.progressShown.empty());  // the clock stood still: under half a second
+
+  rig.clock.tickStepMs = 200;  // every reading of the clock is 200 ms later
+  ReadDataFile(rig.core, path, true);
+  ASSERT_FALSE(rig.platform.progressShown.empty());
+  EXPECT_EQ(rig.platform.progressShown.front().first, "Lecture de long.dat...");
+  for (std::size_t i = 1; i < rig.platform.progressShown.size(); ++i)
+    EXPECT_GE(rig.platform.progressShown[i].second, rig.platform.progressShown[i - 1].second);
+  EXPECT_GT(rig.platform.progressShown.back().second, 50);
+  EXPECT_LE(rig.platform.progressShown.back().second, 100);
+  EXPECT_FALSE(rig.platform.progressVisible);
+  EXPECT_FALSE(rig.platform.waitCursor);
+  EXPECT_EQ(rig.core.series[0].Count(), 140000u);
+}
+
 // --- Test and reset ---
 
 struct PluginCommandCase {
