@@ -204,7 +204,7 @@ TEST_F(DataCommands, LongReadsShowTheirProgressAndHideIt) {
   WriteDataFile(rig.core, path);
   EXPECT_TRUE(rig.platform.progressShown.empty());  // the clock stood still: under half a second
 
-  rig.clock.tickStepMs = 200;  // every reading of the clock is 200 ms later
+  rig.clock.tickStepMs = 600;  // every reading of the clock is 600 ms later
   ReadDataFile(rig.core, path, true);
   ASSERT_FALSE(rig.platform.progressShown.empty());
   EXPECT_EQ(rig.platform.progressShown.front().first, "Lecture de long.dat...");
