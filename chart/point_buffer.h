@@ -1,10 +1,28 @@
 #pragma once
-// A growable ring buffer of series points: O(1) append at the back and removal at the front,
-// O(1) indexed access, O(n) insertion in the middle (only points that arrive out of time order).
-// The buffer owns its slots; a reference to a point is valid until the next change.
+// The points of one series, in fixed-size blocks: appending at the back and removing at the
+// front cost O(1) in the worst case, not only on average, because a full block is never copied
+// or grown: the next point goes into a new block. Indexed access is O(1); insertion in the middle
+// (only points that arrive out of time order) moves the points on the shorter side, O(n).
+//
+// Layout: a block holds 2^blockShift points; the blocks sit in a ring of block slots, split into
+// chunks of 2^chunkShift slots; a directory of 2^directoryShift chunks covers the ring. The
+// directory and each chunk are fixed arrays, allocated when first needed and never resized, so
+// adding a block costs at most three allocations of a fixed size whatever the series' length; a
+// chunk is freed when its last block goes. A buffer that has never needed a second block keeps
+// its one block without directory or chunk.
+//
+// Series grow in step (one point each per tick), so they would all need a new block in the same
+// tick. Instead each buffer gets the next block, chunk and directory ready when its last block
+// reaches a fill level of its own (spread over buffers as they are created), so that a tick
+// allocates for a few series at most. Only the first point of an empty buffer allocates at once.
+//
+// Points never move once stored except by InsertAt and EraseAt: a reference stays valid across
+// PushBack and PopFront of other points. Memory: 24 bytes a point plus at most four blocks (the
+// partly used ones at each end and two kept ready), 8 bytes of chunk per block, and the
+// directory (16 KiB by default) once a second block was needed.
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace velnoris {
 
@@ -19,26 +37,85 @@ struct SeriesPoint {
 
 class PointBuffer {
  public:
+  // The default holds up to 2^30 points (24 GiB) in blocks of 1024 (24 KiB); smaller layouts let
+  // tests reach the ring's wrap and its limit quickly.
+  struct Layout {
+    unsigned blockShift = 10;
+    unsigned chunkShift = 10;
+    unsigned directoryShift = 10;
+  };
+
+  PointBuffer() : PointBuffer(Layout{}) {}
+  explicit PointBuffer(Layout layout);
+  PointBuffer(const PointBuffer& other);
+  PointBuffer(PointBuffer&& other) noexcept;
+  PointBuffer& operator=(const PointBuffer& other);
+  PointBuffer& operator=(PointBuffer&& other) noexcept;
+  ~PointBuffer();
+
   std::size_t Size() const { return size_; }
   bool Empty() const { return size_ == 0; }
-  std::size_t Capacity() const { return slots_.size(); }
+  // Points the blocks held by the buffer can store, the blocks kept ready included.
+  std::size_t Capacity() const;
   // i < Size(): point i counted from the oldest.
-  const SeriesPoint& operator[](std::size_t i) const { return slots_[(head_ + i) & mask_]; }
-  SeriesPoint& operator[](std::size_t i) { return slots_[(head_ + i) & mask_]; }
-  const SeriesPoint& Back() const { return (*this)[size_ - 1]; }
+  const SeriesPoint& operator[](std::size_t i) const { return At(head_ + i); }
+  SeriesPoint& operator[](std::size_t i) { return At(head_ + i); }
+  const SeriesPoint& Back() const { return last_[(head_ + size_ - 1) & blockMask_]; }
+  // Throws std::bad_alloc when memory or the ring is exhausted; the buffer is then unchanged.
   void PushBack(const SeriesPoint& p);
   void PopFront();  // no effect when empty
-  // i <= Size(): the point becomes point i, later points move up by one.
+  // i <= Size(): the point becomes point i, later points move up by one. Throws as PushBack.
   void InsertAt(std::size_t i, const SeriesPoint& p);
   void EraseAt(std::size_t i);  // no effect when i >= Size()
   // Removes every point and gives the memory back.
   void Clear();
 
  private:
-  void Grow();
-  std::vector<SeriesPoint> slots_;  // owned; capacity is a power of two (or 0)
-  std::size_t mask_ = 0;            // slots_.size() - 1, or 0 when empty
-  std::size_t head_ = 0;            // slot of point 0
+  // One directory entry: a chunk of block slots, and how many of them hold a block.
+  struct Chunk {
+    SeriesPoint** blocks = nullptr;  // owned, 2^chunkShift slots once allocated
+    std::size_t used = 0;
+  };
+
+  // Position `pos` counts points from the start of the first block.
+  SeriesPoint& At(std::size_t pos) const {
+    if (pos <= blockMask_) return first_[pos];  // the only block while there is no directory
+    const std::size_t slot = (firstSlot_ + (pos >> layout_.blockShift)) & slotMask_;
+    return directory_[slot >> layout_.chunkShift].blocks[slot & chunkMask_][pos & blockMask_];
+  }
+  std::size_t SlotOf(std::size_t block) const { return (firstSlot_ + block) & slotMask_; }
+  SeriesPoint* TakeBlock();
+  void ReleaseBlock(SeriesPoint* block);
+  void UseDirectory();
+  Chunk& ChunkOf(std::size_t slot);  // allocated when missing
+  // Each throws std::bad_alloc before any change when memory or the ring is exhausted.
+  void AddBlockAtBack();
+  void AddBlockAtFront();
+  SeriesPoint* PlaceBlock(std::size_t slot);
+  SeriesPoint* BlockIn(std::size_t slot) const;
+  void RemoveFirstBlock();
+  void RemoveLastBlock();
+  void ClearSlot(std::size_t slot);
+  void PrepareNextBlock() noexcept;
+  void PopBack();
+  void Swap(PointBuffer& other) noexcept;
+
+  Layout layout_;
+  std::size_t blockMask_, chunkMask_, slotMask_;
+  std::size_t prepareAt_;         // fill level of the last block at which the next is made ready
+  Chunk* directory_ = nullptr;    // owned, 2^directoryShift entries once allocated
+  SeriesPoint* solo_ = nullptr;   // owned: the only block while there is no directory
+  // The first and last blocks in use (null when none), so that the work of a tick, reading the
+  // last point, appending and trimming, does not walk the directory.
+  SeriesPoint* first_ = nullptr;
+  SeriesPoint* last_ = nullptr;
+  // Owned: released or prepared blocks for the next ones needed. Two, so that a series trimmed
+  // as fast as it grows reuses its blocks instead of allocating one and freeing one per block.
+  std::array<SeriesPoint*, 2> spares_{};
+  std::size_t spareCount_ = 0;
+  std::size_t firstSlot_ = 0;     // ring slot of the first block
+  std::size_t blocks_ = 0;        // blocks in use, in slots firstSlot_ onwards
+  std::size_t head_ = 0;          // position of point 0 in the first block
   std::size_t size_ = 0;
 };
 
