@@ -3,16 +3,19 @@
 // What counts is the slowest tick: a series that reorganises its storage stalls the capture.
 // Reported: the worst tick in elapsed time and in the thread's processor time (page faults
 // included, time the thread spent preempted by other programs left out), the number of ticks
-// above 1 ms, the mean tick, and the heap bytes held per stored point at the end (24 is the
-// size of a point). On a virtual machine the first touch of fresh memory stalls now and then
+// above 1 ms, the mean tick, and the resident memory gained per stored point (24 is the size of
+// a point). On a virtual machine the first touch of fresh memory stalls now and then
 // whatever the layout; BM_FreshMemoryWorstTick writes the same bytes at the same pace into
-// plain memory, without any series, and shows what part of the worst tick comes from that.
+// plain memory, without any series, and shows what part of the worst tick comes from that. Run
+// each in a process of its own (--benchmark_filter): memory the first one gave back is already
+// backed when the second one takes it.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,14 +40,19 @@ double ThreadCpuNs() {
   return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
 
-std::size_t HeapInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+// Resident bytes of the process: everything the series hold, from the allocator or not.
+std::size_t ResidentBytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  unsigned long size = 0, resident = 0;
+  const int read = std::fscanf(statm, "%lu %lu", &size, &resident);
+  std::fclose(statm);
+  return read == 2 ? resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 void BM_SeriesGrowthWorstTick(benchmark::State& state) {
   for (auto _ : state) {
-    const std::size_t heapBefore = HeapInUse();
+    const std::size_t residentBefore = ResidentBytes();
     FakePlatform platform;
     FakeClock clock{45000.0};
     clock.nowStepDays = 0.001 / 86400.0;  // 1 ms per tick
@@ -83,8 +91,8 @@ void BM_SeriesGrowthWorstTick(benchmark::State& state) {
     state.counters["worst_tick_cpu_ms"] = worstCpuNs / 1e6;
     state.counters["ticks_over_1ms"] = slowTicks;
     state.counters["mean_tick_us"] = totalNs / ticks / 1e3;
-    state.counters["heap_bytes_per_point"] =
-        static_cast<double>(HeapInUse() - heapBefore) / points;
+    state.counters["resident_bytes_per_point"] =
+        static_cast<double>(ResidentBytes() - residentBefore) / points;
   }
 }
 BENCHMARK(BM_SeriesGrowthWorstTick)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,9 +1,12 @@
 #include "chart/point_buffer.h"
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace velnoris {
@@ -18,13 +21,19 @@ SeriesPoint* NewBlock(std::size_t points) {
 }
 void DeleteBlock(SeriesPoint* block) { ::operator delete(block); }
 
-// The directory and the chunks start all null; calloc hands fresh memory over without writing
-// it, so only the pages actually used are ever touched.
+// The directory and the chunks start all null. They come straight from the system, which hands
+// over zeroed pages as they are first touched: allocating one costs a system call, however
+// large, and only the pages in use are ever resident.
 template <typename T>
 T* NewZeroed(std::size_t count) {
-  void* memory = std::calloc(count, sizeof(T));
-  if (memory == nullptr) throw std::bad_alloc();
+  void* memory =
+      mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) throw std::bad_alloc();
   return static_cast<T*>(memory);
+}
+template <typename T>
+void FreeZeroed(T* memory, std::size_t count) {
+  munmap(memory, count * sizeof(T));
 }
 
 // Successive buffers get fill levels far apart, between a quarter and three quarters of a block.
@@ -35,20 +44,29 @@ std::size_t NextPrepareLevel(std::size_t blockPoints) {
   return blockPoints / 4 + static_cast<std::size_t>(spread % (blockPoints / 2 + 1));
 }
 
+void CheckLayout(const PointBuffer::Layout& layout) {
+  if (layout.blockShift < 2 || layout.blockShift + layout.chunkShift + layout.directoryShift > 30)
+    throw std::invalid_argument("PointBuffer layout out of range");
+}
+
 }  // namespace
 
 PointBuffer::PointBuffer(Layout layout)
-    : layout_(layout),
-      blockMask_((std::size_t{1} << layout.blockShift) - 1),
-      chunkMask_((std::size_t{1} << layout.chunkShift) - 1),
-      slotMask_((std::size_t{1} << (layout.chunkShift + layout.directoryShift)) - 1),
-      prepareAt_(NextPrepareLevel(blockMask_ + 1)) {}
+    : blockMask_((CheckLayout(layout), static_cast<uint32_t>((uint32_t{1} << layout.blockShift) - 1))),
+      prepareAt_(static_cast<uint32_t>(NextPrepareLevel(std::size_t{1} << layout.blockShift))),
+      blockShift_(static_cast<uint8_t>(layout.blockShift)),
+      chunkShift_(static_cast<uint8_t>(layout.chunkShift)),
+      directoryShift_(static_cast<uint8_t>(layout.directoryShift)) {}
 
-PointBuffer::PointBuffer(const PointBuffer& other) : PointBuffer(other.layout_) {
+PointBuffer::PointBuffer(const PointBuffer& other)
+    : PointBuffer(Layout{other.blockShift_, other.chunkShift_, other.directoryShift_}) {
   for (std::size_t i = 0; i < other.size_; ++i) PushBack(other[i]);
 }
 
-PointBuffer::PointBuffer(PointBuffer&& other) noexcept : PointBuffer(other.layout_) { Swap(other); }
+PointBuffer::PointBuffer(PointBuffer&& other) noexcept
+    : PointBuffer(Layout{other.blockShift_, other.chunkShift_, other.directoryShift_}) {
+  Swap(other);
+}
 
 PointBuffer& PointBuffer::operator=(const PointBuffer& other) {
   if (this != &other) {
@@ -68,51 +86,57 @@ PointBuffer::~PointBuffer() { Clear(); }
 
 // The fill level stays with the object: it only has to differ between the buffers alive.
 void PointBuffer::Swap(PointBuffer& other) noexcept {
-  std::swap(layout_, other.layout_);
-  std::swap(blockMask_, other.blockMask_);
-  std::swap(chunkMask_, other.chunkMask_);
-  std::swap(slotMask_, other.slotMask_);
-  std::swap(directory_, other.directory_);
-  std::swap(solo_, other.solo_);
   std::swap(first_, other.first_);
   std::swap(last_, other.last_);
-  std::swap(spares_, other.spares_);
-  std::swap(spareCount_, other.spareCount_);
-  std::swap(firstSlot_, other.firstSlot_);
-  std::swap(blocks_, other.blocks_);
   std::swap(head_, other.head_);
   std::swap(size_, other.size_);
+  std::swap(end_, other.end_);
+  std::swap(blockMask_, other.blockMask_);
+  std::swap(blockShift_, other.blockShift_);
+  std::swap(chunkShift_, other.chunkShift_);
+  std::swap(directoryShift_, other.directoryShift_);
+  std::swap(spareCount_, other.spareCount_);
+  std::swap(spares_, other.spares_);
+  std::swap(directory_, other.directory_);
+  std::swap(firstSlot_, other.firstSlot_);
+  std::swap(chunks_, other.chunks_);
 }
 
 std::size_t PointBuffer::Capacity() const {
-  return (blocks_ + spareCount_) * (blockMask_ + 1);
+  return (Blocks() + spareCount_) * std::size_t{BlockPoints()};
 }
 
 SeriesPoint* PointBuffer::TakeBlock() {
-  if (spareCount_ == 0) return NewBlock(blockMask_ + 1);
-  SeriesPoint* block = spares_[--spareCount_];
-  spares_[spareCount_] = nullptr;
+  if (spares_ == nullptr) return NewBlock(BlockPoints());
+  SeriesPoint* block = spares_;
+  std::memcpy(&spares_, static_cast<const void*>(block), sizeof spares_);
+  --spareCount_;
   return block;
 }
 
 void PointBuffer::ReleaseBlock(SeriesPoint* block) {
-  if (spareCount_ < spares_.size()) spares_[spareCount_++] = block;
-  else DeleteBlock(block);
+  if (spareCount_ >= 2) {
+    DeleteBlock(block);
+    return;
+  }
+  std::memcpy(static_cast<void*>(block), &spares_, sizeof spares_);
+  spares_ = block;
+  ++spareCount_;
 }
 
 // From one block kept alone to the ring: the block goes into slot 0.
 void PointBuffer::UseDirectory() {
-  Chunk* directory = NewZeroed<Chunk>(std::size_t{1} << layout_.directoryShift);
-  if (solo_ != nullptr) {
+  Chunk* directory = NewZeroed<Chunk>(std::size_t{1} << directoryShift_);
+  if (first_ != nullptr) {
     try {
-      directory[0].blocks = NewZeroed<SeriesPoint*>(chunkMask_ + 1);
+      directory[0].blocks = NewZeroed<SeriesPoint*>(ChunkMask() + 1);
     } catch (...) {
-      std::free(directory);
+      FreeZeroed(directory, std::size_t{1} << directoryShift_);
       throw;
     }
-    directory[0].blocks[0] = solo_;
+    directory[0].blocks[0] = first_;
     directory[0].used = 1;
-    solo_ = nullptr;
+    chunks_ = 1;
   }
   firstSlot_ = 0;
   directory_ = directory;
@@ -120,92 +144,104 @@ void PointBuffer::UseDirectory() {
 
 PointBuffer::Chunk& PointBuffer::ChunkOf(std::size_t slot) {
   // A chunk allocated here stays even if what follows fails: it is reused, or freed by Clear.
-  Chunk& chunk = directory_[slot >> layout_.chunkShift];
-  if (chunk.blocks == nullptr) chunk.blocks = NewZeroed<SeriesPoint*>(chunkMask_ + 1);
+  Chunk& chunk = directory_[slot >> chunkShift_];
+  if (chunk.blocks == nullptr) {
+    chunk.blocks = NewZeroed<SeriesPoint*>(ChunkMask() + 1);
+    ++chunks_;
+  }
   return chunk;
 }
 
 SeriesPoint* PointBuffer::PlaceBlock(std::size_t slot) {
   Chunk& chunk = ChunkOf(slot);
   SeriesPoint* block = TakeBlock();
-  chunk.blocks[slot & chunkMask_] = block;
+  chunk.blocks[slot & ChunkMask()] = block;
   ++chunk.used;
   return block;
 }
 
 SeriesPoint* PointBuffer::BlockIn(std::size_t slot) const {
-  return directory_[slot >> layout_.chunkShift].blocks[slot & chunkMask_];
+  return directory_[slot >> chunkShift_].blocks[slot & ChunkMask()];
 }
 
 void PointBuffer::ClearSlot(std::size_t slot) {
-  Chunk& chunk = directory_[slot >> layout_.chunkShift];
-  SeriesPoint*& held = chunk.blocks[slot & chunkMask_];
+  Chunk& chunk = directory_[slot >> chunkShift_];
+  SeriesPoint*& held = chunk.blocks[slot & ChunkMask()];
   SeriesPoint* block = held;
   held = nullptr;
   if (--chunk.used == 0) {
-    std::free(chunk.blocks);
+    FreeZeroed(chunk.blocks, ChunkMask() + 1);
     chunk.blocks = nullptr;
+    --chunks_;
   }
   ReleaseBlock(block);
 }
 
 void PointBuffer::AddBlockAtBack() {
   if (directory_ == nullptr) {
-    if (blocks_ == 0) {
-      solo_ = first_ = last_ = TakeBlock();
-      blocks_ = 1;
+    if (end_ == 0) {
+      first_ = last_ = TakeBlock();
+      end_ = BlockPoints();
       return;
     }
     UseDirectory();
   }
-  if (blocks_ > slotMask_) throw std::bad_alloc();  // every slot of the ring in use
-  last_ = PlaceBlock(SlotOf(blocks_));
-  if (blocks_ == 0) first_ = last_;
-  ++blocks_;
+  if (Blocks() > SlotMask()) throw std::bad_alloc();  // every slot of the ring in use
+  last_ = PlaceBlock(SlotOf(Blocks()));
+  if (end_ == 0) first_ = last_;
+  end_ += BlockPoints();
 }
 
 void PointBuffer::AddBlockAtFront() {
   if (directory_ == nullptr) {
-    if (blocks_ == 0) {
-      solo_ = first_ = last_ = TakeBlock();
-      blocks_ = 1;
-      head_ += blockMask_ + 1;
+    if (end_ == 0) {
+      first_ = last_ = TakeBlock();
+      end_ = BlockPoints();
+      head_ += BlockPoints();
       return;
     }
     UseDirectory();
   }
-  if (blocks_ > slotMask_) throw std::bad_alloc();
-  const std::size_t slot = (firstSlot_ + slotMask_) & slotMask_;
+  if (Blocks() > SlotMask()) throw std::bad_alloc();
+  const std::size_t slot = (firstSlot_ + SlotMask()) & SlotMask();
   first_ = PlaceBlock(slot);
-  if (blocks_ == 0) last_ = first_;
-  firstSlot_ = slot;
-  ++blocks_;
-  head_ += blockMask_ + 1;
+  if (end_ == 0) last_ = first_;
+  firstSlot_ = static_cast<uint32_t>(slot);
+  end_ += BlockPoints();
+  head_ += BlockPoints();
 }
 
+// Positions count from the first block, so removing it moves them all down by a block; the
+// caller adjusts head_.
 void PointBuffer::RemoveFirstBlock() {
   if (directory_ == nullptr) {
-    ReleaseBlock(solo_);
-    solo_ = nullptr;
+    ReleaseBlock(first_);
   } else {
     ClearSlot(firstSlot_);
-    firstSlot_ = SlotOf(1);
+    firstSlot_ = static_cast<uint32_t>(SlotOf(1));
   }
-  --blocks_;
-  if (blocks_ == 0) first_ = last_ = nullptr;
+  end_ -= BlockPoints();
+  if (end_ == 0) first_ = last_ = nullptr;
   else first_ = BlockIn(firstSlot_);
 }
 
 void PointBuffer::RemoveLastBlock() {
-  if (directory_ == nullptr) {
-    ReleaseBlock(solo_);
-    solo_ = nullptr;
-  } else {
-    ClearSlot(SlotOf(blocks_ - 1));
-  }
-  --blocks_;
-  if (blocks_ == 0) first_ = last_ = nullptr;
-  else last_ = BlockIn(SlotOf(blocks_ - 1));
+  if (directory_ == nullptr) ReleaseBlock(first_);
+  else ClearSlot(SlotOf(Blocks() - 1));
+  end_ -= BlockPoints();
+  if (end_ == 0) first_ = last_ = nullptr;
+  else last_ = BlockIn(SlotOf(Blocks() - 1));
+}
+
+// A page of a chunk becomes resident when first written, and series growing in step would all
+// reach a new page in the same tick: each writes the slot a page ahead of its last block, at its
+// own fill level, when that slot is free.
+void PointBuffer::TouchChunkAhead() {
+  constexpr std::size_t kSlotsPerPage = 4096 / sizeof(SeriesPoint*);
+  if (Blocks() + kSlotsPerPage > SlotMask()) return;  // the slot could be in use
+  const std::size_t slot = SlotOf(Blocks() + kSlotsPerPage);
+  Chunk& chunk = directory_[slot >> chunkShift_];
+  if (chunk.blocks != nullptr) chunk.blocks[slot & ChunkMask()] = nullptr;
 }
 
 // What the next block at the back needs, allocated ahead. Failing here costs nothing: the
@@ -213,32 +249,17 @@ void PointBuffer::RemoveLastBlock() {
 void PointBuffer::PrepareNextBlock() noexcept {
   try {
     if (directory_ == nullptr) UseDirectory();
-    if (blocks_ <= slotMask_) ChunkOf(SlotOf(blocks_));
-    if (spareCount_ == 0) spares_[spareCount_++] = NewBlock(blockMask_ + 1);
+    if (Blocks() <= SlotMask()) ChunkOf(SlotOf(Blocks()));
+    TouchChunkAhead();
+    if (spareCount_ == 0) ReleaseBlock(NewBlock(BlockPoints()));
   } catch (const std::bad_alloc&) {
   }
 }
 
-void PointBuffer::PushBack(const SeriesPoint& p) {
-  const SeriesPoint value = p;
-  const std::size_t pos = head_ + size_;
-  if ((pos >> layout_.blockShift) == blocks_) AddBlockAtBack();
-  last_[pos & blockMask_] = value;  // a new point is always in the last block
-  ++size_;
-  if ((pos & blockMask_) == prepareAt_) PrepareNextBlock();
-}
-
-void PointBuffer::PopFront() {
-  if (size_ == 0) return;
-  ++head_;
-  --size_;
-  if (size_ == 0) {
-    RemoveFirstBlock();
-    head_ = 0;
-  } else if (head_ > blockMask_) {
-    RemoveFirstBlock();
-    head_ -= blockMask_ + 1;
-  }
+void PointBuffer::DropFirstBlock() {
+  RemoveFirstBlock();
+  if (size_ == 0) head_ = 0;
+  else head_ -= BlockPoints();
 }
 
 void PointBuffer::PopBack() {
@@ -246,8 +267,8 @@ void PointBuffer::PopBack() {
   if (size_ == 0) {
     RemoveLastBlock();
     head_ = 0;
-  } else if (((head_ + size_ - 1) >> layout_.blockShift) + 1 < blocks_) {
-    RemoveLastBlock();
+  } else if (head_ + size_ <= end_ - BlockPoints()) {
+    RemoveLastBlock();  // its points are all gone
   }
 }
 
@@ -282,26 +303,27 @@ void PointBuffer::EraseAt(std::size_t i) {
 }
 
 void PointBuffer::Clear() {
-  if (directory_ != nullptr) {
-    const std::size_t chunks = std::size_t{1} << layout_.directoryShift;
-    for (std::size_t c = 0; c < chunks; ++c) {
-      SeriesPoint** blocks = directory_[c].blocks;
-      if (blocks == nullptr) continue;
-      for (std::size_t s = 0; s <= chunkMask_; ++s) DeleteBlock(blocks[s]);
-      std::free(blocks);
+  if (directory_ == nullptr) {
+    DeleteBlock(first_);
+  } else {
+    for (std::size_t b = 0; b < Blocks(); ++b) DeleteBlock(BlockIn(SlotOf(b)));
+    // The chunks follow the first block's in ring order (a chunk made ready ahead comes right
+    // after the last one in use), so the walk stops long before the end of the directory.
+    const std::size_t entries = std::size_t{1} << directoryShift_;
+    std::size_t c = firstSlot_ >> chunkShift_;
+    for (std::size_t seen = 0; chunks_ > 0 && seen < entries; ++seen, c = (c + 1) & (entries - 1)) {
+      if (directory_[c].blocks == nullptr) continue;
+      FreeZeroed(directory_[c].blocks, ChunkMask() + 1);
+      --chunks_;
     }
-    std::free(directory_);
+    FreeZeroed(directory_, entries);
     directory_ = nullptr;
   }
-  DeleteBlock(solo_);
-  solo_ = first_ = last_ = nullptr;
-  for (SeriesPoint*& block : spares_) {
-    DeleteBlock(block);
-    block = nullptr;
-  }
-  spareCount_ = 0;
+  while (spareCount_ > 0) DeleteBlock(TakeBlock());
+  first_ = last_ = nullptr;
   firstSlot_ = 0;
-  blocks_ = 0;
+  chunks_ = 0;
+  end_ = 0;
   head_ = 0;
   size_ = 0;
 }

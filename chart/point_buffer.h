@@ -18,9 +18,9 @@
 //
 // Points never move once stored except by InsertAt and EraseAt: a reference stays valid across
 // PushBack and PopFront of other points. Memory: 24 bytes a point plus at most four blocks (the
-// partly used ones at each end and two kept ready), 8 bytes of chunk per block, and the
-// directory (16 KiB by default) once a second block was needed.
-#include <array>
+// partly used ones at each end and two kept ready), the allocator's own word and 8 bytes of
+// chunk per block (about 6 % by default), and the directory (128 KiB of address space, of which
+// only the pages in use become resident) once a second block was needed.
 #include <cstddef>
 #include <cstdint>
 
@@ -37,12 +37,16 @@ struct SeriesPoint {
 
 class PointBuffer {
  public:
-  // The default holds up to 2^30 points (24 GiB) in blocks of 1024 (24 KiB); smaller layouts let
-  // tests reach the ring's wrap and its limit quickly.
+  // The three shifts add up to 30 at most (std::invalid_argument otherwise), blockShift is 2 at
+  // least. The default holds up to 2^30 points (24 GiB) in blocks of 16 points (384 bytes): a steady
+  // capture of short series then cycles through about as little memory as a ring of their
+  // length would, which keeps a tick's data in the processor's cache; chunks of 8192 slots
+  // cover 131,072 points each. Smaller layouts let tests reach the ring's wrap and its limit
+  // quickly.
   struct Layout {
-    unsigned blockShift = 10;
-    unsigned chunkShift = 10;
-    unsigned directoryShift = 10;
+    unsigned blockShift = 4;
+    unsigned chunkShift = 13;
+    unsigned directoryShift = 13;
   };
 
   PointBuffer() : PointBuffer(Layout{}) {}
@@ -62,8 +66,19 @@ class PointBuffer {
   SeriesPoint& operator[](std::size_t i) { return At(head_ + i); }
   const SeriesPoint& Back() const { return last_[(head_ + size_ - 1) & blockMask_]; }
   // Throws std::bad_alloc when memory or the ring is exhausted; the buffer is then unchanged.
-  void PushBack(const SeriesPoint& p);
-  void PopFront();  // no effect when empty
+  void PushBack(const SeriesPoint& p) {
+    const SeriesPoint value = p;
+    const uint32_t pos = head_ + size_;
+    if (pos == end_) AddBlockAtBack();
+    last_[pos & blockMask_] = value;  // a new point is always in the last block
+    ++size_;
+    if ((pos & blockMask_) == prepareAt_) PrepareNextBlock();
+  }
+  void PopFront() {  // no effect when empty
+    if (size_ == 0) return;
+    ++head_;
+    if (--size_ == 0 || head_ > blockMask_) DropFirstBlock();
+  }
   // i <= Size(): the point becomes point i, later points move up by one. Throws as PushBack.
   void InsertAt(std::size_t i, const SeriesPoint& p);
   void EraseAt(std::size_t i);  // no effect when i >= Size()
@@ -80,10 +95,14 @@ class PointBuffer {
   // Position `pos` counts points from the start of the first block.
   SeriesPoint& At(std::size_t pos) const {
     if (pos <= blockMask_) return first_[pos];  // the only block while there is no directory
-    const std::size_t slot = (firstSlot_ + (pos >> layout_.blockShift)) & slotMask_;
-    return directory_[slot >> layout_.chunkShift].blocks[slot & chunkMask_][pos & blockMask_];
+    const std::size_t slot = (firstSlot_ + (pos >> blockShift_)) & SlotMask();
+    return directory_[slot >> chunkShift_].blocks[slot & ChunkMask()][pos & blockMask_];
   }
-  std::size_t SlotOf(std::size_t block) const { return (firstSlot_ + block) & slotMask_; }
+  uint32_t BlockPoints() const { return blockMask_ + 1; }
+  std::size_t Blocks() const { return end_ >> blockShift_; }
+  std::size_t ChunkMask() const { return (std::size_t{1} << chunkShift_) - 1; }
+  std::size_t SlotMask() const { return (std::size_t{1} << (chunkShift_ + directoryShift_)) - 1; }
+  std::size_t SlotOf(std::size_t block) const { return (firstSlot_ + block) & SlotMask(); }
   SeriesPoint* TakeBlock();
   void ReleaseBlock(SeriesPoint* block);
   void UseDirectory();
@@ -97,26 +116,31 @@ class PointBuffer {
   void RemoveLastBlock();
   void ClearSlot(std::size_t slot);
   void PrepareNextBlock() noexcept;
+  void TouchChunkAhead();
+  void DropFirstBlock();  // after PopFront emptied the first block
   void PopBack();
   void Swap(PointBuffer& other) noexcept;
 
-  Layout layout_;
-  std::size_t blockMask_, chunkMask_, slotMask_;
-  std::size_t prepareAt_;         // fill level of the last block at which the next is made ready
+  // 64 bytes, so that the 128 series of a tick stay in the processor's cache. What a tick reads
+  // and writes (the last point, appending, trimming) comes first and needs no walk through the
+  // directory. Positions fit 32 bits: the ring holds at most 2^30 points.
+  SeriesPoint* first_ = nullptr;  // first block in use (owned by it while there is no directory)
+  SeriesPoint* last_ = nullptr;   // last block in use
+  uint32_t head_ = 0;             // position of point 0 in the first block
+  uint32_t size_ = 0;
+  uint32_t end_ = 0;              // position just past the last block in use
+  uint32_t blockMask_;
+  uint32_t prepareAt_;            // fill level of the last block at which the next is made ready
+  uint8_t blockShift_, chunkShift_, directoryShift_;
+  // Owned: released or prepared blocks for the next ones needed, most recent first, each
+  // holding the link to the next in its first bytes. At most two, so that a series trimmed as
+  // fast as it grows reuses its blocks instead of allocating one and freeing one per block.
+  uint8_t spareCount_ = 0;
+  SeriesPoint* spares_ = nullptr;
+
   Chunk* directory_ = nullptr;    // owned, 2^directoryShift entries once allocated
-  SeriesPoint* solo_ = nullptr;   // owned: the only block while there is no directory
-  // The first and last blocks in use (null when none), so that the work of a tick, reading the
-  // last point, appending and trimming, does not walk the directory.
-  SeriesPoint* first_ = nullptr;
-  SeriesPoint* last_ = nullptr;
-  // Owned: released or prepared blocks for the next ones needed. Two, so that a series trimmed
-  // as fast as it grows reuses its blocks instead of allocating one and freeing one per block.
-  std::array<SeriesPoint*, 2> spares_{};
-  std::size_t spareCount_ = 0;
-  std::size_t firstSlot_ = 0;     // ring slot of the first block
-  std::size_t blocks_ = 0;        // blocks in use, in slots firstSlot_ onwards
-  std::size_t head_ = 0;          // position of point 0 in the first block
-  std::size_t size_ = 0;
+  uint32_t firstSlot_ = 0;        // ring slot of the first block
+  uint32_t chunks_ = 0;           // chunks allocated
 };
 
 }  // namespace velnoris

@@ -1,6 +1,7 @@
 // The block storage under every series, checked against std::deque as the model.
 #include <deque>
 #include <new>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -25,6 +26,8 @@ struct MixCase {
   std::size_t sizeCap;  // pushes and inserts are skipped at this size
   int steps;
 };
+
+void PrintTo(const MixCase& c, std::ostream* os) { *os << c.name; }
 
 class PointBufferMix : public ::testing::TestWithParam<MixCase> {};
 
