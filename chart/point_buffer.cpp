@@ -98,6 +98,7 @@ void PointBuffer::Swap(PointBuffer& other) noexcept {
   std::swap(spareCount_, other.spareCount_);
   std::swap(spares_, other.spares_);
   std::swap(directory_, other.directory_);
+  std::swap(spareChunk_, other.spareChunk_);
   std::swap(firstSlot_, other.firstSlot_);
   std::swap(chunks_, other.chunks_);
 }
@@ -146,7 +147,12 @@ PointBuffer::Chunk& PointBuffer::ChunkOf(std::size_t slot) {
   // A chunk allocated here stays even if what follows fails: it is reused, or freed by Clear.
   Chunk& chunk = directory_[slot >> chunkShift_];
   if (chunk.blocks == nullptr) {
-    chunk.blocks = NewZeroed<SeriesPoint*>(ChunkMask() + 1);
+    if (spareChunk_ != nullptr) {
+      chunk.blocks = spareChunk_;
+      spareChunk_ = nullptr;
+    } else {
+      chunk.blocks = NewZeroed<SeriesPoint*>(ChunkMask() + 1);
+    }
     ++chunks_;
   }
   return chunk;
@@ -170,7 +176,9 @@ void PointBuffer::ClearSlot(std::size_t slot) {
   SeriesPoint* block = held;
   held = nullptr;
   if (--chunk.used == 0) {
-    FreeZeroed(chunk.blocks, ChunkMask() + 1);
+    // Every slot of it is null again: kept as it is for the next chunk needed.
+    if (spareChunk_ == nullptr) spareChunk_ = chunk.blocks;
+    else FreeZeroed(chunk.blocks, ChunkMask() + 1);
     chunk.blocks = nullptr;
     --chunks_;
   }
@@ -319,6 +327,8 @@ void PointBuffer::Clear() {
     FreeZeroed(directory_, entries);
     directory_ = nullptr;
   }
+  if (spareChunk_ != nullptr) FreeZeroed(spareChunk_, ChunkMask() + 1);
+  spareChunk_ = nullptr;
   while (spareCount_ > 0) DeleteBlock(TakeBlock());
   first_ = last_ = nullptr;
   firstSlot_ = 0;

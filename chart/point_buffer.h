@@ -12,9 +12,11 @@
 // its one block without directory or chunk.
 //
 // Series grow in step (one point each per tick), so they would all need a new block in the same
-// tick. Instead each buffer gets the next block, chunk and directory ready when its last block
-// reaches a fill level of its own (spread over buffers as they are created), so that a tick
-// allocates for a few series at most. Only the first point of an empty buffer allocates at once.
+// tick. Instead each buffer gets the next block, chunk and directory ready (and the next page of
+// its chunk written) when its last block reaches a fill level of its own, spread over buffers as
+// they are created, so that a tick allocates for a few series at most. Only the first point of
+// an empty buffer allocates at once. Trimmed in step, series would all free a chunk in the same
+// tick: each keeps its last free chunk for the next one it needs.
 //
 // Points never move once stored except by InsertAt and EraseAt: a reference stays valid across
 // PushBack and PopFront of other points. Memory: 24 bytes a point plus at most four blocks (the
@@ -37,12 +39,12 @@ struct SeriesPoint {
 
 class PointBuffer {
  public:
-  // The three shifts add up to 30 at most (std::invalid_argument otherwise), blockShift is 2 at
-  // least. The default holds up to 2^30 points (24 GiB) in blocks of 16 points (384 bytes): a steady
-  // capture of short series then cycles through about as little memory as a ring of their
-  // length would, which keeps a tick's data in the processor's cache; chunks of 8192 slots
-  // cover 131,072 points each. Smaller layouts let tests reach the ring's wrap and its limit
-  // quickly.
+  // The three shifts add up to 30 at most (std::invalid_argument otherwise), blockShift is 2
+  // at least. The default holds up to 2^30 points (24 GiB) in blocks of 16 points (384 bytes):
+  // a steady capture of short series then cycles through about as little memory as a ring of
+  // their length would, which keeps a tick's data in the processor's cache; chunks of 8192
+  // slots cover 131,072 points each. Smaller layouts let tests reach the ring's wrap and its
+  // limit quickly.
   struct Layout {
     unsigned blockShift = 4;
     unsigned chunkShift = 13;
@@ -121,9 +123,9 @@ class PointBuffer {
   void PopBack();
   void Swap(PointBuffer& other) noexcept;
 
-  // 64 bytes, so that the 128 series of a tick stay in the processor's cache. What a tick reads
-  // and writes (the last point, appending, trimming) comes first and needs no walk through the
-  // directory. Positions fit 32 bits: the ring holds at most 2^30 points.
+  // Small, so that the 128 series of a tick stay in the processor's cache. What a tick reads and
+  // writes (the last point, appending, trimming) comes first, in 40 bytes, and needs no walk
+  // through the directory. Positions fit 32 bits: the ring holds at most 2^30 points.
   SeriesPoint* first_ = nullptr;  // first block in use (owned by it while there is no directory)
   SeriesPoint* last_ = nullptr;   // last block in use
   uint32_t head_ = 0;             // position of point 0 in the first block
@@ -139,6 +141,7 @@ class PointBuffer {
   SeriesPoint* spares_ = nullptr;
 
   Chunk* directory_ = nullptr;    // owned, 2^directoryShift entries once allocated
+  SeriesPoint** spareChunk_ = nullptr;  // owned: a chunk no block uses, all null
   uint32_t firstSlot_ = 0;        // ring slot of the first block
   uint32_t chunks_ = 0;           // chunks allocated
 };
