@@ -36,16 +36,17 @@ void FreeZeroed(T* memory, std::size_t count) {
   munmap(memory, count * sizeof(T));
 }
 
+std::atomic<uint32_t> gCreated{0};
+
 // Successive buffers get fill levels far apart, between a quarter and three quarters of a block.
-std::size_t NextPrepareLevel(std::size_t blockPoints) {
-  static std::atomic<uint32_t> created{0};
-  const uint32_t n = created.fetch_add(1, std::memory_order_relaxed);
+uint32_t PrepareLevel(uint32_t n, uint32_t blockPoints) {
   const uint64_t spread = (uint64_t{n} * 0x9E3779B97F4A7C15ull) >> 40;  // golden-ratio sequence
-  return blockPoints / 4 + static_cast<std::size_t>(spread % (blockPoints / 2 + 1));
+  return blockPoints / 4 + static_cast<uint32_t>(spread % (blockPoints / 2 + 1));
 }
 
 void CheckLayout(const PointBuffer::Layout& layout) {
-  if (layout.blockShift < 2 || layout.blockShift + layout.chunkShift + layout.directoryShift > 30)
+  if (layout.blockShift < 2 || layout.directoryShift > 16 ||
+      layout.blockShift + layout.chunkShift + layout.directoryShift > 30)
     throw std::invalid_argument("PointBuffer layout out of range");
 }
 
@@ -53,10 +54,13 @@ void CheckLayout(const PointBuffer::Layout& layout) {
 
 PointBuffer::PointBuffer(Layout layout)
     : blockMask_((CheckLayout(layout), static_cast<uint32_t>((uint32_t{1} << layout.blockShift) - 1))),
-      prepareAt_(static_cast<uint32_t>(NextPrepareLevel(std::size_t{1} << layout.blockShift))),
       blockShift_(static_cast<uint8_t>(layout.blockShift)),
       chunkShift_(static_cast<uint8_t>(layout.chunkShift)),
-      directoryShift_(static_cast<uint8_t>(layout.directoryShift)) {}
+      directoryShift_(static_cast<uint8_t>(layout.directoryShift)) {
+  const uint32_t n = gCreated.fetch_add(1, std::memory_order_relaxed);
+  prepareAt_ = PrepareLevel(n, blockMask_ + 1);
+  color_ = static_cast<uint16_t>(n);
+}
 
 PointBuffer::PointBuffer(const PointBuffer& other)
     : PointBuffer(Layout{other.blockShift_, other.chunkShift_, other.directoryShift_}) {
@@ -125,21 +129,29 @@ void PointBuffer::ReleaseBlock(SeriesPoint* block) {
   ++spareCount_;
 }
 
-// From one block kept alone to the ring: the block goes into slot 0.
+// From one block kept alone to the ring. Directories and chunks start on a page boundary, and
+// series in step use the same slot numbers: each buffer starts its ring at a slot of its own,
+// so that the entries a tick reads lie in different lines of the processor's cache instead of
+// competing for the same ones.
 void PointBuffer::UseDirectory() {
-  Chunk* directory = NewZeroed<Chunk>(std::size_t{1} << directoryShift_);
+  const std::size_t entries = std::size_t{1} << directoryShift_;
+  const std::size_t entry = (std::size_t{color_} * 4) & (entries - 1);  // 4 entries a line
+  const std::size_t start =
+      ((entry << chunkShift_) | ((std::size_t{color_} * 8) & ChunkMask())) & SlotMask();
+  Chunk* directory = NewZeroed<Chunk>(entries);
   if (first_ != nullptr) {
+    Chunk& chunk = directory[start >> chunkShift_];
     try {
-      directory[0].blocks = NewZeroed<SeriesPoint*>(ChunkMask() + 1);
+      chunk.blocks = NewZeroed<SeriesPoint*>(ChunkMask() + 1);
     } catch (...) {
-      FreeZeroed(directory, std::size_t{1} << directoryShift_);
+      FreeZeroed(directory, entries);
       throw;
     }
-    directory[0].blocks[0] = first_;
-    directory[0].used = 1;
+    chunk.blocks[start & ChunkMask()] = first_;
+    chunk.used = 1;
     chunks_ = 1;
   }
-  firstSlot_ = 0;
+  firstSlot_ = static_cast<uint32_t>(start);
   directory_ = directory;
 }
 
@@ -241,24 +253,17 @@ void PointBuffer::RemoveLastBlock() {
   else last_ = BlockIn(SlotOf(Blocks() - 1));
 }
 
-// A page of a chunk becomes resident when first written, and series growing in step would all
-// reach a new page in the same tick: each writes the slot a page ahead of its last block, at its
-// own fill level, when that slot is free.
-void PointBuffer::TouchChunkAhead() {
-  constexpr std::size_t kSlotsPerPage = 4096 / sizeof(SeriesPoint*);
-  if (Blocks() + kSlotsPerPage > SlotMask()) return;  // the slot could be in use
-  const std::size_t slot = SlotOf(Blocks() + kSlotsPerPage);
-  Chunk& chunk = directory_[slot >> chunkShift_];
-  if (chunk.blocks != nullptr) chunk.blocks[slot & ChunkMask()] = nullptr;
-}
-
 // What the next block at the back needs, allocated ahead. Failing here costs nothing: the
 // allocation is tried again when the block is needed, and its failure reported then.
 void PointBuffer::PrepareNextBlock() noexcept {
   try {
     if (directory_ == nullptr) UseDirectory();
-    if (Blocks() <= SlotMask()) ChunkOf(SlotOf(Blocks()));
-    TouchChunkAhead();
+    if (Blocks() <= SlotMask()) {
+      // The slot is free. Writing it makes its page of the chunk resident now, at this buffer's
+      // own fill level, instead of in the tick where every series reaches that page.
+      const std::size_t slot = SlotOf(Blocks());
+      ChunkOf(slot).blocks[slot & ChunkMask()] = nullptr;
+    }
     if (spareCount_ == 0) ReleaseBlock(NewBlock(BlockPoints()));
   } catch (const std::bad_alloc&) {
   }

@@ -12,9 +12,9 @@
 // its one block without directory or chunk.
 //
 // Series grow in step (one point each per tick), so they would all need a new block in the same
-// tick. Instead each buffer gets the next block, chunk and directory ready (and the next page of
-// its chunk written) when its last block reaches a fill level of its own, spread over buffers as
-// they are created, so that a tick allocates for a few series at most. Only the first point of
+// tick. Instead each buffer gets the next block, chunk and directory ready (and the next slot's
+// page of the chunk written) when its last block reaches a fill level of its own, spread over
+// buffers as they are created, so that a tick allocates for a few series at most. Only the first point of
 // an empty buffer allocates at once. Trimmed in step, series would all free a chunk in the same
 // tick: each keeps its last free chunk for the next one it needs.
 //
@@ -39,8 +39,8 @@ struct SeriesPoint {
 
 class PointBuffer {
  public:
-  // The three shifts add up to 30 at most (std::invalid_argument otherwise), blockShift is 2
-  // at least. The default holds up to 2^30 points (24 GiB) in blocks of 16 points (384 bytes):
+  // The three shifts add up to 30 at most, blockShift is 2 at least and directoryShift 16 at
+  // most (std::invalid_argument otherwise). The default holds up to 2^30 points (24 GiB) in blocks of 16 points (384 bytes):
   // a steady capture of short series then cycles through about as little memory as a ring of
   // their length would, which keeps a tick's data in the processor's cache; chunks of 8192
   // slots cover 131,072 points each. Smaller layouts let tests reach the ring's wrap and its
@@ -118,7 +118,6 @@ class PointBuffer {
   void RemoveLastBlock();
   void ClearSlot(std::size_t slot);
   void PrepareNextBlock() noexcept;
-  void TouchChunkAhead();
   void DropFirstBlock();  // after PopFront emptied the first block
   void PopBack();
   void Swap(PointBuffer& other) noexcept;
@@ -143,7 +142,8 @@ class PointBuffer {
   Chunk* directory_ = nullptr;    // owned, 2^directoryShift entries once allocated
   SeriesPoint** spareChunk_ = nullptr;  // owned: a chunk no block uses, all null
   uint32_t firstSlot_ = 0;        // ring slot of the first block
-  uint32_t chunks_ = 0;           // chunks allocated
+  uint16_t chunks_ = 0;           // chunks allocated
+  uint16_t color_;                // tells this buffer's ring start from others'; see UseDirectory
 };
 
 }  // namespace velnoris
