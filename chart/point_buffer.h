@@ -1,10 +1,30 @@
 #pragma once
-// A growable ring buffer of series points: O(1) append at the back and removal at the front,
-// O(1) indexed access, O(n) insertion in the middle (only points that arrive out of time order).
-// The buffer owns its slots; a reference to a point is valid until the next change.
+// The points of one series, in fixed-size blocks: appending at the back and removing at the
+// front cost O(1) in the worst case, not only on average, because a full block is never copied
+// or grown: the next point goes into a new block. Indexed access is O(1); insertion in the middle
+// (only points that arrive out of time order) moves the points on the shorter side, O(n).
+//
+// Layout: a block holds 2^blockShift points; the blocks sit in a ring of block slots, split into
+// chunks of 2^chunkShift slots; a directory of 2^directoryShift chunks covers the ring. The
+// directory and each chunk are fixed arrays, allocated when first needed and never resized, so
+// adding a block costs at most three allocations of a fixed size whatever the series' length; a
+// chunk is freed when its last block goes. A buffer that has never needed a second block keeps
+// its one block without directory or chunk.
+//
+// Series grow in step (one point each per tick), so they would all need a new block in the same
+// tick. Instead each buffer gets the next block, chunk and directory ready (and the next slot's
+// page of the chunk written) when its last block reaches a fill level of its own, spread over
+// buffers as they are created, so that a tick allocates for a few series at most. Only the first point of
+// an empty buffer allocates at once. Trimmed in step, series would all free a chunk in the same
+// tick: each keeps its last free chunk for the next one it needs.
+//
+// Points never move once stored except by InsertAt and EraseAt: a reference stays valid across
+// PushBack and PopFront of other points. Memory: 24 bytes a point plus at most four blocks (the
+// partly used ones at each end and two kept ready), the allocator's own word and 8 bytes of
+// chunk per block (about 6 % by default), and the directory (128 KiB of address space, of which
+// only the pages in use become resident) once a second block was needed.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace velnoris {
 
@@ -19,27 +39,111 @@ struct SeriesPoint {
 
 class PointBuffer {
  public:
+  // The three shifts add up to 30 at most, blockShift is 2 at least and directoryShift 16 at
+  // most (std::invalid_argument otherwise). The default holds up to 2^30 points (24 GiB) in blocks of 16 points (384 bytes):
+  // a steady capture of short series then cycles through about as little memory as a ring of
+  // their length would, which keeps a tick's data in the processor's cache; chunks of 8192
+  // slots cover 131,072 points each. Smaller layouts let tests reach the ring's wrap and its
+  // limit quickly.
+  struct Layout {
+    unsigned blockShift = 4;
+    unsigned chunkShift = 13;
+    unsigned directoryShift = 13;
+  };
+
+  PointBuffer() : PointBuffer(Layout{}) {}
+  explicit PointBuffer(Layout layout);
+  PointBuffer(const PointBuffer& other);
+  PointBuffer(PointBuffer&& other) noexcept;
+  PointBuffer& operator=(const PointBuffer& other);
+  PointBuffer& operator=(PointBuffer&& other) noexcept;
+  ~PointBuffer();
+
   std::size_t Size() const { return size_; }
   bool Empty() const { return size_ == 0; }
-  std::size_t Capacity() const { return slots_.size(); }
+  // Points the blocks held by the buffer can store, the blocks kept ready included.
+  std::size_t Capacity() const;
   // i < Size(): point i counted from the oldest.
-  const SeriesPoint& operator[](std::size_t i) const { return slots_[(head_ + i) & mask_]; }
-  SeriesPoint& operator[](std::size_t i) { return slots_[(head_ + i) & mask_]; }
-  const SeriesPoint& Back() const { return (*this)[size_ - 1]; }
-  void PushBack(const SeriesPoint& p);
-  void PopFront();  // no effect when empty
-  // i <= Size(): the point becomes point i, later points move up by one.
+  const SeriesPoint& operator[](std::size_t i) const { return At(head_ + i); }
+  SeriesPoint& operator[](std::size_t i) { return At(head_ + i); }
+  const SeriesPoint& Back() const { return last_[(head_ + size_ - 1) & blockMask_]; }
+  // Throws std::bad_alloc when memory or the ring is exhausted; the buffer is then unchanged.
+  void PushBack(const SeriesPoint& p) {
+    const SeriesPoint value = p;
+    const uint32_t pos = head_ + size_;
+    if (pos == end_) AddBlockAtBack();
+    last_[pos & blockMask_] = value;  // a new point is always in the last block
+    ++size_;
+    if ((pos & blockMask_) == prepareAt_) PrepareNextBlock();
+  }
+  void PopFront() {  // no effect when empty
+    if (size_ == 0) return;
+    ++head_;
+    if (--size_ == 0 || head_ > blockMask_) DropFirstBlock();
+  }
+  // i <= Size(): the point becomes point i, later points move up by one. Throws as PushBack.
   void InsertAt(std::size_t i, const SeriesPoint& p);
   void EraseAt(std::size_t i);  // no effect when i >= Size()
   // Removes every point and gives the memory back.
   void Clear();
 
  private:
-  void Grow();
-  std::vector<SeriesPoint> slots_;  // owned; capacity is a power of two (or 0)
-  std::size_t mask_ = 0;            // slots_.size() - 1, or 0 when empty
-  std::size_t head_ = 0;            // slot of point 0
-  std::size_t size_ = 0;
+  // One directory entry: a chunk of block slots, and how many of them hold a block.
+  struct Chunk {
+    SeriesPoint** blocks = nullptr;  // owned, 2^chunkShift slots once allocated
+    std::size_t used = 0;
+  };
+
+  // Position `pos` counts points from the start of the first block.
+  SeriesPoint& At(std::size_t pos) const {
+    if (pos <= blockMask_) return first_[pos];  // the only block while there is no directory
+    const std::size_t slot = (firstSlot_ + (pos >> blockShift_)) & SlotMask();
+    return directory_[slot >> chunkShift_].blocks[slot & ChunkMask()][pos & blockMask_];
+  }
+  uint32_t BlockPoints() const { return blockMask_ + 1; }
+  std::size_t Blocks() const { return end_ >> blockShift_; }
+  std::size_t ChunkMask() const { return (std::size_t{1} << chunkShift_) - 1; }
+  std::size_t SlotMask() const { return (std::size_t{1} << (chunkShift_ + directoryShift_)) - 1; }
+  std::size_t SlotOf(std::size_t block) const { return (firstSlot_ + block) & SlotMask(); }
+  SeriesPoint* TakeBlock();
+  void ReleaseBlock(SeriesPoint* block);
+  void UseDirectory();
+  Chunk& ChunkOf(std::size_t slot);  // allocated when missing
+  // Each throws std::bad_alloc before any change when memory or the ring is exhausted.
+  void AddBlockAtBack();
+  void AddBlockAtFront();
+  SeriesPoint* PlaceBlock(std::size_t slot);
+  SeriesPoint* BlockIn(std::size_t slot) const;
+  void RemoveFirstBlock();
+  void RemoveLastBlock();
+  void ClearSlot(std::size_t slot);
+  void PrepareNextBlock() noexcept;
+  void DropFirstBlock();  // after PopFront emptied the first block
+  void PopBack();
+  void Swap(PointBuffer& other) noexcept;
+
+  // Small, so that the 128 series of a tick stay in the processor's cache. What a tick reads and
+  // writes (the last point, appending, trimming) comes first, in 40 bytes, and needs no walk
+  // through the directory. Positions fit 32 bits: the ring holds at most 2^30 points.
+  SeriesPoint* first_ = nullptr;  // first block in use (owned by it while there is no directory)
+  SeriesPoint* last_ = nullptr;   // last block in use
+  uint32_t head_ = 0;             // position of point 0 in the first block
+  uint32_t size_ = 0;
+  uint32_t end_ = 0;              // position just past the last block in use
+  uint32_t blockMask_;
+  uint32_t prepareAt_;            // fill level of the last block at which the next is made ready
+  uint8_t blockShift_, chunkShift_, directoryShift_;
+  // Owned: released or prepared blocks for the next ones needed, most recent first, each
+  // holding the link to the next in its first bytes. At most two, so that a series trimmed as
+  // fast as it grows reuses its blocks instead of allocating one and freeing one per block.
+  uint8_t spareCount_ = 0;
+  SeriesPoint* spares_ = nullptr;
+
+  Chunk* directory_ = nullptr;    // owned, 2^directoryShift entries once allocated
+  SeriesPoint** spareChunk_ = nullptr;  // owned: a chunk no block uses, all null
+  uint32_t firstSlot_ = 0;        // ring slot of the first block
+  uint16_t chunks_ = 0;           // chunks allocated
+  uint16_t color_;                // tells this buffer's ring start from others'; see UseDirectory
 };
 
 }  // namespace velnoris

@@ -1,6 +1,10 @@
-// The ring buffer under every series, checked against std::deque as the model.
+// The block storage under every series, checked against std::deque as the model.
 #include <deque>
+#include <new>
+#include <ostream>
 #include <random>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -16,20 +20,36 @@ void ExpectSame(const PointBuffer& buffer, const std::deque<SeriesPoint>& model)
   for (std::size_t i = 0; i < model.size(); ++i) ASSERT_EQ(buffer[i], model[i]) << "index " << i;
 }
 
-TEST(PointBuffer, MixedOperationsAcrossWrapAndGrowthMatchDeque) {
+struct MixCase {
+  const char* name;
+  PointBuffer::Layout layout;
+  std::size_t sizeCap;  // pushes and inserts are skipped at this size
+  int steps;
+};
+
+void PrintTo(const MixCase& c, std::ostream* os) { *os << c.name; }
+
+class PointBufferMix : public ::testing::TestWithParam<MixCase> {};
+
+// The tiny layout (blocks of 4 points, chunks of 4 blocks, 4 chunks: 64 points) goes round its
+// ring many times, allocating and freeing chunks, with front insertions that step back over the
+// start of the ring.
+TEST_P(PointBufferMix, MixedOperationsAcrossBlocksAndWrapMatchDeque) {
+  const MixCase& c = GetParam();
   std::mt19937 random(12345u);
-  PointBuffer buffer;
+  PointBuffer buffer(c.layout);
   std::deque<SeriesPoint> model;
-  for (int step = 0; step < 20000; ++step) {
+  for (int step = 0; step < c.steps; ++step) {
     const auto op = random() % 10;
     const SeriesPoint p = P(step);
-    if (op < 4) {
+    const bool full = model.size() >= c.sizeCap;
+    if (op < 4 && !full) {
       buffer.PushBack(p);
       model.push_back(p);
     } else if (op < 7) {
       buffer.PopFront();
       if (!model.empty()) model.pop_front();
-    } else if (op < 9) {
+    } else if (op < 9 && !full) {
       const std::size_t at = random() % (model.size() + 1);
       buffer.InsertAt(at, p);
       model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), p);
@@ -43,15 +63,99 @@ TEST(PointBuffer, MixedOperationsAcrossWrapAndGrowthMatchDeque) {
   ExpectSame(buffer, model);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PointBufferMix,
+    ::testing::Values(MixCase{"default", {}, 1u << 20, 20000},
+                      MixCase{"tiny", {2, 2, 2}, 56, 20000},
+                      MixCase{"tiny_inserting", {2, 2, 2}, 60, 20000}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(PointBuffer, FullRingRefusesThePointAndKeepsEveryOther) {
+  PointBuffer buffer(PointBuffer::Layout{2, 2, 2});  // 64 points at most
+  std::deque<SeriesPoint> model;
+  for (int i = 0; i < 64; ++i) {
+    buffer.PushBack(P(i));
+    model.push_back(P(i));
+  }
+  EXPECT_THROW(buffer.PushBack(P(99)), std::bad_alloc);
+  EXPECT_THROW(buffer.InsertAt(10, P(99)), std::bad_alloc);
+  ExpectSame(buffer, model);
+  buffer.PopFront();  // one point gone, but its block still holds three: no slot is free
+  model.pop_front();
+  EXPECT_THROW(buffer.PushBack(P(99)), std::bad_alloc);
+  for (int i = 0; i < 3; ++i) {
+    buffer.PopFront();
+    model.pop_front();
+  }
+  buffer.PushBack(P(100));  // the first block is free again
+  model.push_back(P(100));
+  ExpectSame(buffer, model);
+}
+
+TEST(PointBuffer, StoredPointsNeverMoveWhileTheSeriesGrowsAndIsTrimmed) {
+  PointBuffer buffer;
+  buffer.PushBack(P(0));
+  buffer.PushBack(P(1));
+  const SeriesPoint* second = &buffer[1];
+  for (int i = 2; i < 300000; ++i) buffer.PushBack(P(i));
+  buffer.PopFront();
+  EXPECT_EQ(&buffer[0], second);
+  const SeriesPoint* middle = &buffer[150000];
+  for (int i = 0; i < 100000; ++i) {
+    buffer.PopFront();
+    buffer.PushBack(P(300000 + i));
+  }
+  EXPECT_EQ(&buffer[50000], middle);
+  EXPECT_EQ(buffer[50000], P(150001));
+}
+
+TEST(PointBuffer, LongSeriesCostsLittleMoreThanItsPoints) {
+  PointBuffer buffer;
+  for (int i = 0; i < 1000000; ++i) buffer.PushBack(P(i));
+  EXPECT_GE(buffer.Capacity(), buffer.Size());
+  EXPECT_LE(static_cast<double>(buffer.Capacity()), 1.01 * static_cast<double>(buffer.Size()));
+  for (int i = 0; i < 900000; ++i) buffer.PopFront();  // trimmed blocks are given back
+  EXPECT_LE(static_cast<double>(buffer.Capacity()), 1.1 * static_cast<double>(buffer.Size()));
+  EXPECT_EQ(buffer[0], P(900000));
+}
+
+TEST(PointBuffer, CopiesAreIndependentAndMovesLeaveTheSourceEmpty) {
+  PointBuffer original(PointBuffer::Layout{2, 2, 2});
+  for (int i = 0; i < 30; ++i) original.PushBack(P(i));
+  PointBuffer copy(original);
+  copy.PopFront();
+  copy.PushBack(P(77));
+  EXPECT_EQ(original.Size(), 30u);
+  EXPECT_EQ(original[0], P(0));
+  EXPECT_EQ(copy[0], P(1));
+  EXPECT_EQ(copy.Back(), P(77));
+
+  PointBuffer moved(std::move(copy));
+  EXPECT_TRUE(copy.Empty());  // a moved-from buffer is empty and usable
+  EXPECT_EQ(moved.Size(), 30u);
+  EXPECT_EQ(moved.Back(), P(77));
+  copy = original;
+  original = std::move(moved);
+  EXPECT_EQ(copy.Back(), P(29));
+  EXPECT_EQ(original.Back(), P(77));
+  copy.PushBack(P(5));  // the reused objects still work
+  EXPECT_EQ(copy.Size(), 31u);
+}
+
 TEST(PointBuffer, SteadyAppendAndTrimNeverGrowsTheStorage) {
   PointBuffer buffer;
   for (int i = 0; i < 1001; ++i) buffer.PushBack(P(i));
-  const std::size_t capacity = buffer.Capacity();
-  for (int i = 1001; i < 200000; ++i) {
+  // The blocks reach their steady number within a few blocks' worth of ticks.
+  for (int i = 1001; i < 20000; ++i) {
     buffer.PopFront();
     buffer.PushBack(P(i));
   }
-  EXPECT_EQ(buffer.Capacity(), capacity);
+  const std::size_t capacity = buffer.Capacity();
+  for (int i = 20000; i < 200000; ++i) {
+    buffer.PopFront();
+    buffer.PushBack(P(i));
+    ASSERT_EQ(buffer.Capacity(), capacity) << i;
+  }
   EXPECT_EQ(buffer[0].x, 200000.0 - 1001.0);
   EXPECT_EQ(buffer.Back().x, 199999.0);
 }

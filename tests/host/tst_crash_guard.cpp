@@ -2,9 +2,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/errors.h"
 #include "host/crash_guard.h"
@@ -36,6 +44,10 @@ void RaiseBus(void*) { raise(SIGBUS); }
 void StackOverflow(void*) { Overflow(0); }
 void Throws(void*) { throw std::runtime_error("inside"); }
 void SetsFlag(void* flag) { *static_cast<bool*>(flag) = true; }
+void SetsFlagNowhere(void*) {
+  static std::atomic<int> calls{0};
+  ++calls;
+}
 
 struct SignalCase {
   const char* name;
@@ -79,28 +91,155 @@ TEST(CrashGuard, EscapingExceptionIsHandedBack) {
   EXPECT_THROW(std::rethrow_exception(outcome.escaped), std::runtime_error);
 }
 
-extern "C" void MarkerHandler(int, siginfo_t*, void*) {}
+// ---------------------------------------------------------------- threads
 
-TEST(CrashGuard, RestoresThePreviousHandlersAndSignalStack) {
+TEST(CrashGuard, ThreadsCrashingAtTheSameTimeEachCatchTheirOwn) {
+  constexpr int kThreads = 4;
+  std::array<int, kThreads> caught{};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&caught, t] {
+      for (int round = 0; round < 50; ++round) {
+        const GuardOutcome outcome = RunGuarded(t % 2 == 0 ? NullWrite : Trap, nullptr);
+        if (outcome.signal == (t % 2 == 0 ? SIGSEGV : SIGILL)) ++caught[static_cast<std::size_t>(t)];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(caught[static_cast<std::size_t>(t)], 50) << t;
+  EXPECT_EQ(RunGuarded(NullWrite, nullptr).signal, SIGSEGV);  // and this thread still catches
+}
+
+// What a thread saw of its alternate stack right after a guarded call.
+struct StackSeen {
+  void* sp = nullptr;
+  std::size_t size = 0;
+  int flags = SS_DISABLE;
+  std::size_t stacksInUse = 0;
+};
+
+StackSeen SeenInThreadAfterAGuardedCall(void (*body)(void*)) {
+  StackSeen seen;
+  std::thread thread([&seen, body] {
+    RunGuarded(body, nullptr);
+    stack_t now{};
+    sigaltstack(nullptr, &now);
+    seen = StackSeen{now.ss_sp, now.ss_size, now.ss_flags, GuardStacksInUse()};
+  });
+  thread.join();
+  return seen;
+}
+
+bool Mapped(void* address) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  unsigned char resident = 0;
+  void* start = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(address) & ~(page - 1));
+  return mincore(start, 1, &resident) == 0 || errno != ENOMEM;
+}
+
+TEST(CrashGuard, AThreadsAlternateStackIsFreedWhenTheThreadEnds) {
+  const std::size_t before = GuardStacksInUse();
+  for (int round = 0; round < 20; ++round) {
+    const StackSeen seen = SeenInThreadAfterAGuardedCall(round % 2 == 0 ? NullWrite : SetsFlagNowhere);
+    ASSERT_EQ(seen.flags & SS_DISABLE, 0) << "the thread had no alternate stack during its calls";
+    EXPECT_GE(seen.size, std::size_t{64 * 1024});
+    EXPECT_EQ(seen.stacksInUse, before + 1);
+    EXPECT_FALSE(Mapped(seen.sp)) << "round " << round;
+    EXPECT_EQ(GuardStacksInUse(), before);
+  }
+}
+
+TEST(CrashGuard, AThreadKeepsAnAlternateStackOfItsOwn) {
+  std::vector<char> own(128 * 1024);
+  StackSeen seen;
+  int caught = 0;
+  std::thread thread([&] {
+    stack_t mine{};
+    mine.ss_sp = own.data();
+    mine.ss_size = own.size();
+    sigaltstack(&mine, nullptr);
+    caught = RunGuarded(NullWrite, nullptr).signal;
+    stack_t now{};
+    sigaltstack(nullptr, &now);
+    seen = StackSeen{now.ss_sp, now.ss_size, now.ss_flags, GuardStacksInUse()};
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+  });
+  const std::size_t before = GuardStacksInUse();
+  thread.join();
+  EXPECT_EQ(caught, SIGSEGV);
+  EXPECT_EQ(seen.sp, own.data());
+  EXPECT_EQ(seen.stacksInUse, before);
+}
+
+// ---------------------------------------------------------------- signals outside a guarded call
+// Each case runs in a fresh process (the death test re-runs this program for it alone), so that
+// the guard is installed there by the case itself, after whatever handler the case puts first.
+
+volatile sig_atomic_t gOutsideTheGuard = 0;
+extern "C" void ExitingHandler(int, siginfo_t*, void*) { _exit(gOutsideTheGuard ? 7 : 9); }
+
+void InstallExitingHandler(int sig) {
   struct sigaction mine {};
-  mine.sa_sigaction = MarkerHandler;
+  mine.sa_sigaction = ExitingHandler;
   mine.sa_flags = SA_SIGINFO;
   sigemptyset(&mine.sa_mask);
-  struct sigaction saved {};
-  ASSERT_EQ(sigaction(SIGSEGV, &mine, &saved), 0);
-  stack_t stackBefore{};
-  ASSERT_EQ(sigaltstack(nullptr, &stackBefore), 0);
+  sigaction(sig, &mine, nullptr);
+}
 
-  RunGuarded(NullWrite, nullptr);
+// A guarded crash first: the guard is installed and has just been used. The alarm ends a child
+// that would otherwise fault for ever, should a handler return without curing the fault.
+void CrashUnderTheGuard() {
+  alarm(10);
+  if (RunGuarded(NullWrite, nullptr).signal != SIGSEGV) _exit(3);
+  if (RunGuarded(RaiseBus, nullptr).signal != SIGBUS) _exit(3);
+  gOutsideTheGuard = 1;
+}
 
-  struct sigaction now {};
-  sigaction(SIGSEGV, nullptr, &now);
-  EXPECT_EQ(now.sa_sigaction, &MarkerHandler);
-  stack_t stackAfter{};
-  sigaltstack(nullptr, &stackAfter);
-  EXPECT_EQ(stackAfter.ss_sp, stackBefore.ss_sp);
-  EXPECT_EQ(stackAfter.ss_flags, stackBefore.ss_flags);
-  sigaction(SIGSEGV, &saved, nullptr);
+class CrashGuardDeathTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(CrashGuardDeathTest, CrashOutsideAGuardedCallStillEndsTheProcess) {
+  EXPECT_EXIT(
+      {
+        CrashUnderTheGuard();
+        NullWrite(nullptr);
+      },
+      ::testing::KilledBySignal(SIGSEGV), "");
+  EXPECT_EXIT(
+      {
+        CrashUnderTheGuard();
+        raise(SIGFPE);
+      },
+      ::testing::KilledBySignal(SIGFPE), "");
+  EXPECT_EXIT(
+      {
+        CrashUnderTheGuard();
+        std::thread([] { Trap(nullptr); }).join();  // a thread that never made a guarded call
+      },
+      ::testing::KilledBySignal(SIGILL), "");
+}
+
+TEST_F(CrashGuardDeathTest, HandlerInstalledBeforeTheGuardStillGetsSignalsOutsideIt) {
+  EXPECT_EXIT(
+      {
+        InstallExitingHandler(SIGSEGV);
+        InstallExitingHandler(SIGBUS);
+        CrashUnderTheGuard();  // exits 9 if the earlier handler saw a guarded crash
+        NullWrite(nullptr);
+      },
+      ::testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(
+      {
+        signal(SIGBUS, SIG_IGN);  // ignored when sent, as before the guard
+        CrashUnderTheGuard();  // (the guard catches SIGBUS all the same)
+        raise(SIGBUS);
+        _exit(5);
+      },
+      ::testing::ExitedWithCode(5), "");
 }
 
 TEST(CrashGuard, InnermostGuardCatchesAndTheOuterCallGoesOn) {

@@ -1,0 +1,1 @@
+velnoris_add_test(tst_capture_wait_long SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_capture_wait_long.cpp)
