@@ -116,8 +116,8 @@ void BM_FreshMemoryWorstTick(benchmark::State& state) {
         regions.back()[used] = static_cast<unsigned char>(tick);
         used += kPointBytes;
       }
-      const double ns =
-          std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+      const auto end = std::chrono::steady_clock::now();
+      const double ns = std::chrono::duration<double, std::nano>(end - start).count();
       worstNs = std::max(worstNs, ns);
     }
     benchmark::DoNotOptimize(regions.back()[0]);

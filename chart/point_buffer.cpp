@@ -13,9 +13,8 @@ namespace velnoris {
 
 namespace {
 
-// Blocks are raw storage: a point is an implicit-lifetime type, and leaving a new block
-// untouched spreads its page faults over the ticks that fill it instead of taking them all in
-// the tick that allocates it.
+// Blocks are raw storage (a point is an implicit-lifetime type): a new block is not written
+// before its points are.
 SeriesPoint* NewBlock(std::size_t points) {
   return static_cast<SeriesPoint*>(::operator new(points * sizeof(SeriesPoint)));
 }
@@ -53,7 +52,8 @@ void CheckLayout(const PointBuffer::Layout& layout) {
 }  // namespace
 
 PointBuffer::PointBuffer(Layout layout)
-    : blockMask_((CheckLayout(layout), static_cast<uint32_t>((uint32_t{1} << layout.blockShift) - 1))),
+    : blockMask_((CheckLayout(layout),
+                  static_cast<uint32_t>((uint32_t{1} << layout.blockShift) - 1))),
       blockShift_(static_cast<uint8_t>(layout.blockShift)),
       chunkShift_(static_cast<uint8_t>(layout.chunkShift)),
       directoryShift_(static_cast<uint8_t>(layout.directoryShift)) {

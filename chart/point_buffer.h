@@ -14,9 +14,9 @@
 // Series grow in step (one point each per tick), so they would all need a new block in the same
 // tick. Instead each buffer gets the next block, chunk and directory ready (and the next slot's
 // page of the chunk written) when its last block reaches a fill level of its own, spread over
-// buffers as they are created, so that a tick allocates for a few series at most. Only the first point of
-// an empty buffer allocates at once. Trimmed in step, series would all free a chunk in the same
-// tick: each keeps its last free chunk for the next one it needs.
+// buffers as they are created, so that a tick allocates for a few series at most. Only the
+// first point of an empty buffer allocates at once. Trimmed in step, series would all free a
+// chunk in the same tick: each keeps its last free chunk for the next one it needs.
 //
 // Points never move once stored except by InsertAt and EraseAt: a reference stays valid across
 // PushBack and PopFront of other points. Memory: 24 bytes a point plus at most four blocks (the
@@ -40,11 +40,11 @@ struct SeriesPoint {
 class PointBuffer {
  public:
   // The three shifts add up to 30 at most, blockShift is 2 at least and directoryShift 16 at
-  // most (std::invalid_argument otherwise). The default holds up to 2^30 points (24 GiB) in blocks of 16 points (384 bytes):
-  // a steady capture of short series then cycles through about as little memory as a ring of
-  // their length would, which keeps a tick's data in the processor's cache; chunks of 8192
-  // slots cover 131,072 points each. Smaller layouts let tests reach the ring's wrap and its
-  // limit quickly.
+  // most (std::invalid_argument otherwise). The default holds up to 2^30 points (24 GiB) in
+  // blocks of 16 points (384 bytes): a steady capture of short series then cycles through about
+  // as little memory as a ring of their length would, which keeps a tick's data in the
+  // processor's cache; chunks of 8192 slots cover 131,072 points each. Smaller layouts let
+  // tests reach the ring's wrap and its limit quickly.
   struct Layout {
     unsigned blockShift = 4;
     unsigned chunkShift = 13;

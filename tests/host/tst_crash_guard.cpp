@@ -101,7 +101,8 @@ TEST(CrashGuard, ThreadsCrashingAtTheSameTimeEachCatchTheirOwn) {
     threads.emplace_back([&caught, t] {
       for (int round = 0; round < 50; ++round) {
         const GuardOutcome outcome = RunGuarded(t % 2 == 0 ? NullWrite : Trap, nullptr);
-        if (outcome.signal == (t % 2 == 0 ? SIGSEGV : SIGILL)) ++caught[static_cast<std::size_t>(t)];
+        const int expected = t % 2 == 0 ? SIGSEGV : SIGILL;
+        if (outcome.signal == expected) ++caught[static_cast<std::size_t>(t)];
       }
     });
   }
@@ -140,7 +141,8 @@ bool Mapped(void* address) {
 TEST(CrashGuard, AThreadsAlternateStackIsFreedWhenTheThreadEnds) {
   const std::size_t before = GuardStacksInUse();
   for (int round = 0; round < 20; ++round) {
-    const StackSeen seen = SeenInThreadAfterAGuardedCall(round % 2 == 0 ? NullWrite : SetsFlagNowhere);
+    const StackSeen seen =
+        SeenInThreadAfterAGuardedCall(round % 2 == 0 ? NullWrite : SetsFlagNowhere);
     ASSERT_EQ(seen.flags & SS_DISABLE, 0) << "the thread had no alternate stack during its calls";
     EXPECT_GE(seen.size, std::size_t{64 * 1024});
     EXPECT_EQ(seen.stacksInUse, before + 1);
