@@ -9,13 +9,25 @@
 #include "common/cp1252.h"
 #include "ui/chart/chart_renderer.h"
 
+#include <time.h>
+
+#include <algorithm>
+
 namespace velnoris::chart {
 
 namespace {
 constexpr int kFrameMs = 16;      // one screen frame at 60 Hz
-// A slow paint (a small machine, a huge window) waits this many times its own length before
-// the next, so that repainting never takes more than about a third of a capture's time.
-constexpr qint64 kPaintShare = 2;
+// A slow paint (a small machine, a huge window, a fast capture) waits this many times what it
+// cost before the next: its processor time over every thread (the traces are drawn by several)
+// or its length, whichever is more. Repainting then takes at most about a fifth of a core.
+constexpr qint64 kPaintShare = 4;
+
+// Processor time of the whole process so far, in milliseconds.
+qint64 ProcessCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<qint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 constexpr int kClickSlopPx = 3;   // a drag shorter than this is a click
 constexpr int kWheelEntries = 3;  // legend entries scrolled per wheel notch
 
@@ -58,6 +70,7 @@ void ChartView::Render(QPainter& painter, const QRect& target) const {
 void ChartView::paintEvent(QPaintEvent*) {
   QElapsedTimer paintTime;
   paintTime.start();
+  const qint64 cpuBefore = ProcessCpuMs();
   paintedRevision_ = series_.Revision();
   dirty_ = false;
   // Drawn into an image first: an image is drawn in parallel bands, a widget by one painter.
@@ -82,7 +95,7 @@ void ChartView::paintEvent(QPaintEvent*) {
     painter.drawRect(QRect(dragStart_, dragNow_).normalized());
   }
   UpdateDescription();
-  lastPaintMs_ = paintTime.elapsed();
+  lastPaintMs_ = std::max(paintTime.elapsed(), ProcessCpuMs() - cpuBefore);
   sincePaint_.start();
 }
 
