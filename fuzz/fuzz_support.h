@@ -34,7 +34,8 @@ class QuietPlatform final : public PlatformServices {
   void SetWaitCursor(bool) override {}
   void ProcessEvents() override {}
   void WaitForEvents(uint32_t) override {}
-  void StatusPanelChanged(int, const std::string&) override {}
+  void StatusPanelChanged(StatusPanel, const std::string&) override {}
+  void ChartZoomApplied(int) override {}
   void WindowCaptionChanged(const std::string&) override {}
   void ActionStatesChanged(bool) override {}
   void RepaintChart() override {}
