@@ -26,30 +26,14 @@
 #include "host/plugin_registry.h"
 #include "engine/series_plotting.h"
 #include "engine/plugin_activation.h"
+#include "tests/support/silent_platform.h"
 
 namespace velnoris {
 namespace {
 
 const std::string kBinDir = VELNORIS_BIN_DIR "/";
 
-class SilentPlatform final : public PlatformServices {
- public:
-  void ShowMessage(const std::string&) override {}
-  void ShowErrorBox(const std::string&) override {}
-  Answer AskYesNoCancel(const std::string&) override { return Answer::No; }
-  std::vector<std::string> ChooseOpenFiles(const FileDialogRequest&) override { return {}; }
-  std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override { return std::nullopt; }
-  void ShowProgress(const std::string&, int) override {}
-  void HideProgress() override {}
-  void SetWaitCursor(bool) override {}
-  void ProcessEvents() override {}
-  void WaitForEvents(uint32_t) override {}
-  void StatusPanelChanged(StatusPanel, const std::string&) override {}
-  void ChartZoomApplied(int) override {}
-  void WindowCaptionChanged(const std::string&) override {}
-  void ActionStatesChanged(bool) override {}
-  void RepaintChart() override {}
-};
+using SilentPlatform = test_support::SilentPlatform;
 
 // The mode of the libraries opened while it lives; the hardware plug-ins on emulated ports.
 class Mode {

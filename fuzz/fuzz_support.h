@@ -19,27 +19,11 @@
 #include "files/data_file.h"
 #include "engine/series_plotting.h"
 #include "engine/data_files.h"
+#include "tests/support/silent_platform.h"
 
 namespace velnoris::fuzz {
 
-class QuietPlatform final : public PlatformServices {
- public:
-  void ShowMessage(const std::string&) override {}
-  void ShowErrorBox(const std::string&) override {}
-  Answer AskYesNoCancel(const std::string&) override { return Answer::Cancel; }
-  std::vector<std::string> ChooseOpenFiles(const FileDialogRequest&) override { return {}; }
-  std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override { return {}; }
-  void ShowProgress(const std::string&, int) override {}
-  void HideProgress() override {}
-  void SetWaitCursor(bool) override {}
-  void ProcessEvents() override {}
-  void WaitForEvents(uint32_t) override {}
-  void StatusPanelChanged(StatusPanel, const std::string&) override {}
-  void ChartZoomApplied(int) override {}
-  void WindowCaptionChanged(const std::string&) override {}
-  void ActionStatesChanged(bool) override {}
-  void RepaintChart() override {}
-};
+using QuietPlatform = test_support::SilentPlatform;
 
 class FixedClock final : public Clock {
  public:
