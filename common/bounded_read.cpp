@@ -1,4 +1,5 @@
 #include "common/bounded_read.h"
+#include "common/paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -58,9 +59,9 @@ std::string BoundedReadRefusal(BoundedReadOutcome outcome, const std::string& pa
                                std::size_t maxBytes) {
   switch (outcome) {
     case BoundedReadOutcome::NotRegular:
-      return "Le fichier " + path + " n'est pas un fichier ordinaire.";
+      return "Le fichier " + PathForText(path) + " n'est pas un fichier ordinaire.";
     case BoundedReadOutcome::TooLarge:
-      return "Le fichier " + path + " fait plus de " + std::to_string(maxBytes >> 20) + " Mio.";
+      return "Le fichier " + PathForText(path) + " fait plus de " + std::to_string(maxBytes >> 20) + " Mio.";
     default:
       return {};
   }

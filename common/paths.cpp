@@ -1,5 +1,7 @@
 #include "common/paths.h"
 
+#include "common/cp1252.h"
+
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +40,26 @@ bool CreateOneFolder(const std::string& folder, const std::function<void(const s
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Well-formed UTF-8 with at least one byte above 0x7F (plain ASCII needs no conversion).
+bool IsUtf8WithHighBytes(std::string_view text) {
+  bool high = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size() || (length == 2 && c < 0xC2)) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    high |= length > 1;
+    i += length;
+  }
+  return high;
+}
+
 }  // namespace
+
+std::string PathForText(std::string_view path) {
+  return IsUtf8WithHighBytes(path) ? Utf8ToCp1252(path) : std::string(path);
+}
 
 std::string AsciiUpper(std::string_view text) {
   std::string upper(text);

@@ -30,6 +30,11 @@ bool DirectoryExists(const std::string& path);
 // returns false; nothing escapes.
 bool ForceFolderPath(const std::string& path, const std::function<void(const std::string&)>& showMessage);
 
+// A file-system path as it stands inside a cp1252 text (a message, the window's title): the
+// system's names are UTF-8, so a valid UTF-8 path is converted (a character cp1252 lacks becomes
+// '?'); any other byte string is kept as it is.
+std::string PathForText(std::string_view path);
+
 // The running executable's full path (from /proc/self/exe).
 std::string ProgramFilePath();
 

@@ -6,7 +6,7 @@
 namespace velnoris {
 
 void UpdateWindowCaption(Core& core, const std::string& fileName) {
-  core.windowCaption = std::string(kWindowCaptionBase) + " - " + ExtractFileName(fileName);
+  core.windowCaption = std::string(kWindowCaptionBase) + " - " + PathForText(ExtractFileName(fileName));
   core.platform.WindowCaptionChanged(core.windowCaption);
 }
 

@@ -12,6 +12,7 @@
 #include "common/date_time.h"
 #include "common/errors.h"
 #include "common/number_format.h"
+#include "common/paths.h"
 
 namespace velnoris {
 namespace {
@@ -148,7 +149,7 @@ void WriteRows(Writer& writer, const ChartSeries& series, const std::vector<Show
 }  // namespace
 
 void WriteCsvTable(const ChartSeries& series, const std::vector<ShownInput>& inputs, const std::string& path) {
-  const std::string failure = "Impossible de cr\xE9" "er le fichier " + path;
+  const std::string failure = "Impossible de cr\xE9" "er le fichier " + PathForText(path);
   AtomicFileWriter file(path);
   if (!file.Open()) throw Error(failure);
   {

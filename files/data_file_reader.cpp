@@ -10,6 +10,7 @@
 #include "common/errors.h"
 #include "files/data_file.h"
 #include "files/data_line_reader.h"
+#include "common/paths.h"
 
 namespace velnoris {
 namespace {
@@ -95,20 +96,20 @@ class SeriesBatch {
 }  // namespace
 
 // The system's own error text is left out: it may come in the locale's encoding, not cp1252.
-std::string DataFileReadFailure(const std::string& path) { return "Impossible de lire le fichier " + path; }
+std::string DataFileReadFailure(const std::string& path) { return "Impossible de lire le fichier " + PathForText(path); }
 
 DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSeparator,
                                       ChartSeries& series, DataFileInputs& inputs,
                                       const std::function<void()>& beforeChange,
                                       const DataFileProgress& progress) {
   DataLineReader reader;
-  if (!reader.Open(path)) throw Error("Impossible d'ouvrir le fichier " + path);
+  if (!reader.Open(path)) throw Error("Impossible d'ouvrir le fichier " + PathForText(path));
 
   // Nothing may change before the header has been seen whole and right.
   std::string_view line;
   DataLineReader::Result result = reader.Next(line);
   if (result == DataLineReader::Result::Error) throw Error(DataFileReadFailure(path));
-  if (result == DataLineReader::Result::End) throw Error("Le fichier " + path + " est vide.");
+  if (result == DataLineReader::Result::End) throw Error("Le fichier " + PathForText(path) + " est vide.");
   // A first line too long to keep is not the header either.
   if (result == DataLineReader::Result::TooLong || line != kHeader) return DataFileReadResult::WrongHeader;
 

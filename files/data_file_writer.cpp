@@ -11,6 +11,7 @@
 #include "common/errors.h"
 #include "files/data_file.h"
 #include "common/number_format.h"
+#include "common/paths.h"
 
 namespace velnoris {
 namespace {
@@ -145,7 +146,7 @@ bool WriteSeriesData(AtomicFileWriter& file, const ChartSeries& series,
 }
 
 std::string DataFileWriteFailure(const std::string& path) {
-  return "Impossible de cr\xE9" "er le fichier " + path;
+  return "Impossible de cr\xE9" "er le fichier " + PathForText(path);
 }
 
 void WriteSeriesDataFile(const std::string& path, const ChartSeries& series,

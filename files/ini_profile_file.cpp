@@ -5,6 +5,7 @@
 #include "common/atomic_file.h"
 #include "common/bounded_read.h"
 #include "common/errors.h"
+#include "common/paths.h"
 #include "common/number_format.h"
 
 namespace velnoris {
@@ -79,7 +80,7 @@ void IniProfileFile::Save() {
   // A file that exists but could not be read would lose all its content if replaced by the
   // few keys written since.
   if (unreadable_ || !WriteFileAtomically(path_, document_.Serialize())) {
-    throw Error("Impossible d'\xE9" "crire dans " + path_);
+    throw Error("Impossible d'\xE9" "crire dans " + PathForText(path_));
   }
   existed_ = true;
   modified_ = false;

@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/number_format.h"
 #include "files/ini_profile_file.h"
+#include "common/paths.h"
 
 namespace velnoris {
 
@@ -90,7 +91,7 @@ std::string InputSectionName(int channel) {
 InputConfigContent ReadInputConfigFile(const std::string& path, char decimalSeparator,
                                        const ConfigProgress& progress) {
   const IniProfileFile ini(path, decimalSeparator);
-  if (!ini.FileExisted() || ini.ReadFailed()) throw Error("Impossible d'ouvrir le fichier " + path);
+  if (!ini.FileExisted() || ini.ReadFailed()) throw Error("Impossible d'ouvrir le fichier " + PathForText(path));
 
   InputConfigContent content;
   content.PluginFileName = ini.ReadString(kInterfaceSection, "PluginFileName", "");

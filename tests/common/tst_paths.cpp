@@ -121,3 +121,18 @@ TEST(Paths, ProgramFilePathIsThisTest) {
 
 }  // namespace
 }  // namespace velnoris
+
+namespace velnoris {
+namespace {
+
+// The system's names are UTF-8; the program's texts are cp1252.
+TEST(Paths, PathsInTextsAreConvertedFromTheSystemsEncoding) {
+  EXPECT_EQ(PathForText("/tmp/mesure.dat"), "/tmp/mesure.dat");
+  EXPECT_EQ(PathForText("/home/l\xC3\xA9" "a/donn\xC3\xA9" "es.dat"), "/home/l\xE9" "a/donn\xE9" "es.dat");
+  EXPECT_EQ(PathForText("/tmp/\xE2\x82\xAC.dat"), "/tmp/\x80.dat");      // the euro sign
+  EXPECT_EQ(PathForText("/tmp/\xE6\x97\xA5.dat"), "/tmp/?.dat");         // no cp1252 byte
+  EXPECT_EQ(PathForText("/tmp/d\xE9j\xE0.dat"), "/tmp/d\xE9j\xE0.dat");  // not UTF-8: kept
+}
+
+}  // namespace
+}  // namespace velnoris
