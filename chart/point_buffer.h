@@ -41,14 +41,14 @@ class PointBuffer {
  public:
   // The three shifts add up to 30 at most, blockShift is 2 at least and directoryShift 16 at
   // most (std::invalid_argument otherwise). The default holds up to 2^30 points (24 GiB) in
-  // blocks of 16 points (384 bytes): a steady capture of short series then cycles through about
-  // as little memory as a ring of their length would, which keeps a tick's data in the
-  // processor's cache; chunks of 8192 slots cover 131,072 points each. Smaller layouts let
-  // tests reach the ring's wrap and its limit quickly.
+  // blocks of 1,024 points (24 KiB): the chart view and the file writers walk long series point
+  // by point, and a block that size reads as fast as one array, while a series of a million
+  // points needs under a thousand blocks; chunks of 1,024 slots cover a million points each.
+  // Smaller layouts let tests reach the ring's wrap and its limit quickly.
   struct Layout {
-    unsigned blockShift = 4;
-    unsigned chunkShift = 13;
-    unsigned directoryShift = 13;
+    unsigned blockShift = 10;
+    unsigned chunkShift = 10;
+    unsigned directoryShift = 10;
   };
 
   PointBuffer() : PointBuffer(Layout{}) {}
