@@ -129,7 +129,7 @@ uint32_t EmfRecords::TakeHandle() {
   return static_cast<uint32_t>(free - handleInUse_.begin());
 }
 
-uint32_t EmfRecords::CreatePen(const PenSpec& pen) {
+uint32_t EmfRecords::CreatePen(const PenLook& pen) {
   const uint32_t handle = TakeHandle();
   const std::size_t r = StartRecord(kCreatePen);
   out_.U32(handle);
@@ -141,7 +141,7 @@ uint32_t EmfRecords::CreatePen(const PenSpec& pen) {
   return handle;
 }
 
-uint32_t EmfRecords::CreateBrush(const BrushSpec& brush) {
+uint32_t EmfRecords::CreateBrush(const BrushLook& brush) {
   const uint32_t handle = TakeHandle();
   const std::size_t r = StartRecord(kCreateBrushIndirect);
   out_.U32(handle);
@@ -152,7 +152,7 @@ uint32_t EmfRecords::CreateBrush(const BrushSpec& brush) {
   return handle;
 }
 
-uint32_t EmfRecords::CreateFont(const FontSpec& font) {
+uint32_t EmfRecords::CreateFont(const FontLook& font) {
   const uint32_t handle = TakeHandle();
   const std::size_t r = StartRecord(kExtCreateFontIndirectW);
   out_.U32(handle);

@@ -72,8 +72,8 @@ PenStyle PenStyleOf(Qt::PenStyle style) {
 
 int16_t ToInt16(double v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32767L, 32767L)); }
 
-constexpr PenSpec kNullPen{PenStyle::Null, 0, 0};
-constexpr BrushSpec kNullBrush{BrushStyle::Null, 0, 0};
+constexpr PenLook kNullPen{PenStyle::Null, 0, 0};
+constexpr BrushLook kNullBrush{BrushStyle::Null, 0, 0};
 
 }  // namespace
 
@@ -124,44 +124,44 @@ void MetafilePaintEngine::UpdateClip() {
 
 double MetafilePaintEngine::TransformScale() const { return std::sqrt(std::fabs(transform_.determinant())); }
 
-PenSpec MetafilePaintEngine::CurrentPen() const {
+PenLook MetafilePaintEngine::CurrentPen() const {
   if (pen_.style() == Qt::NoPen || pen_.color().alpha() == 0) return kNullPen;
   double width = pen_.widthF();
   if (width <= 0.0) width = 1.0;
   if (!pen_.isCosmetic()) width *= TransformScale();
   const int16_t units = std::max<int16_t>(1, ToInt16(width * scale_));
-  return PenSpec{PenStyleOf(pen_.style()), units, ColorRef(pen_.color())};
+  return PenLook{PenStyleOf(pen_.style()), units, ColorRef(pen_.color())};
 }
 
-BrushSpec MetafilePaintEngine::CurrentBrush() const {
+BrushLook MetafilePaintEngine::CurrentBrush() const {
   const QColor color = BrushColor(brush_);
   if (brush_.style() == Qt::NoBrush || color.alpha() == 0) return kNullBrush;
-  if (const auto hatch = HatchOf(brush_.style())) return BrushSpec{BrushStyle::Hatched, ColorRef(color), *hatch};
-  return BrushSpec{BrushStyle::Solid, ColorRef(color), 0};
+  if (const auto hatch = HatchOf(brush_.style())) return BrushLook{BrushStyle::Hatched, ColorRef(color), *hatch};
+  return BrushLook{BrushStyle::Solid, ColorRef(color), 0};
 }
 
-void MetafilePaintEngine::UsePen(const PenSpec& spec) {
-  if (penSelected_.spec == spec) return;
-  const uint32_t handle = records_->CreatePen(spec);
+void MetafilePaintEngine::UsePen(const PenLook& look) {
+  if (penSelected_.look == look) return;
+  const uint32_t handle = records_->CreatePen(look);
   records_->SelectObject(handle);
-  if (penSelected_.spec) records_->DeleteObject(penSelected_.handle);  // no longer selected
-  penSelected_ = {spec, handle};
+  if (penSelected_.look) records_->DeleteObject(penSelected_.handle);  // no longer selected
+  penSelected_ = {look, handle};
 }
 
-void MetafilePaintEngine::UseBrush(const BrushSpec& spec) {
-  if (brushSelected_.spec == spec) return;
-  const uint32_t handle = records_->CreateBrush(spec);
+void MetafilePaintEngine::UseBrush(const BrushLook& look) {
+  if (brushSelected_.look == look) return;
+  const uint32_t handle = records_->CreateBrush(look);
   records_->SelectObject(handle);
-  if (brushSelected_.spec) records_->DeleteObject(brushSelected_.handle);
-  brushSelected_ = {spec, handle};
+  if (brushSelected_.look) records_->DeleteObject(brushSelected_.handle);
+  brushSelected_ = {look, handle};
 }
 
-void MetafilePaintEngine::UseFont(const FontSpec& spec) {
-  if (fontSelected_.spec == spec) return;
-  const uint32_t handle = records_->CreateFont(spec);
+void MetafilePaintEngine::UseFont(const FontLook& look) {
+  if (fontSelected_.look == look) return;
+  const uint32_t handle = records_->CreateFont(look);
   records_->SelectObject(handle);
-  if (fontSelected_.spec) records_->DeleteObject(fontSelected_.handle);
-  fontSelected_ = {spec, handle};
+  if (fontSelected_.look) records_->DeleteObject(fontSelected_.handle);
+  fontSelected_ = {look, handle};
 }
 
 void MetafilePaintEngine::UseTextColor(uint32_t color) {
@@ -176,7 +176,7 @@ void MetafilePaintEngine::UseWindingFill(bool winding) {
   winding_ = winding;
 }
 
-void MetafilePaintEngine::UseBackgroundFor(const PenSpec* pen, const BrushSpec* brush, bool text) {
+void MetafilePaintEngine::UseBackgroundFor(const PenLook* pen, const BrushLook* brush, bool text) {
   const bool transparent = text || (pen != nullptr && pen->style != PenStyle::Solid && pen->style != PenStyle::Null) ||
                            (brush != nullptr && brush->style == BrushStyle::Hatched);
   if (transparent_ == transparent) return;
@@ -185,7 +185,7 @@ void MetafilePaintEngine::UseBackgroundFor(const PenSpec* pen, const BrushSpec* 
 }
 
 void MetafilePaintEngine::StrokePolyline(std::span<const QPointF> points) {
-  const PenSpec pen = CurrentPen();
+  const PenLook pen = CurrentPen();
   if (pen.style == PenStyle::Null || points.size() < 2) return;
   UsePen(pen);
   UseBackgroundFor(&pen, nullptr, false);
@@ -197,8 +197,8 @@ void MetafilePaintEngine::StrokePolyline(std::span<const QPointF> points) {
 }
 
 bool MetafilePaintEngine::FillShapes(const QList<QPolygonF>& shapes, bool winding, bool closeOutline) {
-  const PenSpec pen = CurrentPen();
-  const BrushSpec brush = CurrentBrush();
+  const PenLook pen = CurrentPen();
+  const BrushLook brush = CurrentBrush();
   std::vector<std::vector<MetafilePoint>> polygons;
   bool cut = false;
   bool allClosed = true;
@@ -243,8 +243,8 @@ void MetafilePaintEngine::DrawShapes(const QList<QPolygonF>& shapes, bool fill, 
 }
 
 void MetafilePaintEngine::drawRects(const QRectF* rects, int rectCount) {
-  const PenSpec pen = CurrentPen();
-  const BrushSpec brush = CurrentBrush();
+  const PenLook pen = CurrentPen();
+  const BrushLook brush = CurrentBrush();
   if (pen.style == PenStyle::Null && brush.style == BrushStyle::Null) return;
   const bool axisAligned = transform_.type() <= QTransform::TxScale;
   for (int i = 0; i < rectCount; ++i) {
@@ -300,7 +300,7 @@ void MetafilePaintEngine::drawEllipse(const QRectF& rect) {
 
 void MetafilePaintEngine::drawPoints(const QPointF* points, int pointCount) {
   // A point is a dot of the pen's colour and width.
-  const PenSpec pen = CurrentPen();
+  const PenLook pen = CurrentPen();
   if (pen.style == PenStyle::Null) return;
   const QBrush saved = brush_;
   brush_ = QBrush(pen_.color());
@@ -325,7 +325,7 @@ void MetafilePaintEngine::drawTextItem(const QPointF& origin, const QTextItem& i
   const QFont font = item.font();
   QPaintDevice* device = paintDevice();
   const double units = TransformScale() * scale_;  // logical units per unit of the text's own
-  UseFont(FontSpecOf(font, device != nullptr ? device->logicalDpiY() : 96.0, units));
+  UseFont(FontLookOf(font, device != nullptr ? device->logicalDpiY() : 96.0, units));
   UseTextColor(ColorRef(pen_.color()));
   UseBackgroundFor(nullptr, nullptr, true);
 
@@ -335,19 +335,19 @@ void MetafilePaintEngine::drawTextItem(const QPointF& origin, const QTextItem& i
   records_->Text(ToLogical(transform_.map(origin), scale_), codePoints, advances);
 }
 
-FontSpec MetafilePaintEngine::FontSpecOf(const QFont& font, double dpi, double units) const {
+FontLook MetafilePaintEngine::FontLookOf(const QFont& font, double dpi, double units) const {
   const double pixelSize = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72.0;
   // The baseline's angle on the page; GDI counts it the other way round.
   const double angle = std::atan2(transform_.m12(), transform_.m11()) * 180.0 / std::numbers::pi;
-  FontSpec spec;
-  spec.height = static_cast<int16_t>(-std::max<int16_t>(1, ToInt16(pixelSize * units)));
-  spec.escapement = static_cast<int16_t>((ToInt16(-angle * 10.0) % 3600 + 3600) % 3600);
-  spec.weight = static_cast<int16_t>(font.weight());
-  spec.italic = font.italic();
-  spec.underline = font.underline();
-  spec.strikeOut = font.strikeOut();
-  spec.face = font.family().toStdString();
-  return spec;
+  FontLook look;
+  look.height = static_cast<int16_t>(-std::max<int16_t>(1, ToInt16(pixelSize * units)));
+  look.escapement = static_cast<int16_t>((ToInt16(-angle * 10.0) % 3600 + 3600) % 3600);
+  look.weight = static_cast<int16_t>(font.weight());
+  look.italic = font.italic();
+  look.underline = font.underline();
+  look.strikeOut = font.strikeOut();
+  look.face = font.family().toStdString();
+  return look;
 }
 
 // Each code point advances by the width Qt laid it out with, so the text keeps its length in a

@@ -54,9 +54,9 @@ class MetafilePaintEngine final : public QPaintEngine {
   using QPaintEngine::drawRects;
 
  private:
-  template <typename Spec>
+  template <typename Look>
   struct Selected {
-    std::optional<Spec> spec;
+    std::optional<Look> look;
     uint32_t handle = 0;
   };
 
@@ -67,20 +67,20 @@ class MetafilePaintEngine final : public QPaintEngine {
   bool FillShapes(const QList<QPolygonF>& shapes, bool winding, bool closeOutline);
   void StrokePolyline(std::span<const QPointF> points);
   void UpdateClip();
-  FontSpec FontSpecOf(const QFont& font, double dpi, double units) const;
+  FontLook FontLookOf(const QFont& font, double dpi, double units) const;
   static void AdvancesOf(const QString& text, const QFontMetricsF& metrics, double units,
                          std::u32string& codePoints, std::vector<int16_t>& advances);
   double TransformScale() const;
-  PenSpec CurrentPen() const;
-  BrushSpec CurrentBrush() const;
-  void UsePen(const PenSpec& spec);
-  void UseBrush(const BrushSpec& spec);
-  void UseFont(const FontSpec& spec);
+  PenLook CurrentPen() const;
+  BrushLook CurrentBrush() const;
+  void UsePen(const PenLook& look);
+  void UseBrush(const BrushLook& look);
+  void UseFont(const FontLook& look);
   void UseTextColor(uint32_t color);
   void UseWindingFill(bool winding);
   // Transparent only where the mode shows (text, hatches, dashes): some readers also fade
   // solid fills drawn in the transparent mode.
-  void UseBackgroundFor(const PenSpec* pen, const BrushSpec* brush, bool text);
+  void UseBackgroundFor(const PenLook* pen, const BrushLook* brush, bool text);
 
   RecordsFactory makeRecords_;
   std::unique_ptr<MetafileRecords> records_;
@@ -93,9 +93,9 @@ class MetafilePaintEngine final : public QPaintEngine {
   QTransform transform_;
   QRectF clip_;  // device pixels: the picture, cut to the painter's clip
 
-  Selected<PenSpec> penSelected_;
-  Selected<BrushSpec> brushSelected_;
-  Selected<FontSpec> fontSelected_;
+  Selected<PenLook> penSelected_;
+  Selected<BrushLook> brushSelected_;
+  Selected<FontLook> fontSelected_;
   std::optional<uint32_t> textColor_;
   std::optional<bool> winding_;
   std::optional<bool> transparent_;

@@ -32,21 +32,21 @@ enum class PenStyle : uint16_t { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, Dash
 enum class BrushStyle : uint16_t { Solid = 0, Null = 1, Hatched = 2 };
 
 // Colours are COLORREF values, 0x00BBGGRR.
-struct PenSpec {
+struct PenLook {
   PenStyle style = PenStyle::Solid;
   int16_t width = 0;  // logical units
   uint32_t color = 0;
-  bool operator==(const PenSpec&) const = default;
+  bool operator==(const PenLook&) const = default;
 };
 
-struct BrushSpec {
+struct BrushLook {
   BrushStyle style = BrushStyle::Solid;
   uint32_t color = 0;
   uint16_t hatch = 0;  // HS_ value, for hatched brushes
-  bool operator==(const BrushSpec&) const = default;
+  bool operator==(const BrushLook&) const = default;
 };
 
-struct FontSpec {
+struct FontLook {
   int16_t height = 0;      // negative: the em height in logical units
   int16_t escapement = 0;  // tenths of a degree, counter-clockwise
   int16_t weight = 400;
@@ -54,7 +54,7 @@ struct FontSpec {
   bool underline = false;
   bool strikeOut = false;
   std::string face;  // UTF-8
-  bool operator==(const FontSpec&) const = default;
+  bool operator==(const FontLook&) const = default;
 };
 
 class MetafileRecords {
@@ -65,9 +65,9 @@ class MetafileRecords {
   // logical units. Text is drawn from its baseline.
   virtual void Begin(QSize pixels, int scale) = 0;
   // The object's handle, for SelectObject and DeleteObject.
-  virtual uint32_t CreatePen(const PenSpec& pen) = 0;
-  virtual uint32_t CreateBrush(const BrushSpec& brush) = 0;
-  virtual uint32_t CreateFont(const FontSpec& font) = 0;
+  virtual uint32_t CreatePen(const PenLook& pen) = 0;
+  virtual uint32_t CreateBrush(const BrushLook& brush) = 0;
+  virtual uint32_t CreateFont(const FontLook& font) = 0;
   virtual void SelectObject(uint32_t handle) = 0;
   virtual void DeleteObject(uint32_t handle) = 0;
   virtual void SetTextColor(uint32_t color) = 0;

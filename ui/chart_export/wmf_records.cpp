@@ -123,7 +123,7 @@ uint32_t WmfRecords::TakeObjectSlot() {
   return slot;
 }
 
-uint32_t WmfRecords::CreatePen(const PenSpec& pen) {
+uint32_t WmfRecords::CreatePen(const PenLook& pen) {
   const std::size_t r = StartRecord(kCreatePenIndirect);
   out_.U16(static_cast<uint16_t>(pen.style));
   out_.I16(pen.width);
@@ -133,7 +133,7 @@ uint32_t WmfRecords::CreatePen(const PenSpec& pen) {
   return TakeObjectSlot();
 }
 
-uint32_t WmfRecords::CreateBrush(const BrushSpec& brush) {
+uint32_t WmfRecords::CreateBrush(const BrushLook& brush) {
   const std::size_t r = StartRecord(kCreateBrushIndirect);
   out_.U16(static_cast<uint16_t>(brush.style));
   ColorRef(out_, brush.color);
@@ -142,7 +142,7 @@ uint32_t WmfRecords::CreateBrush(const BrushSpec& brush) {
   return TakeObjectSlot();
 }
 
-uint32_t WmfRecords::CreateFont(const FontSpec& font) {
+uint32_t WmfRecords::CreateFont(const FontLook& font) {
   const std::size_t r = StartRecord(kCreateFontIndirect);
   out_.I16(font.height);
   out_.I16(0);  // width: the font's own proportions

@@ -11,9 +11,9 @@ namespace velnoris {
 class WmfRecords final : public MetafileRecords {
  public:
   void Begin(QSize pixels, int scale) override;
-  uint32_t CreatePen(const PenSpec& pen) override;
-  uint32_t CreateBrush(const BrushSpec& brush) override;
-  uint32_t CreateFont(const FontSpec& font) override;
+  uint32_t CreatePen(const PenLook& pen) override;
+  uint32_t CreateBrush(const BrushLook& brush) override;
+  uint32_t CreateFont(const FontLook& font) override;
   void SelectObject(uint32_t handle) override;
   void DeleteObject(uint32_t handle) override;
   void SetTextColor(uint32_t color) override;
