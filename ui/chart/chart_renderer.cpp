@@ -16,7 +16,7 @@
 
 #include "ui/chart/axis_ticks.h"
 #include "ui/chart/legend_layout.h"
-#include "ui/chart/system_colors.h"
+#include "chart/system_colors.h"
 #include "ui/chart/text_cache.h"
 #include "ui/chart/trace_set.h"
 

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "common/cp1252.h"
-#include "ui/chart/system_colors.h"
+#include "chart/system_colors.h"
 
 namespace velnoris::chart {
 

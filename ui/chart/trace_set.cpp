@@ -8,7 +8,7 @@
 
 #include "ui/chart/column_runs.h"
 #include "ui/chart/envelope.h"
-#include "ui/chart/system_colors.h"
+#include "chart/system_colors.h"
 #include "ui/chart/trace_builder.h"
 #include "ui/chart/worker_pool.h"
 

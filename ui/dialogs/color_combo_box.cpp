@@ -1,4 +1,5 @@
 #include "ui/dialogs/color_combo_box.h"
+#include "chart/system_colors.h"
 
 #include <QColorDialog>
 #include <QPainter>
@@ -24,13 +25,6 @@ constexpr std::array<NamedColor, 16> kNamedColors{{
     {u"Blanc", 0xFFFFFF},
 }};
 constexpr int kNamedCount = static_cast<int>(kNamedColors.size());
-
-// The classic Windows defaults of the system colours 0-24, 0x00BBGGRR.
-constexpr std::array<uint32_t, 25> kSystemColors{{
-    0xC0C0C0, 0x808000, 0x800000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000000, 0x000000, 0x000000,
-    0xFFFFFF, 0xC0C0C0, 0xC0C0C0, 0x808080, 0x800000, 0xFFFFFF, 0xC0C0C0, 0x808080, 0x808080,
-    0x000000, 0xC0C0C0, 0xFFFFFF, 0x000000, 0xC0C0C0, 0x000000, 0xE1FFFF,
-}};
 
 bool IsSystemColor(uint32_t value) { return (value >> 24) == 0x80; }
 
@@ -71,10 +65,7 @@ TColorComboBox::TColorComboBox(QWidget* parent) : QComboBox(parent), picker_(Ask
 }
 
 QColor TColorComboBox::SwatchOf(uint32_t value) {
-  if (IsSystemColor(value)) {
-    const uint32_t index = value & 0xFFu;
-    value = index < kSystemColors.size() ? kSystemColors[index] : 0;
-  }
+  value = ResolveColorBgr(value);  // a system colour as the chart draws it
   return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                 static_cast<int>((value >> 16) & 0xFF));
 }

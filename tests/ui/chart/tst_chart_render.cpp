@@ -12,7 +12,7 @@
 #include "tests/ui/chart/capture_fill.h"
 #include "ui/chart/axis_ticks.h"
 #include "ui/chart/chart_renderer.h"
-#include "ui/chart/system_colors.h"
+#include "chart/system_colors.h"
 
 using namespace velnoris::chart;
 using velnoris::ChartSeries;
@@ -307,7 +307,7 @@ class ChartRenderTest : public QObject {
   void systemColours() {
     QFETCH(uint32_t, stored);
     QFETCH(uint32_t, drawn);
-    QCOMPARE(ResolveColorBgr(stored), drawn);
+    QCOMPARE(velnoris::ResolveColorBgr(stored), drawn);
   }
 
   void systemColourPointsDrawnFromTheTable() {

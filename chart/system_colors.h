@@ -4,11 +4,11 @@
 // default scheme, so a configuration written on Windows looks the same here. No Qt here.
 #include <cstdint>
 
-namespace velnoris::chart {
+namespace velnoris {
 
 // The classic default of system colour `index` as 0x00BBGGRR; black for an unknown index.
 uint32_t SystemColorBgr(uint32_t index);
 // A stored colour resolved to 0x00BBGGRR.
 uint32_t ResolveColorBgr(uint32_t color);
 
-}  // namespace velnoris::chart
+}  // namespace velnoris

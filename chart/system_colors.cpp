@@ -1,8 +1,8 @@
-#include "ui/chart/system_colors.h"
+#include "chart/system_colors.h"
 
 #include <array>
 
-namespace velnoris::chart {
+namespace velnoris {
 
 namespace {
 
@@ -53,4 +53,4 @@ uint32_t ResolveColorBgr(uint32_t color) {
   return color & 0x00FFFFFF;
 }
 
-}  // namespace velnoris::chart
+}  // namespace velnoris
