@@ -20,12 +20,6 @@ namespace {
 // it here keeps it in the executable, whose symbols are exported.
 [[maybe_unused]] void (*const kExportedPluginMessage)(const char*) = &velnoris_plugin_message;
 
-bool DisplayExists() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
-}
-
 void PrintCp1252(std::FILE* stream, const std::string& text) {
   std::fputs(velnoris::Cp1252ToUtf8(text).c_str(), stream);
 }
@@ -49,7 +43,7 @@ int main(int argc, char** argv) {
   }
   if (line.exportData) return RunExport(line, argc, argv, stderr);
   // A desktop gets the window; without a display, or when asked, the capture runs headless.
-  if (!line.headless && DisplayExists()) {
+  if (!line.headless && !DisplayName().empty()) {
     if (DisplayReachable()) return RunWindowProgram(argc, argv, ProgramFilePath());
     PrintCp1252(stderr, "velnoris : l'affichage \"" + DisplayName() +
                             "\" est inaccessible ; acquisition sans fen\xEAtre.\n");

@@ -38,8 +38,6 @@ bool CreateOneFolder(const std::string& folder, const std::function<void(const s
   return false;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Well-formed UTF-8 with at least one byte above 0x7F (plain ASCII needs no conversion).
 bool IsUtf8WithHighBytes(std::string_view text) {
   bool high = false;
@@ -56,6 +54,8 @@ bool IsUtf8WithHighBytes(std::string_view text) {
 }
 
 }  // namespace
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string PathForText(std::string_view path) {
   return IsUtf8WithHighBytes(path) ? Utf8ToCp1252(path) : std::string(path);
@@ -75,7 +75,7 @@ bool AsciiEqualIgnoreCase(std::string_view a, std::string_view b) {
 bool AsciiStartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
   if (prefix.size() > text.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
+    if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
   return true;
 }
 

@@ -9,6 +9,8 @@ namespace velnoris {
 
 // The part after the last "/", "\\" or drive colon, so that Windows paths in old files resolve.
 std::string ExtractFileName(std::string_view path);
+// An ASCII letter A-Z in lower case; every other byte kept.
+char AsciiLower(char c);
 // ASCII letters a-z changed to upper case; every other byte kept. File names of plug-ins and
 // of files written on other systems compare this way.
 std::string AsciiUpper(std::string_view text);

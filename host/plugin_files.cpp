@@ -9,8 +9,6 @@
 namespace velnoris {
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsOrdinaryFile(const std::filesystem::directory_entry& entry) {
   std::error_code error;
   return entry.is_regular_file(error);  // follows links, as opening the file would
@@ -31,7 +29,7 @@ void ForEachOrdinaryFile(const std::string& folder, Visit visit) {
 
 bool PluginNameLess(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(LowerAscii(x)) < static_cast<unsigned char>(LowerAscii(y));
+    return static_cast<unsigned char>(AsciiLower(x)) < static_cast<unsigned char>(AsciiLower(y));
   });
 }
 
