@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "common/paths.h"
+
 namespace velnoris {
 
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -86,6 +86,9 @@ IniDocument::IniDocument(std::string_view text) {
     lines_.push_back(MakeLine(std::string(text.substr(pos, stop - pos)), ending));
     pos = stop + len;
   }
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].kind == Kind::Section) firstHeader_.emplace(FoldedName(lines_[i].name), i);
+  }
   if (counts[1] > counts[0] && counts[1] >= counts[2]) {
     newLineEnding_ = "\n";
   } else if (counts[2] > counts[0] && counts[2] > counts[1]) {
@@ -102,14 +105,15 @@ std::string IniDocument::Serialize() const {
   return out;
 }
 
+std::string IniDocument::FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = AsciiLower(c);
+  return folded;
+}
+
 std::size_t IniDocument::FindSection(std::string_view section) const {
-  const std::string_view wanted = TrimBlanks(section);
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind == Kind::Section && EqualsIgnoringAsciiCase(lines_[i].name, wanted)) {
-      return i;
-    }
-  }
-  return std::string::npos;
+  const auto found = firstHeader_.find(FoldedName(TrimBlanks(section)));
+  return found == firstHeader_.end() ? std::string::npos : found->second;
 }
 
 std::size_t IniDocument::SectionEnd(std::size_t header) const {
@@ -161,6 +165,12 @@ void IniDocument::InsertLine(std::size_t index, std::string text) {
   if (index > 0) TerminateLine(index - 1);
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index),
                 MakeLine(std::move(text), newLineEnding_));
+  for (auto& entry : firstHeader_) {
+    if (entry.second >= index) ++entry.second;
+  }
+  if (lines_[index].kind == Kind::Section) {
+    firstHeader_.emplace(FoldedName(lines_[index].name), index);
+  }
 }
 
 bool IniDocument::SetValue(std::string_view section, std::string_view key,

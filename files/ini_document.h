@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velnoris {
@@ -57,8 +58,12 @@ class IniDocument {
   std::vector<Line> lines_;
   std::string byteOrderMark_;  // empty, or the three bytes of the UTF-8 mark
   std::string newLineEnding_ = "\r\n";
+  // Header line of each section's first occurrence, by its name in lower case: a file of many
+  // sections is read key by key, and a scan of every line for each key made that quadratic.
+  std::unordered_map<std::string, std::size_t> firstHeader_;
 
   static Line MakeLine(std::string text, std::string ending);
+  static std::string FoldedName(std::string_view name);
   // Index of the section's header line, or npos.
   std::size_t FindSection(std::string_view section) const;
   // End of the section that starts at header: index of the next header or lines_.size().

@@ -30,17 +30,6 @@ bool SameSettings(const Core& a, const Core& b) {
          a.host.ActivePlugin.PluginFileName == b.host.ActivePlugin.PluginFileName;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return {};
-  std::string bytes;
-  char buffer[65536];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  std::fclose(file);
-  return bytes;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -49,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::FuzzCore first;
   ReadAppSettings(path, first.core.decimalSeparator, first.core.settings, first.core.host.ActivePlugin.PluginFileName);
   WriteAppSettings(path, first.core.decimalSeparator, first.core.settings, first.core.host.ActivePlugin.PluginFileName);
-  const std::string closed = ReadAll(path);
+  const std::string closed = fuzz::ReadWholeFile(path);
 
   fuzz::FuzzCore second;
   ReadAppSettings(path, second.core.decimalSeparator, second.core.settings, second.core.host.ActivePlugin.PluginFileName);
   if (!SameSettings(first.core, second.core)) fuzz::Fail("settings differ after a close");
   WriteAppSettings(path, second.core.decimalSeparator, second.core.settings, second.core.host.ActivePlugin.PluginFileName);
-  if (ReadAll(path) != closed) fuzz::Fail("a second close changed the file");
+  if (fuzz::ReadWholeFile(path) != closed) fuzz::Fail("a second close changed the file");
   return 0;
 }

@@ -85,18 +85,31 @@ inline void ReadDataBytes(Core& core, std::string_view bytes, bool clearFirst) {
   }
 }
 
-// The data-file writer into bytes.
-inline std::string WriteDataBytes(Core& core) {
-  const std::string path = ScratchFolder() + "output.dat";
-  WriteDataFile(core, path);
+// The whole of a file, or nothing when it cannot be read.
+inline std::string ReadWholeFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) std::abort();
+  if (file == nullptr) return {};
   std::string bytes;
   char buffer[65536];
   std::size_t n = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
   std::fclose(file);
   return bytes;
+}
+
+// A path in the scratch folder where no file is.
+inline std::string FreshScratchPath(const std::string& name) {
+  const std::string path = ScratchFolder() + name;
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  return path;
+}
+
+// The data-file writer into bytes.
+inline std::string WriteDataBytes(Core& core) {
+  const std::string path = FreshScratchPath("output.dat");
+  WriteDataFile(core, path);
+  return ReadWholeFile(path);
 }
 
 // Stops the run with a message: libFuzzer saves the input that led here.
