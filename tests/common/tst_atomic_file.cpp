@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/unprivileged.h"
+
 namespace velnoris {
 namespace {
 
@@ -111,11 +113,12 @@ TEST_F(AtomicFile, MissingFolderFailsAndCreatesNothing) {
 }
 
 TEST_F(AtomicFile, UnwritableFolderLeavesTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
   Put(target_, "old content");
   fs::permissions(root_, fs::perms(0555), fs::perm_options::replace);
-  EXPECT_FALSE(WriteFileAtomically(target_, "new content"));
+  const int failed = test_support::RunWithoutPrivileges(
+      [&] { return WriteFileAtomically(target_, "new content") ? 1 : 0; });
   fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(failed, 0);
   EXPECT_EQ(Read(target_), "old content");
   EXPECT_EQ(Entries(root_), std::vector<std::string>{"velnoris.ini"});
 }

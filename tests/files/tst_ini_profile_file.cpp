@@ -13,6 +13,7 @@
 #include "common/errors.h"
 #include "ini_test_support.h"
 #include "tests/support/odd_files.h"
+#include "tests/support/unprivileged.h"
 
 namespace velnoris {
 namespace {
@@ -504,15 +505,24 @@ TEST_F(IniProfileFileTest, FilesThatAreNoRegularFileOrTooLargeAreRefusedAndNever
 }
 
 TEST_F(IniProfileFileTest, UnreadableFileIsNotReplacedByTheFewKeysWritten) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file; the folder case covers this";
   const std::string path = CopyFixture("hand_edited.ini");
   const std::string before = ReadBytes(path);
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-  IniProfileFile ini(path, '.');
-  EXPECT_EQ(ini.ReadInteger("Values", "MaxAnalogValues", -1), -1);
-  ini.WriteInteger("Values", "MaxAnalogValues", 1);
-  EXPECT_THROW(ini.Save(), Error);
+  // The folder stays writable for the child, so only the unreadable file can stop the save.
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  const int failed = test_support::RunWithoutPrivileges([&] {
+    IniProfileFile ini(path, '.');
+    if (ini.ReadInteger("Values", "MaxAnalogValues", -1) != -1) return 1;
+    ini.WriteInteger("Values", "MaxAnalogValues", 1);
+    try {
+      ini.Save();
+      return 2;
+    } catch (const Error&) {
+    }
+    return 0;
+  });
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  EXPECT_EQ(failed, 0);
   EXPECT_EQ(ReadBytes(path), before);
 }
 
