@@ -285,9 +285,10 @@ QWidget* TfmInputConfig::BuildValuesPanel(QWidget* parent) {
   btnReadActualValue_ = Named(new QPushButton(QStringLiteral("Lire"), panel), "btnReadActualValue");
   btnReadActualValue_->setGeometry(204, 63, 45, 23);
   btnReadActualValue_->setAccessibleName(QStringLiteral("Lire la valeur actuelle"));
-  QLabel* fullScale = MakeLabel(panel, QStringLiteral("Valeur max."), QRect(8, 92, 100, 14));
-  MakeLabel(panel, QStringLiteral("(pleine \u00e9" "chelle du CAN)"), QRect(8, 106, 104, 14));
-  edCANFullScaleValue_ = MakeEdit(panel, "edCANFullScaleValue", QRect(112, 94, 137, 21), fullScale);
+  // The second line is wider than the label column, so it runs under the edit.
+  QLabel* fullScale = MakeLabel(panel, QStringLiteral("Valeur max."), QRect(8, 94, 100, 14));
+  MakeLabel(panel, QStringLiteral("(pleine \u00e9" "chelle du CAN)"), QRect(8, 110, 241, 14));
+  edCANFullScaleValue_ = MakeEdit(panel, "edCANFullScaleValue", QRect(112, 90, 137, 21), fullScale);
   return panel;
 }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -150,6 +151,9 @@ void TfmMain::CreateStatusBar() {
     statusBar()->addWidget(label, last ? 1 : 0);
     panels_[i] = label;
   }
+  // The panels touch one another, as in the program's other status bars, so that the last one
+  // shows "Acquisition en cours (Stop = F10)..." whole at the window's first size.
+  for (QHBoxLayout* row : statusBar()->findChildren<QHBoxLayout*>()) row->setSpacing(0);
 }
 
 // The commands whose whole work is the engine's.
