@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "ui/chart/column_runs.h"
@@ -66,17 +67,20 @@ void DrawPoints(TraceBuilder& out, const Series& s, std::size_t start, std::size
                 const Mapping& map) {
   bool havePrevious = false;
   double previousY = 0;
-  for (std::size_t i = start; i < end; ++i) {
-    const SeriesPoint& p = s.Point(i);
-    if (!std::isfinite(p.y)) {
-      havePrevious = false;
-      continue;
+  for (std::size_t i = start; i < end;) {
+    const std::span<const SeriesPoint> run = s.Run(i, end);
+    for (const SeriesPoint& p : run) {
+      if (!std::isfinite(p.y)) {
+        havePrevious = false;
+        continue;
+      }
+      const QPointF here = map.At(p);
+      if (havePrevious) StepTo(out, s.Stairs, previousY, here, ResolveColorBgr(p.color));
+      else out.MoveTo(here);
+      previousY = here.y();
+      havePrevious = true;
     }
-    const QPointF here = map.At(p);
-    if (havePrevious) StepTo(out, s.Stairs, previousY, here, ResolveColorBgr(p.color));
-    else out.MoveTo(here);
-    previousY = here.y();
-    havePrevious = true;
+    i += run.size();
   }
 }
 
@@ -166,10 +170,19 @@ void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
     pass.columnCount = r.count;
     if (r.anyValue) take(r.low, r.high);
   } else {
-    for (std::size_t i = pass.lo; i < pass.hi; ++i) {
-      const double y = s.Point(i).y;
-      if (std::isfinite(y)) take(y, y);
+    bool any = false;
+    double low = 0, high = 0;
+    for (std::size_t i = pass.lo; i < pass.hi;) {
+      const std::span<const SeriesPoint> run = s.Run(i, pass.hi);
+      for (const SeriesPoint& p : run) {
+        if (!std::isfinite(p.y)) continue;
+        low = any ? std::min(low, p.y) : p.y;
+        high = any ? std::max(high, p.y) : p.y;
+        any = true;
+      }
+      i += run.size();
     }
+    if (any) take(low, high);
   }
   pass.visited += n;
   pass.drawLow = pass.low;
