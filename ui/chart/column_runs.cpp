@@ -8,8 +8,9 @@ namespace {
 constexpr std::size_t kBufferLines = 2048;
 }
 
-ColumnRuns::ColumnRuns(QPainter& painter, std::vector<QLineF>& buffer, qreal penWidth)
-    : painter_(painter), buffer_(buffer) {
+ColumnRuns::ColumnRuns(QPainter* painter, RasterLines* raster, std::vector<QLineF>& buffer,
+                       qreal penWidth)
+    : painter_(painter), raster_(raster), buffer_(buffer) {
   if (buffer_.size() < kBufferLines) buffer_.resize(kBufferLines);
   pen_.setWidthF(penWidth);
   pen_.setCosmetic(penWidth <= 1.0);
@@ -51,11 +52,13 @@ void ColumnRuns::Push(const QLineF& line, uint32_t colorBgr) {
 }
 
 void ColumnRuns::DrawPending() {
-  if (count_ > 0) {
+  if (count_ > 0 && raster_ != nullptr) {
+    for (std::size_t k = 0; k < count_; ++k) raster_->Line(buffer_[k].p1(), buffer_[k].p2(), color_);
+  } else if (count_ > 0) {
     pen_.setColor(QColor(static_cast<int>(color_ & 0xFF), static_cast<int>(color_ >> 8 & 0xFF),
                          static_cast<int>(color_ >> 16 & 0xFF)));
-    painter_.setPen(pen_);
-    painter_.drawLines(buffer_.data(), static_cast<int>(count_));
+    painter_->setPen(pen_);
+    painter_->drawLines(buffer_.data(), static_cast<int>(count_));
   }
   count_ = 0;
 }

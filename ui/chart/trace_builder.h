@@ -4,7 +4,8 @@
 // previous one along a pixel row or column (the flat runs of a stair trace) extends it instead of
 // adding a point. Segments that reach far outside the plot are cut at a guard box around it, so
 // that no paint device (16-bit metafile coordinates, fixed-point rasterisers) sees coordinates
-// it cannot hold. Uses a fixed buffer: nothing is allocated while a trace is drawn.
+// it cannot hold. Uses a fixed buffer: nothing is allocated while a trace is drawn. The lines go
+// to the painter, or straight into the pixels of an image where the caller found that possible.
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
@@ -12,12 +13,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/chart/raster_lines.h"
+
 namespace velnoris::chart {
 
 class TraceBuilder {
  public:
-  // `buffer` is scratch space kept by the caller across paints (sized on first use).
-  TraceBuilder(QPainter& painter, std::vector<QPointF>& buffer, const QRectF& guard, qreal penWidth);
+  // `buffer` is scratch space kept by the caller across paints (sized on first use). Exactly one
+  // of painter and raster is given: what draws the lines.
+  TraceBuilder(QPainter* painter, RasterLines* raster, std::vector<QPointF>& buffer,
+               const QRectF& guard, qreal penWidth);
   ~TraceBuilder() { Flush(); }
   TraceBuilder(const TraceBuilder&) = delete;
   TraceBuilder& operator=(const TraceBuilder&) = delete;
@@ -47,7 +52,8 @@ class TraceBuilder {
   void Push(QPointF p);
   bool ClipToGuard(QPointF& a, QPointF& b) const;
 
-  QPainter& painter_;
+  QPainter* painter_;
+  RasterLines* raster_;
   std::vector<QPointF>& buffer_;
   QRectF guard_;
   QPen pen_;

@@ -20,6 +20,7 @@ namespace {
 // Below these amounts of work one thread is quicker than handing parts out.
 constexpr std::size_t kParallelPoints = 200'000;
 constexpr std::size_t kParallelSegments = 8'000;
+constexpr std::size_t kParallelRasterSegments = 8'000;
 
 // Envelope columns of every series, kept across paints: series c uses the slice from
 // c * columns. Filled by several threads at once, each in its own slices.
@@ -61,27 +62,52 @@ void StepTo(TraceBuilder& out, bool stairs, double fromY, QPointF to, uint32_t c
   out.LineTo(to, color);
 }
 
+// ResolveColorBgr without a call for the usual stored colour (not a system colour).
+uint32_t Resolved(uint32_t color) {
+  return (color >> 24) == 0x80 ? ResolveColorBgr(color) : color & 0x00FFFFFF;
+}
+
 // Every point of [start, end), each segment in its end point's colour; a value that is not a
-// finite number breaks the trace.
+// finite number breaks the trace. The flat steps of a stair trace that go on at the same level
+// in the same colour are given as one segment to the last of them.
 void DrawPoints(TraceBuilder& out, const Series& s, std::size_t start, std::size_t end,
                 const Mapping& map) {
+  const bool stairs = s.Stairs;
   bool havePrevious = false;
   double previousY = 0;
+  bool flat = false;  // a flat step to flatEnd is pending
+  QPointF flatEnd;
+  uint32_t flatColor = 0;
+  auto endFlat = [&] {
+    if (flat) out.LineTo(flatEnd, flatColor);
+    flat = false;
+  };
   for (std::size_t i = start; i < end;) {
     const std::span<const SeriesPoint> run = s.Run(i, end);
     for (const SeriesPoint& p : run) {
       if (!std::isfinite(p.y)) {
+        endFlat();
         havePrevious = false;
         continue;
       }
       const QPointF here = map.At(p);
-      if (havePrevious) StepTo(out, s.Stairs, previousY, here, ResolveColorBgr(p.color));
+      const uint32_t color = Resolved(p.color);
+      if (stairs && havePrevious && here.y() == previousY) {
+        if (flat && color != flatColor) endFlat();
+        flat = true;
+        flatEnd = here;
+        flatColor = color;
+        continue;
+      }
+      endFlat();
+      if (havePrevious) StepTo(out, stairs, previousY, here, color);
       else out.MoveTo(here);
       previousY = here.y();
       havePrevious = true;
     }
     i += run.size();
   }
+  endFlat();
 }
 
 // One envelope column's rows: the run from its highest to its lowest value, its first and last.
@@ -108,7 +134,7 @@ void DrawEnvelope(TraceBuilder& lines, ColumnRuns& runs, const Series& s, std::s
   for (std::size_t k = 0; k < count; ++k) {
     const EnvelopeColumn& c = columns[k];
     ColumnRows here{static_cast<int>(map.left) + c.column, rowOf(c.high), rowOf(c.low), rowOf(c.first),
-                    rowOf(c.last), ResolveColorBgr(c.firstColor), ResolveColorBgr(c.lastColor)};
+                    rowOf(c.last), Resolved(c.firstColor), Resolved(c.lastColor)};
     if (k == 0) {
       if (lo > 0) {
         const SeriesPoint& p = s.Point(lo - 1);
@@ -252,13 +278,14 @@ std::size_t TraceSet::Visited() const {
   return n;
 }
 
-// The series whose values reach rows [bandTop, bandBottom], drawn in series order.
-void TraceSet::DrawBand(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth,
-                        double bandTop, double bandBottom, std::size_t& visited) const {
+// The series whose values reach rows [bandTop, bandBottom], drawn in series order by the painter
+// or into the image's pixels (exactly one of the two is given).
+void TraceSet::DrawBand(QPainter* painter, RasterLines* raster, const ChartSeries& series, AxisRange y,
+                        qreal penWidth, double bandTop, double bandBottom, std::size_t& visited) const {
   const Mapping map(plot_, x_, y);
   const QRectF guard = QRectF(plot_).adjusted(-plot_.width(), -plot_.height(), plot_.width(), plot_.height());
-  TraceBuilder out(painter, PolylineBuffer(), guard, penWidth);
-  ColumnRuns runs(painter, LineBuffer(), penWidth);
+  TraceBuilder out(painter, raster, PolylineBuffer(), guard, penWidth);
+  ColumnRuns runs(painter, raster, LineBuffer(), penWidth);
   const EnvelopeColumn* store = envelope_;
   for (int c = 0; c < kSeriesCount; ++c) {
     const Pass& pass = passes_[static_cast<std::size_t>(c)];
@@ -285,44 +312,53 @@ void TraceSet::DrawBand(QPainter& painter, const ChartSeries& series, AxisRange 
 }
 
 // An image painted without transformation other than a whole-pixel shift, clipping or effects
-// is drawn in bands of rows, each by a worker painting its own rows of the same pixels.
-bool TraceSet::DrawInBands(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth) {
+// has its traces written into its pixels (one-pixel lines) or, with wider lines, drawn by
+// painters of its own. Enough segments are drawn in bands of rows, each by a worker on its own
+// rows of the same pixels.
+bool TraceSet::DrawOnImage(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth) {
+  if (!RasterLines::Accepts(painter)) return false;
   WorkerPool& pool = WorkerPool::Instance();
-  QPaintDevice* device = painter.device();
-  if (!options_.parallel || pool.Parallelism() < 2 || device == nullptr ||
-      device->devType() != QInternal::Image || painter.hasClipping() || painter.opacity() != 1.0 ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-    return false;
-  const QTransform& t = painter.deviceTransform();
-  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
-    return false;
-  auto* image = static_cast<QImage*>(device);
-  const QImage::Format format = image->format();
-  if (image->devicePixelRatio() != 1.0 ||
-      (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied &&
-       format != QImage::Format_ARGB32))
-    return false;
   std::size_t segments = 0;
   for (const Pass& pass : passes_) segments += pass.envelope ? pass.columnCount : pass.hi - pass.lo;
-  if (segments < kParallelSegments) return false;
+  const bool direct = penWidth == 1.0;
+  const bool parallel = options_.parallel && pool.Parallelism() > 1 &&
+                        segments >= (direct ? kParallelRasterSegments : kParallelSegments);
+  if (!direct && !parallel) return false;  // the caller's painter draws
 
+  auto* image = static_cast<QImage*>(painter.device());
+  const QTransform& t = painter.deviceTransform();
   const int dx = static_cast<int>(t.dx()), dy = static_cast<int>(t.dy());
   const QRect plotOnImage = plot_.translated(dx, dy).intersected(image->rect());
   if (plotOnImage.isEmpty()) return true;
+  const RasterLines raster(*image, QPoint(dx, dy), plotOnImage);  // before any worker starts
+  if (!parallel) {
+    RasterLines lines = raster;
+    DrawBand(nullptr, &lines, series, y, penWidth, -std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::infinity(), drawVisited_);
+    return true;
+  }
   const int bands = std::min(pool.Parallelism() * 2, std::max(1, plotOnImage.height() / 16));
   uchar* bits = image->bits();  // before the workers start: no detach while they run
   const qsizetype stride = image->bytesPerLine();
+  const QImage::Format format = image->format();
   std::vector<std::size_t> visited(static_cast<std::size_t>(bands), 0);
   pool.Run(bands, [&](int b) {
     const int top = plotOnImage.top() + plotOnImage.height() * b / bands;
     const int bottom = plotOnImage.top() + plotOnImage.height() * (b + 1) / bands;  // exclusive
     if (bottom <= top) return;
-    QImage rows(bits + stride * top, image->width(), bottom - top, stride, format);
-    QPainter band(&rows);
+    const QRect rows(plotOnImage.left(), top, plotOnImage.width(), bottom - top);
+    std::size_t& count = visited[static_cast<std::size_t>(b)];
+    if (direct) {
+      RasterLines lines = raster.Clipped(rows);
+      DrawBand(nullptr, &lines, series, y, penWidth, top - dy, bottom - 1 - dy, count);
+      return;
+    }
+    QImage part(bits + stride * top, image->width(), bottom - top, stride, format);
+    QPainter band(&part);
     band.setRenderHint(QPainter::Antialiasing, false);
     band.translate(dx, dy - top);
-    band.setClipRect(QRect(plotOnImage.left(), top, plotOnImage.width(), bottom - top).translated(-dx, -dy));
-    DrawBand(band, series, y, penWidth, top - dy, bottom - 1 - dy, visited[static_cast<std::size_t>(b)]);
+    band.setClipRect(rows.translated(-dx, -dy));
+    DrawBand(&band, nullptr, series, y, penWidth, top - dy, bottom - 1 - dy, count);
   });
   for (std::size_t v : visited) drawVisited_ += v;
   return true;
@@ -330,10 +366,10 @@ bool TraceSet::DrawInBands(QPainter& painter, const ChartSeries& series, AxisRan
 
 void TraceSet::Draw(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth) {
   if (!(y.max > y.min) || !(x_.max > x_.min)) return;
-  if (DrawInBands(painter, series, y, penWidth)) return;
+  if (DrawOnImage(painter, series, y, penWidth)) return;
   painter.save();
   painter.setClipRect(plot_, Qt::IntersectClip);
-  DrawBand(painter, series, y, penWidth, -std::numeric_limits<double>::infinity(),
+  DrawBand(&painter, nullptr, series, y, penWidth, -std::numeric_limits<double>::infinity(),
            std::numeric_limits<double>::infinity(), drawVisited_);
   painter.restore();
 }

@@ -2,8 +2,8 @@
 // The traces of one paint: which points of each shown series fall in the shown time range (binary
 // search on the ascending times), the per-column envelope of the series that hold more of them
 // than the plot has pixel columns, and the drawing of all traces. Long series are summarised in
-// parallel, and an image is drawn in horizontal bands in parallel, each band by its own painter
-// on its own rows; every other device is drawn by the caller's painter alone.
+// parallel; on an image the traces are written into its pixels, in horizontal bands in parallel
+// when there are many; every other device is drawn by the caller's painter alone.
 #include <QPainter>
 #include <QRect>
 #include <array>
@@ -12,6 +12,7 @@
 #include "chart/chart_series.h"
 #include "ui/chart/chart_zoom.h"
 #include "ui/chart/envelope.h"
+#include "ui/chart/raster_lines.h"
 
 namespace velnoris::chart {
 
@@ -46,9 +47,9 @@ class TraceSet {
     std::size_t visited = 0;
   };
   void PrepareSeries(const Series& s, Pass& pass);
-  void DrawBand(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth,
-                double bandTop, double bandBottom, std::size_t& visited) const;
-  bool DrawInBands(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth);
+  void DrawBand(QPainter* painter, RasterLines* raster, const ChartSeries& series, AxisRange y,
+                qreal penWidth, double bandTop, double bandBottom, std::size_t& visited) const;
+  bool DrawOnImage(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth);
 
   AxisRange x_;
   QRect plot_;
