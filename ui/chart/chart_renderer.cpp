@@ -88,6 +88,16 @@ void DrawBackground(QPainter& painter, const QRect& target, const QRect& wall, c
   painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), kWhite);
 }
 
+// The background, and the back wall of `plot` with its frame.
+void DrawWall(QPainter& painter, const QRect& target, const QRect& plot, const Metrics& m) {
+  const QRect wall = plot.adjusted(-1, -1, 1, 1);
+  DrawBackground(painter, target, wall, m);
+  painter.fillRect(wall, kWhite);
+  painter.setPen(CosmeticPen(kGrey));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(wall.adjusted(0, 0, -1, -1));
+}
+
 QString ValueLabel(double value, int decimals) {
   QString text = QString::fromStdString(FormatChartValue(value, decimals));
   text.replace(QLatin1Char('.'), QLocale().decimalPoint());
@@ -198,7 +208,10 @@ void RenderChart(QPainter& painter, const QRect& target, const ChartSeries& seri
                                : static_cast<int>(std::ceil(fm.horizontalAdvance(QStringLiteral("8888"))));
   QRect plot = PlotRect(inner, frame.legend, labelWidth, m);
   const TraceOptions traceOptions{options.useEnvelope, options.parallel};
-  traces.Prepare(series, x, plot, traceOptions);
+  // Long series are read by the worker pool while this thread draws the back of the chart.
+  traces.Start(series, x, plot, traceOptions);
+  DrawWall(painter, target, plot, m);
+  traces.Finish();
   if (hasRanges && !view.zoomed) {
     y = traces.AnyValue() ? WidenedValueRange(traces.ValueRange()) : AxisRange{0.0, 1.0};
     const int needed = WidestValueLabel(texts, y, plot.height(), valueSpacing);
@@ -206,6 +219,7 @@ void RenderChart(QPainter& painter, const QRect& target, const ChartSeries& seri
       labelWidth = needed;
       plot = PlotRect(inner, frame.legend, labelWidth, m);
       traces.Prepare(series, x, plot, traceOptions);
+      DrawWall(painter, target, plot, m);  // over the first one: every pixel is drawn again
     }
   }
   frame.plot = plot;
@@ -213,12 +227,6 @@ void RenderChart(QPainter& painter, const QRect& target, const ChartSeries& seri
   frame.x = x;
   frame.y = y;
 
-  const QRect wall = plot.adjusted(-1, -1, 1, 1);
-  DrawBackground(painter, target, wall, m);
-  painter.fillRect(wall, kWhite);
-  painter.setPen(CosmeticPen(kGrey));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(wall.adjusted(0, 0, -1, -1));
   if (frame.hasRanges) {
     const Mapping map(plot, x, y);
     DrawGridAndLabels(painter, texts, plot, inner, x, y, map, m);

@@ -31,12 +31,14 @@ void ColumnRuns::Add(int x, int top, int bottom, uint32_t colorBgr) {
     return;
   }
   EmitRow();
-  Push(QLineF(x + 0.5, top + 0.5, x + 0.5, bottom + 0.5), colorBgr);
+  if (raster_ != nullptr) raster_->Fill(x, top, x, bottom, colorBgr);
+  else Push(QLineF(x + 0.5, top + 0.5, x + 0.5, bottom + 0.5), colorBgr);
 }
 
 void ColumnRuns::EmitRow() {
   if (!hasRow_) return;
   hasRow_ = false;
+  if (raster_ != nullptr) return raster_->Fill(rowX0_, rowY_, rowX1_, rowY_, rowColor_);
   // A lone pixel as a short line inside it: a line of no length is lit unreliably at the edge
   // of a clip.
   const double left = rowX0_ == rowX1_ ? rowX0_ + 0.25 : rowX0_ + 0.5;

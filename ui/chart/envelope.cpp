@@ -9,6 +9,9 @@ namespace velnoris::chart {
 
 namespace {
 
+// Bytes read ahead of the point in hand: enough that memory keeps pace with the loop.
+constexpr int kReadAhead = 1024;
+
 // The column being filled, kept in locals of the loop (registers) rather than in the output.
 struct OpenColumn {
   int column = -1;  // -1: none yet
@@ -40,10 +43,16 @@ EnvelopeResult BuildEnvelope(const Series& series, std::size_t lo, std::size_t h
     const SeriesPoint* const begin = run.data();
     const SeriesPoint* const end = begin + run.size();
     const SeriesPoint* p = begin;
+    if (i + run.size() < hi) {
+      // The next run lies elsewhere in memory: its start is asked for now, the rest of it
+      // follows from the reads ahead in the loop.
+      const char* next = reinterpret_cast<const char*>(series.Run(i + run.size(), hi).data());
+      for (int k = 0; k < kReadAhead; k += 64) __builtin_prefetch(next + k);
+    }
     while (p < end) {
       // The points of the open column: the loop that takes nearly all the time.
       for (; p < end && p->x < c.boundary; ++p) {
-        __builtin_prefetch(reinterpret_cast<const char*>(p) + 1024);
+        __builtin_prefetch(reinterpret_cast<const char*>(p) + kReadAhead);
         const double y = p->y;
         if (!std::isfinite(y)) continue;
         const std::size_t at = i + static_cast<std::size_t>(p - begin);

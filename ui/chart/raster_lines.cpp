@@ -42,7 +42,7 @@ RasterLines RasterLines::Clipped(const QRect& clip) const {
 // line ends short of the centre. Both end points' pixels are lit, as a square cap lights them,
 // so that lines that meet at a point are joined.
 void RasterLines::Line(QPointF a, QPointF b, uint32_t colorBgr) {
-  const uint32_t argb = 0xFF000000u | (colorBgr & 0xFF) << 16 | (colorBgr & 0xFF00) | (colorBgr >> 16 & 0xFF);
+  const uint32_t argb = Argb(colorBgr);
   double x1 = a.x() + shift_.x(), y1 = a.y() + shift_.y();
   double x2 = b.x() + shift_.x(), y2 = b.y() + shift_.y();
   if (y1 == y2 || x1 == x2) return Straight(x1, y1, x2, y2, argb);
@@ -72,19 +72,23 @@ void RasterLines::Line(QPointF a, QPointF b, uint32_t colorBgr) {
 
 // The flat runs of stairs and the columns of an envelope: a row or a column of pixels.
 void RasterLines::Straight(double x1, double y1, double x2, double y2, uint32_t argb) {
-  int left = Floor(std::min(x1, x2)), right = Floor(std::max(x1, x2));
-  int top = Floor(std::min(y1, y2)), bottom = Floor(std::max(y1, y2));
+  FillPixels(Floor(std::min(x1, x2)), Floor(std::min(y1, y2)), Floor(std::max(x1, x2)),
+             Floor(std::max(y1, y2)), argb);
+}
+
+void RasterLines::Fill(int left, int top, int right, int bottom, uint32_t colorBgr) {
+  FillPixels(left + shift_.x(), top + shift_.y(), right + shift_.x(), bottom + shift_.y(), Argb(colorBgr));
+}
+
+void RasterLines::FillPixels(int left, int top, int right, int bottom, uint32_t argb) {
   left = std::max(left, clip_.left());
   right = std::min(right, clip_.right());
   top = std::max(top, clip_.top());
   bottom = std::min(bottom, clip_.bottom());
   if (left > right || top > bottom) return;
   uchar* row = bits_ + top * stride_;
-  if (top == bottom) {
+  for (int y = top; y <= bottom; ++y, row += stride_)
     std::fill(reinterpret_cast<uint32_t*>(row) + left, reinterpret_cast<uint32_t*>(row) + right + 1, argb);
-    return;
-  }
-  for (int y = top; y <= bottom; ++y, row += stride_) reinterpret_cast<uint32_t*>(row)[left] = argb;
 }
 
 }  // namespace velnoris::chart

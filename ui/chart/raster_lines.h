@@ -30,9 +30,16 @@ class RasterLines {
 
   // A line lighting both end points' pixels, in the resolved colour 0x00BBGGRR.
   void Line(QPointF a, QPointF b, uint32_t colorBgr);
+  // The pixels [left, right] x [top, bottom] of the painter's coordinates (a row or a column of
+  // a trace), as the line through their centres lights them.
+  void Fill(int left, int top, int right, int bottom, uint32_t colorBgr);
 
  private:
   void Straight(double x1, double y1, double x2, double y2, uint32_t argb);
+  void FillPixels(int left, int top, int right, int bottom, uint32_t argb);
+  static uint32_t Argb(uint32_t colorBgr) {
+    return 0xFF000000u | (colorBgr & 0xFF) << 16 | (colorBgr & 0xFF00) | (colorBgr >> 16 & 0xFF);
+  }
   void Put(int x, int y, uint32_t argb) {
     if (x >= clip_.left() && x <= clip_.right() && y >= clip_.top() && y <= clip_.bottom())
       reinterpret_cast<uint32_t*>(bits_ + y * stride_)[x] = argb;

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <span>
 #include <vector>
@@ -228,6 +229,13 @@ void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
 
 void TraceSet::Prepare(const ChartSeries& series, AxisRange x, const QRect& plot,
                        const TraceOptions& options) {
+  Start(series, x, plot, options);
+  Finish();
+}
+
+void TraceSet::Start(const ChartSeries& series, AxisRange x, const QRect& plot,
+                     const TraceOptions& options) {
+  Finish();  // a reading still under way ends first
   x_ = x;
   plot_ = plot;
   options_ = options;
@@ -252,16 +260,26 @@ void TraceSet::Prepare(const ChartSeries& series, AxisRange x, const QRect& plot
   const std::size_t need = static_cast<std::size_t>(kSeriesCount) * static_cast<std::size_t>(columns_);
   if (anyEnvelope && store.size() < need) store.resize(need);
   envelope_ = store.data();
-  auto prepare = [&](int c) {
+  series_ = &series;
+  // Captures only this, so that it is held inside the function object without allocating.
+  job_ = [this](int c) {
     Pass& pass = passes_[static_cast<std::size_t>(c)];
-    if (pass.drawn) PrepareSeries(series[c], pass);
+    if (pass.drawn) PrepareSeries((*series_)[c], pass);
   };
   WorkerPool& pool = WorkerPool::Instance();
   if (options.parallel && points >= kParallelPoints && pool.Parallelism() > 1) {
     // The envelope store is this thread's: the workers write into it through its address.
-    pool.Run(kSeriesCount, prepare);
+    pool.Start(kSeriesCount, job_);
+    inPool_ = true;
   } else {
-    for (int c = 0; c < kSeriesCount; ++c) prepare(c);
+    for (int c = 0; c < kSeriesCount; ++c) job_(c);
+  }
+}
+
+void TraceSet::Finish() {
+  if (inPool_) {
+    WorkerPool::Instance().Finish();
+    inPool_ = false;
   }
   anyValue_ = false;
   for (const Pass& pass : passes_) {

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <array>
 #include <cstddef>
+#include <functional>
 
 #include "chart/chart_series.h"
 #include "ui/chart/chart_zoom.h"
@@ -26,6 +27,11 @@ class TraceSet {
   // Reads the shown series over time range x for a plot of plot.width() pixel columns. The values
   // of every point read are gathered into the value range.
   void Prepare(const ChartSeries& series, AxisRange x, const QRect& plot, const TraceOptions& options);
+  // Prepare in two halves: long series are read by the worker pool between Start and Finish
+  // while the caller draws what does not depend on them. Nothing else of this set, nor of the
+  // store, is used or changed in between; Finish may be called again, to no effect.
+  void Start(const ChartSeries& series, AxisRange x, const QRect& plot, const TraceOptions& options);
+  void Finish();
   bool AnyValue() const { return anyValue_; }
   AxisRange ValueRange() const { return {low_, high_}; }
 
@@ -57,6 +63,9 @@ class TraceSet {
   TraceOptions options_;
   std::array<Pass, kSeriesCount> passes_{};
   EnvelopeColumn* envelope_ = nullptr;  // the preparing thread's store
+  const ChartSeries* series_ = nullptr;  // being read between Start and Finish
+  std::function<void(int)> job_;         // reads one series
+  bool inPool_ = false;                  // the pool is reading
   bool anyValue_ = false;
   double low_ = 0, high_ = 0;
   std::size_t drawVisited_ = 0;
