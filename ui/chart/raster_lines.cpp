@@ -43,30 +43,38 @@ RasterLines RasterLines::Clipped(const QRect& clip) const {
 // so that lines that meet at a point are joined.
 void RasterLines::Line(QPointF a, QPointF b, uint32_t colorBgr) {
   const uint32_t argb = Argb(colorBgr);
-  double x1 = a.x() + shift_.x(), y1 = a.y() + shift_.y();
-  double x2 = b.x() + shift_.x(), y2 = b.y() + shift_.y();
+  const double x1 = a.x() + shift_.x(), y1 = a.y() + shift_.y();
+  const double x2 = b.x() + shift_.x(), y2 = b.y() + shift_.y();
   if (y1 == y2 || x1 == x2) return Straight(x1, y1, x2, y2, argb);
-  const bool alongX = std::abs(x2 - x1) >= std::abs(y2 - y1);
-  if (!alongX) {  // the same walk with the axes swapped
-    std::swap(x1, y1);
-    std::swap(x2, y2);
+  if (std::abs(x2 - x1) >= std::abs(y2 - y1)) Walk<true>(x1, y1, x2, y2, argb);
+  else Walk<false>(y1, x1, y2, x2, argb);
+}
+
+// Walks axis u (x when alongX, else y) one pixel at a time, v following the line.
+template <bool alongX>
+void RasterLines::Walk(double u1, double v1, double u2, double v2, uint32_t argb) {
+  if (u1 > u2) {
+    std::swap(u1, u2);
+    std::swap(v1, v2);
   }
-  if (x1 > x2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  const int first = Floor(x1), last = Floor(x2);
-  auto put = [&](int u, int v) { alongX ? Put(u, v, argb) : Put(v, u, argb); };
-  put(first, Floor(y1));
-  put(last, Floor(y2));
-  if (first == last) return;
-  const double slope = (y2 - y1) / (x2 - x1);
-  // Columns outside the clip are not walked.
-  const int from = std::max(first, alongX ? clip_.left() : clip_.top());
-  const int to = std::min(last, alongX ? clip_.right() : clip_.bottom());
-  for (int u = from; u <= to; ++u) {
-    const double centre = std::clamp(u + 0.5, x1, x2);
-    put(u, Floor(y1 + (centre - x1) * slope));
+  const int uLow = alongX ? clip_.left() : clip_.top(), uHigh = alongX ? clip_.right() : clip_.bottom();
+  const int vLow = alongX ? clip_.top() : clip_.left(), vHigh = alongX ? clip_.bottom() : clip_.right();
+  auto put = [&](int u, int v) {
+    if (u < uLow || u > uHigh || v < vLow || v > vHigh) return;
+    const int x = alongX ? u : v, y = alongX ? v : u;
+    reinterpret_cast<uint32_t*>(bits_ + y * stride_)[x] = argb;
+  };
+  const int first = Floor(u1), last = Floor(u2);
+  put(first, Floor(v1));
+  put(last, Floor(v2));
+  const double slope = (v2 - v1) / (u2 - u1);
+  // Pixels outside the clip along u are not walked.
+  const int to = std::min(last, uHigh);
+  for (int u = std::max(first, uLow); u <= to; ++u) {
+    const int v = Floor(v1 + (std::clamp(u + 0.5, u1, u2) - u1) * slope);
+    if (v < vLow || v > vHigh) continue;
+    const int x = alongX ? u : v, y = alongX ? v : u;
+    reinterpret_cast<uint32_t*>(bits_ + y * stride_)[x] = argb;
   }
 }
 

@@ -36,13 +36,11 @@ class RasterLines {
 
  private:
   void Straight(double x1, double y1, double x2, double y2, uint32_t argb);
+  template <bool alongX>
+  void Walk(double u1, double v1, double u2, double v2, uint32_t argb);
   void FillPixels(int left, int top, int right, int bottom, uint32_t argb);
   static uint32_t Argb(uint32_t colorBgr) {
     return 0xFF000000u | (colorBgr & 0xFF) << 16 | (colorBgr & 0xFF00) | (colorBgr >> 16 & 0xFF);
-  }
-  void Put(int x, int y, uint32_t argb) {
-    if (x >= clip_.left() && x <= clip_.right() && y >= clip_.top() && y <= clip_.bottom())
-      reinterpret_cast<uint32_t*>(bits_ + y * stride_)[x] = argb;
   }
 
   RasterLines(uchar* bits, qsizetype stride, QRect bounds, QPoint shift, const QRect& clip)

@@ -5,7 +5,8 @@
 // adding a point. Segments that reach far outside the plot are cut at a guard box around it, so
 // that no paint device (16-bit metafile coordinates, fixed-point rasterisers) sees coordinates
 // it cannot hold. Uses a fixed buffer: nothing is allocated while a trace is drawn. The lines go
-// to the painter, or straight into the pixels of an image where the caller found that possible.
+// to the painter, or straight into the pixels of an image where the caller found that possible
+// (segment by segment: joining them into polylines would save nothing there).
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
@@ -33,7 +34,8 @@ class TraceBuilder {
   void LineTo(QPointF p, uint32_t colorBgr) {
     if (p.x() == current_.x() && p.y() == current_.y()) return;
     const bool inside = Inside(p);
-    if (inside && currentInside_) AppendInside(p, colorBgr);
+    if (inside && currentInside_ && raster_ != nullptr) DirectLine(p, colorBgr);
+    else if (inside && currentInside_) AppendInside(p, colorBgr);
     else AppendClipped(p, inside, colorBgr);
     current_ = p;
     currentInside_ = inside;
@@ -45,6 +47,10 @@ class TraceBuilder {
   bool Inside(QPointF p) const {
     return p.x() >= guard_.left() && p.x() <= guard_.right() && p.y() >= guard_.top() &&
            p.y() <= guard_.bottom();
+  }
+  void DirectLine(QPointF p, uint32_t colorBgr) {
+    if (count_ > 0) Flush();  // in drawing order
+    raster_->Line(current_, p, colorBgr);
   }
   void AppendInside(QPointF p, uint32_t colorBgr);
   void AppendClipped(QPointF p, bool inside, uint32_t colorBgr);

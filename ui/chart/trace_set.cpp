@@ -249,8 +249,9 @@ void TraceSet::Start(const ChartSeries& series, AxisRange x, const QRect& plot,
     pass = Pass{};
     if (!s.Visible || s.Count() == 0 || !(x.max > x.min)) continue;
     pass.drawn = true;
-    pass.lo = s.LowerBound(x.min);
-    pass.hi = UpperIndex(s, x.max);
+    // A range that holds the whole series (the automatic one) needs no search.
+    pass.lo = s.Point(0).x >= x.min ? 0 : s.LowerBound(x.min);
+    pass.hi = s.Point(s.Count() - 1).x <= x.max ? s.Count() : UpperIndex(s, x.max);
     // Up to two points per column, drawing every point costs no more than the envelope would.
     pass.envelope = options.useEnvelope && pass.hi - pass.lo > 2 * static_cast<std::size_t>(columns_);
     anyEnvelope = anyEnvelope || pass.envelope;
