@@ -18,8 +18,9 @@ namespace velnoris::chart {
 
 namespace {
 
-// Below these amounts of work one thread is quicker than handing parts out.
-constexpr std::size_t kParallelPoints = 200'000;
+// Below these amounts of work one thread is quicker than handing parts out. The points are read
+// while the paint thread draws the background: even a few points per series gain from it.
+constexpr std::size_t kParallelPoints = 50'000;
 constexpr std::size_t kParallelSegments = 8'000;
 constexpr std::size_t kParallelRasterSegments = 8'000;
 
