@@ -45,6 +45,10 @@ void RasterLines::Line(QPointF a, QPointF b, uint32_t colorBgr) {
   const uint32_t argb = Argb(colorBgr);
   const double x1 = a.x() + shift_.x(), y1 = a.y() + shift_.y();
   const double x2 = b.x() + shift_.x(), y2 = b.y() + shift_.y();
+  // Callers keep lines near the plot; anything else (not a number, far beyond any image) is
+  // left out rather than turned into pixel numbers that int cannot hold.
+  constexpr double kFar = 1 << 30;
+  if (!(std::abs(x1) < kFar && std::abs(y1) < kFar && std::abs(x2) < kFar && std::abs(y2) < kFar)) return;
   if (y1 == y2 || x1 == x2) return Straight(x1, y1, x2, y2, argb);
   if (std::abs(x2 - x1) >= std::abs(y2 - y1)) Walk<true>(x1, y1, x2, y2, argb);
   else Walk<false>(y1, x1, y2, x2, argb);
