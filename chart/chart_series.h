@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class Series {
   std::size_t Count() const { return points_.Size(); }
   // i < Count(), counted from the oldest point.
   const SeriesPoint& Point(std::size_t i) const { return points_[i]; }
+  // i < end <= Count(): the points from i on that lie together in memory, up to end (at least
+  // one point). Reading a range run by run is much quicker than point by point.
+  std::span<const SeriesPoint> Run(std::size_t i, std::size_t end) const { return points_.Run(i, end); }
   // Appends, or inserts at its place in time when x is earlier than the last point's (after
   // the points of equal time, so equal stamps keep their arrival order). A time that is not a
   // finite number has no place in time: the point is refused and false returned.

@@ -23,8 +23,10 @@
 // partly used ones at each end and two kept ready), the allocator's own word and 8 bytes of
 // chunk per block (about 6 % by default), and the directory (128 KiB of address space, of which
 // only the pages in use become resident) once a second block was needed.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace velnoris {
 
@@ -86,6 +88,14 @@ class PointBuffer {
   void EraseAt(std::size_t i);  // no effect when i >= Size()
   // Removes every point and gives the memory back.
   void Clear();
+  // i < end <= Size(): points i, i + 1, ... up to end or to the end of point i's block, which
+  // lie one after the other in memory. A walk over a range span by span reads it as one array
+  // would, without the block lookup of operator[] at every point.
+  std::span<const SeriesPoint> Run(std::size_t i, std::size_t end) const {
+    const std::size_t pos = head_ + i;
+    const std::size_t inBlock = BlockPoints() - (pos & blockMask_);
+    return {&At(pos), std::min(inBlock, end - i)};
+  }
 
  private:
   // One directory entry: a chunk of block slots, and how many of them hold a block.

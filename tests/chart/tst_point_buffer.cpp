@@ -3,6 +3,7 @@
 #include <new>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,18 @@ SeriesPoint P(int i) { return SeriesPoint{static_cast<double>(i), -i * 0.5, stat
 void ExpectSame(const PointBuffer& buffer, const std::deque<SeriesPoint>& model) {
   ASSERT_EQ(buffer.Size(), model.size());
   for (std::size_t i = 0; i < model.size(); ++i) ASSERT_EQ(buffer[i], model[i]) << "index " << i;
+  // Walked run by run, from the start and from the middle to short of the end, the same points.
+  for (const std::size_t from : {std::size_t{0}, model.size() / 2}) {
+    const std::size_t end = from == 0 ? model.size() : model.size() - model.size() / 4;
+    std::size_t runs = 0;
+    for (std::size_t i = from; i < end; ++runs) {
+      const std::span<const SeriesPoint> run = buffer.Run(i, end);
+      ASSERT_GE(run.size(), 1u);
+      ASSERT_LE(i + run.size(), end);
+      for (const SeriesPoint& p : run) ASSERT_EQ(p, model[i++]) << "run walk, index " << i - 1;
+    }
+    ASSERT_LE(runs, (end - from) / 4 + 2);  // whole blocks at a time (at least 4 points each)
+  }
 }
 
 struct MixCase {

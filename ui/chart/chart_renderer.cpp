@@ -88,6 +88,16 @@ void DrawBackground(QPainter& painter, const QRect& target, const QRect& wall, c
   painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), kWhite);
 }
 
+// The background, and the back wall of `plot` with its frame.
+void DrawWall(QPainter& painter, const QRect& target, const QRect& plot, const Metrics& m) {
+  const QRect wall = plot.adjusted(-1, -1, 1, 1);
+  DrawBackground(painter, target, wall, m);
+  painter.fillRect(wall, kWhite);
+  painter.setPen(CosmeticPen(kGrey));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(wall.adjusted(0, 0, -1, -1));
+}
+
 QString ValueLabel(double value, int decimals) {
   QString text = QString::fromStdString(FormatChartValue(value, decimals));
   text.replace(QLatin1Char('.'), QLocale().decimalPoint());
@@ -112,31 +122,27 @@ QRect PlotRect(const QRect& inner, const QRect& legend, int valueLabelWidth, con
   return QRect(QPoint(left, top), QPoint(std::max(left + 1, right), std::max(top + 1, bottom)));
 }
 
-void DrawGridAndLabels(QPainter& painter, TextCache& texts, const QRect& plot, const QRect& inner,
-                       AxisRange x, AxisRange y, const Mapping& map, const Metrics& m) {
+// The time axis: its gridlines, tick marks and labels (they depend on the time range only). The
+// value axis is drawn apart, once the values are known; the two never share a pixel but where
+// their silver gridlines cross.
+void DrawTimeAxis(QPainter& painter, TextCache& texts, const QRect& plot, const QRect& inner,
+                  AxisRange x, const Metrics& m) {
+  const Mapping map(plot, x, AxisRange{0.0, 1.0});  // columns only: the values play no part
   const Ticks timeTicks = TimeTicks(x, plot.width(), m.timeLabelWidth + 4 * m.gap);
-  const Ticks valueTicks = ValueTicks(y, plot.height(), m.textHeight * 1.5);
-  std::array<QLineF, 2 * kMaxTicks> grid;
-  std::array<QLineF, 2 * kMaxTicks> marks;
-  std::size_t lines = 0, ticks = 0;
+  std::array<QLineF, kMaxTicks> grid;
+  std::array<QLineF, kMaxTicks> marks;
+  std::size_t lines = 0;
   for (std::size_t i = 0; i < timeTicks.count; ++i) {
     const double px = map.Px(timeTicks.At(i));
     if (px < plot.left() || px > plot.right()) continue;
     const double cx = px + 0.5;
-    grid[lines++] = QLineF(cx, plot.top() + 0.5, cx, plot.bottom() + 0.5);
-    marks[ticks++] = QLineF(cx, plot.bottom() + 2.5, cx, plot.bottom() + 1.5 + m.tick);
-  }
-  for (std::size_t i = 0; i < valueTicks.count; ++i) {
-    const double py = map.Py(valueTicks.At(i));
-    if (py < plot.top() || py > plot.bottom()) continue;
-    const double cy = py + 0.5;
-    grid[lines++] = QLineF(plot.left() + 0.5, cy, plot.right() + 0.5, cy);
-    marks[ticks++] = QLineF(plot.left() - 1.5 - m.tick, cy, plot.left() - 2.5, cy);
+    grid[lines] = QLineF(cx, plot.top() + 0.5, cx, plot.bottom() + 0.5);
+    marks[lines++] = QLineF(cx, plot.bottom() + 2.5, cx, plot.bottom() + 1.5 + m.tick);
   }
   painter.setPen(CosmeticPen(kSilver));
   painter.drawLines(grid.data(), static_cast<int>(lines));
   painter.setPen(CosmeticPen(kBlack));
-  painter.drawLines(marks.data(), static_cast<int>(ticks));
+  painter.drawLines(marks.data(), static_cast<int>(lines));
 
   const double timeTop = plot.bottom() + 1 + m.tick + m.gap;
   for (std::size_t i = 0; i < timeTicks.count; ++i) {
@@ -148,6 +154,27 @@ void DrawGridAndLabels(QPainter& painter, TextCache& texts, const QRect& plot, c
     if (left < inner.left() || left + w > inner.right()) continue;
     texts.Draw(painter, QPointF(left, timeTop), text);
   }
+}
+
+void DrawValueAxis(QPainter& painter, TextCache& texts, const QRect& plot, AxisRange x, AxisRange y,
+                   const Metrics& m) {
+  const Mapping map(plot, x, y);
+  const Ticks valueTicks = ValueTicks(y, plot.height(), m.textHeight * 1.5);
+  std::array<QLineF, kMaxTicks> grid;
+  std::array<QLineF, kMaxTicks> marks;
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < valueTicks.count; ++i) {
+    const double py = map.Py(valueTicks.At(i));
+    if (py < plot.top() || py > plot.bottom()) continue;
+    const double cy = py + 0.5;
+    grid[lines] = QLineF(plot.left() + 0.5, cy, plot.right() + 0.5, cy);
+    marks[lines++] = QLineF(plot.left() - 1.5 - m.tick, cy, plot.left() - 2.5, cy);
+  }
+  painter.setPen(CosmeticPen(kSilver));
+  painter.drawLines(grid.data(), static_cast<int>(lines));
+  painter.setPen(CosmeticPen(kBlack));
+  painter.drawLines(marks.data(), static_cast<int>(lines));
+
   const int decimals = ValueDecimals(valueTicks.step);
   for (std::size_t i = 0; i < valueTicks.count; ++i) {
     const double py = map.Py(valueTicks.At(i)) + 0.5;
@@ -198,7 +225,19 @@ void RenderChart(QPainter& painter, const QRect& target, const ChartSeries& seri
                                : static_cast<int>(std::ceil(fm.horizontalAdvance(QStringLiteral("8888"))));
   QRect plot = PlotRect(inner, frame.legend, labelWidth, m);
   const TraceOptions traceOptions{options.useEnvelope, options.parallel};
-  traces.Prepare(series, x, plot, traceOptions);
+  // Long series are read by the worker pool while this thread draws what does not depend on
+  // their values: the background, the time axis and the legend, which share no pixel with what
+  // is drawn after them (value axis left of the plot, traces inside it).
+  const bool timeAxis = hasRanges && x.max > x.min;
+  auto drawBack = [&](bool withTimeAxis) {
+    DrawWall(painter, target, plot, m);
+    if (withTimeAxis) DrawTimeAxis(painter, texts, plot, inner, x, m);
+    DrawLegend(painter, series, legend, fm, texts, frame);
+  };
+  traces.Start(series, x, plot, traceOptions);
+  drawBack(timeAxis);
+  traces.Finish();
+  bool laidOutAgain = false;
   if (hasRanges && !view.zoomed) {
     y = traces.AnyValue() ? WidenedValueRange(traces.ValueRange()) : AxisRange{0.0, 1.0};
     const int needed = WidestValueLabel(texts, y, plot.height(), valueSpacing);
@@ -206,26 +245,21 @@ void RenderChart(QPainter& painter, const QRect& target, const ChartSeries& seri
       labelWidth = needed;
       plot = PlotRect(inner, frame.legend, labelWidth, m);
       traces.Prepare(series, x, plot, traceOptions);
+      laidOutAgain = true;
     }
   }
   frame.plot = plot;
-  frame.hasRanges = hasRanges && x.max > x.min && y.max > y.min;
+  frame.hasRanges = timeAxis && y.max > y.min;
   frame.x = x;
   frame.y = y;
+  // Over the first one, every pixel drawn again.
+  if (laidOutAgain || frame.hasRanges != timeAxis) drawBack(frame.hasRanges);
 
-  const QRect wall = plot.adjusted(-1, -1, 1, 1);
-  DrawBackground(painter, target, wall, m);
-  painter.fillRect(wall, kWhite);
-  painter.setPen(CosmeticPen(kGrey));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(wall.adjusted(0, 0, -1, -1));
   if (frame.hasRanges) {
-    const Mapping map(plot, x, y);
-    DrawGridAndLabels(painter, texts, plot, inner, x, y, map, m);
+    DrawValueAxis(painter, texts, plot, x, y, m);
     traces.Draw(painter, series, y, m.penWidth);
   }
   frame.pointsVisited = traces.Visited();
-  DrawLegend(painter, series, legend, fm, texts, frame);
   painter.restore();
 }
 

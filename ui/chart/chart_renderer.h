@@ -1,7 +1,9 @@
 #pragma once
 // The one drawing of the chart. Every output (the window, bitmaps, the printer, SVG, metafiles)
 // calls RenderChart, so each shows exactly what the window shows. Only ordinary QPainter calls
-// are used (rectangles, polylines, lines, text), so any QPaintDevice can take the drawing.
+// are used (rectangles, polylines, lines, text), so any QPaintDevice can take the drawing; on a
+// plain 32-bit image the one-pixel traces are written into its pixels instead, the same pixels
+// to within one.
 #include <QPainter>
 #include <QRect>
 

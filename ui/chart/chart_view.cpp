@@ -19,8 +19,9 @@ namespace {
 constexpr int kFrameMs = 16;      // one screen frame at 60 Hz
 // A slow paint (a small machine, a huge window, a fast capture) waits this many times what it
 // cost before the next: its processor time over every thread (the traces are drawn by several)
-// or its length, whichever is more. Repainting then takes at most about a fifth of a core.
-constexpr qint64 kPaintShare = 4;
+// or its length, whichever is more. Repainting then takes at most about a seventh of a core; a
+// window of all 128 inputs of a 10 ms capture still repaints some 16 times a second.
+constexpr qint64 kPaintShare = 6;
 
 // Processor time of the whole process so far, in milliseconds.
 qint64 ProcessCpuMs() {

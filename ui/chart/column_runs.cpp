@@ -8,8 +8,9 @@ namespace {
 constexpr std::size_t kBufferLines = 2048;
 }
 
-ColumnRuns::ColumnRuns(QPainter& painter, std::vector<QLineF>& buffer, qreal penWidth)
-    : painter_(painter), buffer_(buffer) {
+ColumnRuns::ColumnRuns(QPainter* painter, RasterLines* raster, std::vector<QLineF>& buffer,
+                       qreal penWidth)
+    : painter_(painter), raster_(raster), buffer_(buffer) {
   if (buffer_.size() < kBufferLines) buffer_.resize(kBufferLines);
   pen_.setWidthF(penWidth);
   pen_.setCosmetic(penWidth <= 1.0);
@@ -30,12 +31,14 @@ void ColumnRuns::Add(int x, int top, int bottom, uint32_t colorBgr) {
     return;
   }
   EmitRow();
-  Push(QLineF(x + 0.5, top + 0.5, x + 0.5, bottom + 0.5), colorBgr);
+  if (raster_ != nullptr) raster_->Fill(x, top, x, bottom, colorBgr);
+  else Push(QLineF(x + 0.5, top + 0.5, x + 0.5, bottom + 0.5), colorBgr);
 }
 
 void ColumnRuns::EmitRow() {
   if (!hasRow_) return;
   hasRow_ = false;
+  if (raster_ != nullptr) return raster_->Fill(rowX0_, rowY_, rowX1_, rowY_, rowColor_);
   // A lone pixel as a short line inside it: a line of no length is lit unreliably at the edge
   // of a clip.
   const double left = rowX0_ == rowX1_ ? rowX0_ + 0.25 : rowX0_ + 0.5;
@@ -51,11 +54,13 @@ void ColumnRuns::Push(const QLineF& line, uint32_t colorBgr) {
 }
 
 void ColumnRuns::DrawPending() {
-  if (count_ > 0) {
+  if (count_ > 0 && raster_ != nullptr) {
+    for (std::size_t k = 0; k < count_; ++k) raster_->Line(buffer_[k].p1(), buffer_[k].p2(), color_);
+  } else if (count_ > 0) {
     pen_.setColor(QColor(static_cast<int>(color_ & 0xFF), static_cast<int>(color_ >> 8 & 0xFF),
                          static_cast<int>(color_ >> 16 & 0xFF)));
-    painter_.setPen(pen_);
-    painter_.drawLines(buffer_.data(), static_cast<int>(count_));
+    painter_->setPen(pen_);
+    painter_->drawLines(buffer_.data(), static_cast<int>(count_));
   }
   count_ = 0;
 }

@@ -3,18 +3,22 @@
 // drawing of a line through many points per column lights, with one line per column instead of
 // one per point. Single-row runs that follow each other along a row become one horizontal line.
 // Runs go out in batches of one colour through drawLines; the buffer is the caller's, kept
-// across paints, so nothing is allocated while a trace is drawn.
+// across paints, so nothing is allocated while a trace is drawn. The lines go to the painter, or
+// straight into the pixels of an image where the caller found that possible.
 #include <QLineF>
 #include <QPainter>
 #include <QPen>
 #include <cstdint>
 #include <vector>
 
+#include "ui/chart/raster_lines.h"
+
 namespace velnoris::chart {
 
 class ColumnRuns {
  public:
-  ColumnRuns(QPainter& painter, std::vector<QLineF>& buffer, qreal penWidth);
+  // Exactly one of painter and raster is given: what draws the lines.
+  ColumnRuns(QPainter* painter, RasterLines* raster, std::vector<QLineF>& buffer, qreal penWidth);
   ~ColumnRuns() { Flush(); }
   ColumnRuns(const ColumnRuns&) = delete;
   ColumnRuns& operator=(const ColumnRuns&) = delete;
@@ -28,7 +32,8 @@ class ColumnRuns {
   void Push(const QLineF& line, uint32_t colorBgr);
   void DrawPending();
 
-  QPainter& painter_;
+  QPainter* painter_;
+  RasterLines* raster_;
   std::vector<QLineF>& buffer_;
   QPen pen_;
   std::size_t count_ = 0;

@@ -3,51 +3,90 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace velnoris::chart {
+
+namespace {
+
+// Bytes read ahead of the point in hand: enough that memory keeps pace with the loop.
+constexpr int kReadAhead = 1024;
+
+// The column being filled, kept in locals of the loop (registers) rather than in the output.
+struct OpenColumn {
+  int column = -1;  // -1: none yet
+  // Points from this time on belong to a later column (before the first column: all of them).
+  double boundary = -std::numeric_limits<double>::infinity();
+  double first = 0.0, last = 0.0, low = 0.0, high = 0.0;
+  uint32_t firstColor = 0, lastColor = 0;
+  std::size_t lowAt = 0, highAt = 0;
+};
+
+}  // namespace
 
 EnvelopeResult BuildEnvelope(const Series& series, std::size_t lo, std::size_t hi,
                              const ColumnMap& map, EnvelopeColumn* out) {
   EnvelopeResult r;
-  EnvelopeColumn* col = nullptr;  // the column being filled
-  double boundary = 0.0;          // points from this time on belong to a later column
-  std::size_t lowAt = 0, highAt = 0;
+  OpenColumn c;
   const double daysPerColumn = 1.0 / map.columnsPerDay;
   auto close = [&] {
-    if (col != nullptr) col->lowFirst = lowAt <= highAt;
+    if (c.column < 0) return;
+    out[r.count++] = EnvelopeColumn{c.column, c.first, c.last, c.low, c.high,
+                                    c.firstColor, c.lastColor, c.lowAt <= c.highAt};
+    r.low = r.count == 1 ? c.low : std::min(r.low, c.low);
+    r.high = r.count == 1 ? c.high : std::max(r.high, c.high);
   };
-  // The points are read in order, each compared with the column's right edge only: a column
-  // is computed once per column, not once per point.
-  for (std::size_t i = lo; i < hi; ++i) {
-    const SeriesPoint& p = series.Point(i);
-    if (!std::isfinite(p.y)) continue;
-    if (col == nullptr || p.x >= boundary) {
-      close();
+  // Read run by run of points that lie together in memory; each point is compared with the
+  // column's right edge only, so a column is placed once per column, not once per point.
+  for (std::size_t i = lo; i < hi;) {
+    const std::span<const SeriesPoint> run = series.Run(i, hi);
+    const SeriesPoint* const begin = run.data();
+    const SeriesPoint* const end = begin + run.size();
+    const SeriesPoint* p = begin;
+    if (i + run.size() < hi) {
+      // The next run lies elsewhere in memory: its start is asked for now, the rest of it
+      // follows from the reads ahead in the loop.
+      const char* next = reinterpret_cast<const char*>(series.Run(i + run.size(), hi).data());
+      for (int k = 0; k < kReadAhead; k += 64) __builtin_prefetch(next + k);
+    }
+    while (p < end) {
+      // The points of the open column: the loop that takes nearly all the time.
+      for (; p < end && p->x < c.boundary; ++p) {
+        __builtin_prefetch(reinterpret_cast<const char*>(p) + kReadAhead);
+        const double y = p->y;
+        if (!std::isfinite(y)) continue;
+        const std::size_t at = i + static_cast<std::size_t>(p - begin);
+        c.last = y;
+        c.lastColor = p->color;
+        if (y < c.low) {
+          c.low = y;
+          c.lowAt = at;
+        }
+        if (y > c.high) {
+          c.high = y;
+          c.highAt = at;
+        }
+      }
+      if (p == end) break;
+      // p is the first point at or past the edge (or the very first point).
+      if (!std::isfinite(p->y)) {
+        ++p;
+        continue;
+      }
       // Rounding may disagree at an edge: columns still only move right, by one at least.
-      int c = map.ColumnOf(p.x);
-      if (col != nullptr && c <= col->column) c = std::min(col->column + 1, map.columns - 1);
-      boundary = c + 1 >= map.columns ? std::numeric_limits<double>::infinity()
-                                      : map.x0 + (c + 0.5) * daysPerColumn;
-      col = &out[r.count++];
-      *col = EnvelopeColumn{c, p.y, p.y, p.y, p.y, p.color, p.color, true};
-      lowAt = highAt = i;
-      continue;
+      int column = map.ColumnOf(p->x);
+      if (c.column >= 0 && column <= c.column) column = std::min(c.column + 1, map.columns - 1);
+      close();
+      const std::size_t at = i + static_cast<std::size_t>(p - begin);
+      c = OpenColumn{column,
+                     column + 1 >= map.columns ? std::numeric_limits<double>::infinity()
+                                               : map.x0 + (column + 0.5) * daysPerColumn,
+                     p->y, p->y, p->y, p->y, p->color, p->color, at, at};
+      ++p;
     }
-    col->last = p.y;
-    col->lastColor = p.color;
-    if (p.y < col->low) {
-      col->low = p.y;
-      lowAt = i;
-    } else if (p.y > col->high) {
-      col->high = p.y;
-      highAt = i;
-    }
+    i += run.size();
   }
   close();
-  for (std::size_t k = 0; k < r.count; ++k) {
-    r.low = k == 0 ? out[k].low : std::min(r.low, out[k].low);
-    r.high = k == 0 ? out[k].high : std::max(r.high, out[k].high);
-  }
   r.anyValue = r.count > 0;
   return r;
 }

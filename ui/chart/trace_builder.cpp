@@ -16,9 +16,9 @@ bool ExtendsStraight(QPointF a, QPointF b, QPointF c) {
 }
 }  // namespace
 
-TraceBuilder::TraceBuilder(QPainter& painter, std::vector<QPointF>& buffer, const QRectF& guard,
-                           qreal penWidth)
-    : painter_(painter), buffer_(buffer), guard_(guard) {
+TraceBuilder::TraceBuilder(QPainter* painter, RasterLines* raster, std::vector<QPointF>& buffer,
+                           const QRectF& guard, qreal penWidth)
+    : painter_(painter), raster_(raster), buffer_(buffer), guard_(guard) {
   if (buffer_.size() < kBufferPoints) buffer_.resize(kBufferPoints);
   pen_.setWidthF(penWidth);
   pen_.setCosmetic(penWidth <= 1.0);
@@ -93,11 +93,13 @@ bool TraceBuilder::ClipToGuard(QPointF& a, QPointF& b) const {
 }
 
 void TraceBuilder::Flush() {
-  if (count_ >= 2) {
+  if (count_ >= 2 && raster_ != nullptr) {
+    for (std::size_t k = 1; k < count_; ++k) raster_->Line(buffer_[k - 1], buffer_[k], runColor_);
+  } else if (count_ >= 2) {
     pen_.setColor(QColor(static_cast<int>(runColor_ & 0xFF), static_cast<int>(runColor_ >> 8 & 0xFF),
                          static_cast<int>(runColor_ >> 16 & 0xFF)));
-    painter_.setPen(pen_);
-    painter_.drawPolyline(buffer_.data(), static_cast<int>(count_));
+    painter_->setPen(pen_);
+    painter_->drawPolyline(buffer_.data(), static_cast<int>(count_));
   }
   count_ = 0;
 }

@@ -3,7 +3,9 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "ui/chart/column_runs.h"
@@ -16,9 +18,11 @@ namespace velnoris::chart {
 
 namespace {
 
-// Below these amounts of work one thread is quicker than handing parts out.
-constexpr std::size_t kParallelPoints = 200'000;
+// Below these amounts of work one thread is quicker than handing parts out. The points are read
+// while the paint thread draws the background: even a few points per series gain from it.
+constexpr std::size_t kParallelPoints = 50'000;
 constexpr std::size_t kParallelSegments = 8'000;
+constexpr std::size_t kParallelRasterSegments = 8'000;
 
 // Envelope columns of every series, kept across paints: series c uses the slice from
 // c * columns. Filled by several threads at once, each in its own slices.
@@ -60,24 +64,52 @@ void StepTo(TraceBuilder& out, bool stairs, double fromY, QPointF to, uint32_t c
   out.LineTo(to, color);
 }
 
+// ResolveColorBgr without a call for the usual stored colour (not a system colour).
+uint32_t Resolved(uint32_t color) {
+  return (color >> 24) == 0x80 ? ResolveColorBgr(color) : color & 0x00FFFFFF;
+}
+
 // Every point of [start, end), each segment in its end point's colour; a value that is not a
-// finite number breaks the trace.
+// finite number breaks the trace. The flat steps of a stair trace that go on at the same level
+// in the same colour are given as one segment to the last of them.
 void DrawPoints(TraceBuilder& out, const Series& s, std::size_t start, std::size_t end,
                 const Mapping& map) {
+  const bool stairs = s.Stairs;
   bool havePrevious = false;
   double previousY = 0;
-  for (std::size_t i = start; i < end; ++i) {
-    const SeriesPoint& p = s.Point(i);
-    if (!std::isfinite(p.y)) {
-      havePrevious = false;
-      continue;
+  bool flat = false;  // a flat step to flatEnd is pending
+  QPointF flatEnd;
+  uint32_t flatColor = 0;
+  auto endFlat = [&] {
+    if (flat) out.LineTo(flatEnd, flatColor);
+    flat = false;
+  };
+  for (std::size_t i = start; i < end;) {
+    const std::span<const SeriesPoint> run = s.Run(i, end);
+    for (const SeriesPoint& p : run) {
+      if (!std::isfinite(p.y)) {
+        endFlat();
+        havePrevious = false;
+        continue;
+      }
+      const QPointF here = map.At(p);
+      const uint32_t color = Resolved(p.color);
+      if (stairs && havePrevious && here.y() == previousY) {
+        if (flat && color != flatColor) endFlat();
+        flat = true;
+        flatEnd = here;
+        flatColor = color;
+        continue;
+      }
+      endFlat();
+      if (havePrevious) StepTo(out, stairs, previousY, here, color);
+      else out.MoveTo(here);
+      previousY = here.y();
+      havePrevious = true;
     }
-    const QPointF here = map.At(p);
-    if (havePrevious) StepTo(out, s.Stairs, previousY, here, ResolveColorBgr(p.color));
-    else out.MoveTo(here);
-    previousY = here.y();
-    havePrevious = true;
+    i += run.size();
   }
+  endFlat();
 }
 
 // One envelope column's rows: the run from its highest to its lowest value, its first and last.
@@ -104,7 +136,7 @@ void DrawEnvelope(TraceBuilder& lines, ColumnRuns& runs, const Series& s, std::s
   for (std::size_t k = 0; k < count; ++k) {
     const EnvelopeColumn& c = columns[k];
     ColumnRows here{static_cast<int>(map.left) + c.column, rowOf(c.high), rowOf(c.low), rowOf(c.first),
-                    rowOf(c.last), ResolveColorBgr(c.firstColor), ResolveColorBgr(c.lastColor)};
+                    rowOf(c.last), Resolved(c.firstColor), Resolved(c.lastColor)};
     if (k == 0) {
       if (lo > 0) {
         const SeriesPoint& p = s.Point(lo - 1);
@@ -166,10 +198,19 @@ void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
     pass.columnCount = r.count;
     if (r.anyValue) take(r.low, r.high);
   } else {
-    for (std::size_t i = pass.lo; i < pass.hi; ++i) {
-      const double y = s.Point(i).y;
-      if (std::isfinite(y)) take(y, y);
+    bool any = false;
+    double low = 0, high = 0;
+    for (std::size_t i = pass.lo; i < pass.hi;) {
+      const std::span<const SeriesPoint> run = s.Run(i, pass.hi);
+      for (const SeriesPoint& p : run) {
+        if (!std::isfinite(p.y)) continue;
+        low = any ? std::min(low, p.y) : p.y;
+        high = any ? std::max(high, p.y) : p.y;
+        any = true;
+      }
+      i += run.size();
     }
+    if (any) take(low, high);
   }
   pass.visited += n;
   pass.drawLow = pass.low;
@@ -189,6 +230,13 @@ void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
 
 void TraceSet::Prepare(const ChartSeries& series, AxisRange x, const QRect& plot,
                        const TraceOptions& options) {
+  Start(series, x, plot, options);
+  Finish();
+}
+
+void TraceSet::Start(const ChartSeries& series, AxisRange x, const QRect& plot,
+                     const TraceOptions& options) {
+  Finish();  // a reading still under way ends first
   x_ = x;
   plot_ = plot;
   options_ = options;
@@ -202,8 +250,9 @@ void TraceSet::Prepare(const ChartSeries& series, AxisRange x, const QRect& plot
     pass = Pass{};
     if (!s.Visible || s.Count() == 0 || !(x.max > x.min)) continue;
     pass.drawn = true;
-    pass.lo = s.LowerBound(x.min);
-    pass.hi = UpperIndex(s, x.max);
+    // A range that holds the whole series (the automatic one) needs no search.
+    pass.lo = s.Point(0).x >= x.min ? 0 : s.LowerBound(x.min);
+    pass.hi = s.Point(s.Count() - 1).x <= x.max ? s.Count() : UpperIndex(s, x.max);
     // Up to two points per column, drawing every point costs no more than the envelope would.
     pass.envelope = options.useEnvelope && pass.hi - pass.lo > 2 * static_cast<std::size_t>(columns_);
     anyEnvelope = anyEnvelope || pass.envelope;
@@ -213,16 +262,26 @@ void TraceSet::Prepare(const ChartSeries& series, AxisRange x, const QRect& plot
   const std::size_t need = static_cast<std::size_t>(kSeriesCount) * static_cast<std::size_t>(columns_);
   if (anyEnvelope && store.size() < need) store.resize(need);
   envelope_ = store.data();
-  auto prepare = [&](int c) {
+  series_ = &series;
+  // Captures only this, so that it is held inside the function object without allocating.
+  job_ = [this](int c) {
     Pass& pass = passes_[static_cast<std::size_t>(c)];
-    if (pass.drawn) PrepareSeries(series[c], pass);
+    if (pass.drawn) PrepareSeries((*series_)[c], pass);
   };
   WorkerPool& pool = WorkerPool::Instance();
   if (options.parallel && points >= kParallelPoints && pool.Parallelism() > 1) {
     // The envelope store is this thread's: the workers write into it through its address.
-    pool.Run(kSeriesCount, prepare);
+    pool.Start(kSeriesCount, job_);
+    inPool_ = true;
   } else {
-    for (int c = 0; c < kSeriesCount; ++c) prepare(c);
+    for (int c = 0; c < kSeriesCount; ++c) job_(c);
+  }
+}
+
+void TraceSet::Finish() {
+  if (inPool_) {
+    WorkerPool::Instance().Finish();
+    inPool_ = false;
   }
   anyValue_ = false;
   for (const Pass& pass : passes_) {
@@ -239,13 +298,14 @@ std::size_t TraceSet::Visited() const {
   return n;
 }
 
-// The series whose values reach rows [bandTop, bandBottom], drawn in series order.
-void TraceSet::DrawBand(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth,
-                        double bandTop, double bandBottom, std::size_t& visited) const {
+// The series whose values reach rows [bandTop, bandBottom], drawn in series order by the painter
+// or into the image's pixels (exactly one of the two is given).
+void TraceSet::DrawBand(QPainter* painter, RasterLines* raster, const ChartSeries& series, AxisRange y,
+                        qreal penWidth, double bandTop, double bandBottom, std::size_t& visited) const {
   const Mapping map(plot_, x_, y);
   const QRectF guard = QRectF(plot_).adjusted(-plot_.width(), -plot_.height(), plot_.width(), plot_.height());
-  TraceBuilder out(painter, PolylineBuffer(), guard, penWidth);
-  ColumnRuns runs(painter, LineBuffer(), penWidth);
+  TraceBuilder out(painter, raster, PolylineBuffer(), guard, penWidth);
+  ColumnRuns runs(painter, raster, LineBuffer(), penWidth);
   const EnvelopeColumn* store = envelope_;
   for (int c = 0; c < kSeriesCount; ++c) {
     const Pass& pass = passes_[static_cast<std::size_t>(c)];
@@ -272,44 +332,53 @@ void TraceSet::DrawBand(QPainter& painter, const ChartSeries& series, AxisRange 
 }
 
 // An image painted without transformation other than a whole-pixel shift, clipping or effects
-// is drawn in bands of rows, each by a worker painting its own rows of the same pixels.
-bool TraceSet::DrawInBands(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth) {
+// has its traces written into its pixels (one-pixel lines) or, with wider lines, drawn by
+// painters of its own. Enough segments are drawn in bands of rows, each by a worker on its own
+// rows of the same pixels.
+bool TraceSet::DrawOnImage(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth) {
+  if (!RasterLines::Accepts(painter)) return false;
   WorkerPool& pool = WorkerPool::Instance();
-  QPaintDevice* device = painter.device();
-  if (!options_.parallel || pool.Parallelism() < 2 || device == nullptr ||
-      device->devType() != QInternal::Image || painter.hasClipping() || painter.opacity() != 1.0 ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-    return false;
-  const QTransform& t = painter.deviceTransform();
-  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
-    return false;
-  auto* image = static_cast<QImage*>(device);
-  const QImage::Format format = image->format();
-  if (image->devicePixelRatio() != 1.0 ||
-      (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied &&
-       format != QImage::Format_ARGB32))
-    return false;
   std::size_t segments = 0;
   for (const Pass& pass : passes_) segments += pass.envelope ? pass.columnCount : pass.hi - pass.lo;
-  if (segments < kParallelSegments) return false;
+  const bool direct = penWidth == 1.0;
+  const bool parallel = options_.parallel && pool.Parallelism() > 1 &&
+                        segments >= (direct ? kParallelRasterSegments : kParallelSegments);
+  if (!direct && !parallel) return false;  // the caller's painter draws
 
+  auto* image = static_cast<QImage*>(painter.device());
+  const QTransform& t = painter.deviceTransform();
   const int dx = static_cast<int>(t.dx()), dy = static_cast<int>(t.dy());
   const QRect plotOnImage = plot_.translated(dx, dy).intersected(image->rect());
   if (plotOnImage.isEmpty()) return true;
+  const RasterLines raster(*image, QPoint(dx, dy), plotOnImage);  // before any worker starts
+  if (!parallel) {
+    RasterLines lines = raster;
+    DrawBand(nullptr, &lines, series, y, penWidth, -std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::infinity(), drawVisited_);
+    return true;
+  }
   const int bands = std::min(pool.Parallelism() * 2, std::max(1, plotOnImage.height() / 16));
   uchar* bits = image->bits();  // before the workers start: no detach while they run
   const qsizetype stride = image->bytesPerLine();
+  const QImage::Format format = image->format();
   std::vector<std::size_t> visited(static_cast<std::size_t>(bands), 0);
   pool.Run(bands, [&](int b) {
     const int top = plotOnImage.top() + plotOnImage.height() * b / bands;
     const int bottom = plotOnImage.top() + plotOnImage.height() * (b + 1) / bands;  // exclusive
     if (bottom <= top) return;
-    QImage rows(bits + stride * top, image->width(), bottom - top, stride, format);
-    QPainter band(&rows);
+    const QRect rows(plotOnImage.left(), top, plotOnImage.width(), bottom - top);
+    std::size_t& count = visited[static_cast<std::size_t>(b)];
+    if (direct) {
+      RasterLines lines = raster.Clipped(rows);
+      DrawBand(nullptr, &lines, series, y, penWidth, top - dy, bottom - 1 - dy, count);
+      return;
+    }
+    QImage part(bits + stride * top, image->width(), bottom - top, stride, format);
+    QPainter band(&part);
     band.setRenderHint(QPainter::Antialiasing, false);
     band.translate(dx, dy - top);
-    band.setClipRect(QRect(plotOnImage.left(), top, plotOnImage.width(), bottom - top).translated(-dx, -dy));
-    DrawBand(band, series, y, penWidth, top - dy, bottom - 1 - dy, visited[static_cast<std::size_t>(b)]);
+    band.setClipRect(rows.translated(-dx, -dy));
+    DrawBand(&band, nullptr, series, y, penWidth, top - dy, bottom - 1 - dy, count);
   });
   for (std::size_t v : visited) drawVisited_ += v;
   return true;
@@ -317,10 +386,10 @@ bool TraceSet::DrawInBands(QPainter& painter, const ChartSeries& series, AxisRan
 
 void TraceSet::Draw(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth) {
   if (!(y.max > y.min) || !(x_.max > x_.min)) return;
-  if (DrawInBands(painter, series, y, penWidth)) return;
+  if (DrawOnImage(painter, series, y, penWidth)) return;
   painter.save();
   painter.setClipRect(plot_, Qt::IntersectClip);
-  DrawBand(painter, series, y, penWidth, -std::numeric_limits<double>::infinity(),
+  DrawBand(&painter, nullptr, series, y, penWidth, -std::numeric_limits<double>::infinity(),
            std::numeric_limits<double>::infinity(), drawVisited_);
   painter.restore();
 }

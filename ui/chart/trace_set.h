@@ -2,16 +2,18 @@
 // The traces of one paint: which points of each shown series fall in the shown time range (binary
 // search on the ascending times), the per-column envelope of the series that hold more of them
 // than the plot has pixel columns, and the drawing of all traces. Long series are summarised in
-// parallel, and an image is drawn in horizontal bands in parallel, each band by its own painter
-// on its own rows; every other device is drawn by the caller's painter alone.
+// parallel; on an image the traces are written into its pixels, in horizontal bands in parallel
+// when there are many; every other device is drawn by the caller's painter alone.
 #include <QPainter>
 #include <QRect>
 #include <array>
 #include <cstddef>
+#include <functional>
 
 #include "chart/chart_series.h"
 #include "ui/chart/chart_zoom.h"
 #include "ui/chart/envelope.h"
+#include "ui/chart/raster_lines.h"
 
 namespace velnoris::chart {
 
@@ -25,6 +27,11 @@ class TraceSet {
   // Reads the shown series over time range x for a plot of plot.width() pixel columns. The values
   // of every point read are gathered into the value range.
   void Prepare(const ChartSeries& series, AxisRange x, const QRect& plot, const TraceOptions& options);
+  // Prepare in two halves: long series are read by the worker pool between Start and Finish
+  // while the caller draws what does not depend on them. Nothing else of this set, nor of the
+  // store, is used or changed in between; Finish may be called again, to no effect.
+  void Start(const ChartSeries& series, AxisRange x, const QRect& plot, const TraceOptions& options);
+  void Finish();
   bool AnyValue() const { return anyValue_; }
   AxisRange ValueRange() const { return {low_, high_}; }
 
@@ -46,9 +53,9 @@ class TraceSet {
     std::size_t visited = 0;
   };
   void PrepareSeries(const Series& s, Pass& pass);
-  void DrawBand(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth,
-                double bandTop, double bandBottom, std::size_t& visited) const;
-  bool DrawInBands(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth);
+  void DrawBand(QPainter* painter, RasterLines* raster, const ChartSeries& series, AxisRange y,
+                qreal penWidth, double bandTop, double bandBottom, std::size_t& visited) const;
+  bool DrawOnImage(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth);
 
   AxisRange x_;
   QRect plot_;
@@ -56,6 +63,9 @@ class TraceSet {
   TraceOptions options_;
   std::array<Pass, kSeriesCount> passes_{};
   EnvelopeColumn* envelope_ = nullptr;  // the preparing thread's store
+  const ChartSeries* series_ = nullptr;  // being read between Start and Finish
+  std::function<void(int)> job_;         // reads one series
+  bool inPool_ = false;                  // the pool is reading
   bool anyValue_ = false;
   double low_ = 0, high_ = 0;
   std::size_t drawVisited_ = 0;

@@ -51,19 +51,30 @@ void WorkerPool::Work() {
 }
 
 void WorkerPool::Run(int parts, const std::function<void(int)>& part) {
-  if (parts <= 0) return;
-  std::lock_guard caller(callers_);
-  std::unique_lock lock(mutex_);
+  Start(parts, part);
+  Finish();
+}
+
+void WorkerPool::Start(int parts, const std::function<void(int)>& part) {
+  callers_.lock();
+  std::lock_guard lock(mutex_);
   part_ = &part;
-  parts_ = parts;
+  parts_ = std::max(parts, 0);
   next_ = 0;
-  unfinished_ = parts;
+  unfinished_ = parts_;
   ++generation_;
-  wake_.notify_all();
-  TakeParts();
-  done_.wait(lock, [&] { return unfinished_ == 0; });
-  part_ = nullptr;
-  parts_ = 0;
+  if (parts_ > 0) wake_.notify_all();
+}
+
+void WorkerPool::Finish() {
+  {
+    std::unique_lock lock(mutex_);
+    TakeParts();
+    done_.wait(lock, [&] { return unfinished_ == 0; });
+    part_ = nullptr;
+    parts_ = 0;
+  }
+  callers_.unlock();
 }
 
 }  // namespace velnoris::chart

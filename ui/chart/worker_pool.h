@@ -23,13 +23,19 @@ class WorkerPool {
   int Parallelism() const { return static_cast<int>(threads_.size()) + 1; }
   // Runs part(i) for every i in [0, parts), spread over the pool and the caller.
   void Run(int parts, const std::function<void(int)>& part);
+  // Run in two halves: Start hands the parts to the pool and returns at once, so that the
+  // caller can do other work meanwhile; Finish takes part in what is left and returns when
+  // every part is done. `part` must live until then. Every Start is followed by one Finish,
+  // from the same thread; no other Run or Start comes between.
+  void Start(int parts, const std::function<void(int)>& part);
+  void Finish();
 
  private:
   explicit WorkerPool(int threads);
   void Work();
   void TakeParts();
 
-  std::mutex callers_;  // one Run at a time
+  std::mutex callers_;  // one Run at a time, held from Start to Finish
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   std::vector<std::thread> threads_;

@@ -209,6 +209,36 @@ class ChartRenderTest : public QObject {
     }
   }
 
+  // Traces written straight into an image's pixels, against the painter's own lines (a clip on
+  // the painter keeps the traces with it), sparse and dense, lines and stairs.
+  void imagePixelsMatchThePainter_data() {
+    QTest::addColumn<int>("points");
+    QTest::newRow("sparse") << 300;
+    QTest::newRow("about_one_per_column") << 1001;
+    QTest::newRow("envelope") << 20000;
+  }
+  void imagePixelsMatchThePainter() {
+    QFETCH(int, points);
+    ChartSeries series;
+    test_support::FillLikeCapture(series, points, 0.01);
+    ChartFrame direct, painted;
+    const QImage pixels = Render(series, {}, {1280, 720}, &direct, RenderOptions{true, false});
+    QImage image(1280, 720, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+      QPainter painter(&image);
+      painter.setClipRect(image.rect());
+      RenderChart(painter, image.rect(), series, {}, &painted, RenderOptions{true, false});
+    }
+    QCOMPARE(direct.plot, painted.plot);
+    for (int c = 0; c < 6; ++c) {
+      const QRgb color = RgbOf(test_support::PaletteColor(c));
+      QVERIFY(Count(pixels, direct.plot, color) > 1000);
+      QCOMPARE(Unmatched(pixels, image, direct.plot, color), 0);
+      QCOMPARE(Unmatched(image, pixels, direct.plot, color), 0);
+    }
+  }
+
   void zoomedPaintReadsOnlyTheShownPoints() {
     ChartSeries series;
     velnoris::Series& s = series[3];

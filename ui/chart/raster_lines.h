@@ -1,0 +1,56 @@
+#pragma once
+// One-pixel aliased lines written straight into the pixels of a 32-bit image, for the traces of
+// a paint onto an image (the window's canvas, bitmap exports): a painter spends some 50 ns of
+// set-up on every line segment, several times what lighting its few pixels costs, and a trace
+// of a thousand points is a thousand segments. The pixels lit are those of the painter's own
+// aliased lines to within one pixel; every other device is still drawn through the painter.
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QRect>
+#include <cstdint>
+
+namespace velnoris::chart {
+
+class RasterLines {
+ public:
+  // Whether the painter's device can be written directly: a 32-bit image at a device pixel
+  // ratio of 1, painted without transformation other than a whole-pixel shift, without
+  // clipping, opacity or composition other than plain drawing.
+  static bool Accepts(const QPainter& painter);
+
+  // Lines are given in the painter's coordinates (pixel centres at .5, as for the painter);
+  // `shift` maps them to the image's pixels; pixels outside `clip` (image pixels) stay as they
+  // are. The image's pixels are written while the caller's painter is active: the raster
+  // engine keeps nothing pending between calls.
+  RasterLines(QImage& image, QPoint shift, const QRect& clip);
+  // The same image with another clip, for a part drawn by another thread: the image is only
+  // written, never detached, by the copy.
+  RasterLines Clipped(const QRect& clip) const;
+
+  // A line lighting both end points' pixels, in the resolved colour 0x00BBGGRR.
+  void Line(QPointF a, QPointF b, uint32_t colorBgr);
+  // The pixels [left, right] x [top, bottom] of the painter's coordinates (a row or a column of
+  // a trace), as the line through their centres lights them.
+  void Fill(int left, int top, int right, int bottom, uint32_t colorBgr);
+
+ private:
+  void Straight(double x1, double y1, double x2, double y2, uint32_t argb);
+  template <bool alongX>
+  void Walk(double u1, double v1, double u2, double v2, uint32_t argb);
+  void FillPixels(int left, int top, int right, int bottom, uint32_t argb);
+  static uint32_t Argb(uint32_t colorBgr) {
+    return 0xFF000000u | (colorBgr & 0xFF) << 16 | (colorBgr & 0xFF00) | (colorBgr >> 16 & 0xFF);
+  }
+
+  RasterLines(uchar* bits, qsizetype stride, QRect bounds, QPoint shift, const QRect& clip)
+      : bits_(bits), stride_(stride), bounds_(bounds), shift_(shift), clip_(clip.intersected(bounds)) {}
+
+  uchar* bits_;
+  qsizetype stride_;
+  QRect bounds_;  // the image's pixels
+  QPoint shift_;
+  QRect clip_;
+};
+
+}  // namespace velnoris::chart
