@@ -3,6 +3,7 @@
 // are kept in ascending time order; deleting the oldest point and appending are O(1). The chart
 // view reads the series in place (by index) when it paints, and repaints when Revision() moved.
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,7 +29,16 @@ class Series {
   // Appends, or inserts at its place in time when x is earlier than the last point's (after
   // the points of equal time, so equal stamps keep their arrival order). A time that is not a
   // finite number has no place in time: the point is refused and false returned.
-  bool Add(double x, double y, uint32_t color);
+  bool Add(double x, double y, uint32_t color) {
+    // Every capture tick appends to each shown series: that path stays inline.
+    if (std::isfinite(x) && x >= lastX_) {
+      points_.PushBack(x, y, color);
+      lastX_ = x;
+      ++revision_;
+      return true;
+    }
+    return AddOutOfOrder(x, y, color);
+  }
   // Index of the first point whose time is not earlier than x (Count() when there is none).
   std::size_t LowerBound(double x) const;
   // Between these two, a point earlier than the last one is set aside instead of being inserted
@@ -38,7 +48,12 @@ class Series {
   // Point see the set-aside points only after EndBatch.
   void BeginBatch() { batching_ = true; }
   void EndBatch();
-  void DeleteFirst();             // no effect when empty
+  void DeleteFirst() {  // no effect when empty
+    if (points_.Empty()) return;
+    points_.PopFront();
+    if (points_.Empty()) NoteLast();
+    ++revision_;
+  }
   void DeleteAt(std::size_t i);   // no effect when i >= Count()
   void Clear();
   // Counts every change of the points; a change of the style fields above is counted by
@@ -48,7 +63,11 @@ class Series {
 
  private:
   std::size_t UpperBound(double x) const;
+  bool AddOutOfOrder(double x, double y, uint32_t color);
+  void NoteLast() { lastX_ = points_.Empty() ? -HUGE_VAL : points_.Back().x; }
   PointBuffer points_;
+  // The last point's time, kept here so that appending reads nothing of the points.
+  double lastX_ = -HUGE_VAL;
   bool batching_ = false;
   std::vector<SeriesPoint> late_;  // owned: points set aside during a batch, in arrival order
   uint64_t revision_ = 0;
@@ -68,7 +87,9 @@ class ChartSeries {
 };
 
 // Digital drawing level of a state byte: (b mod 128) - 0.1 when b != 0, 0.01 when b == 0.
-double DigitalLevel(uint8_t state);
+inline double DigitalLevel(uint8_t state) {
+  return state != 0 ? static_cast<double>(state % 128) - 0.1 : 0.01;
+}
 // The state byte of a value given by the caller: the start marker truncates the value, a data
 // file truncates value + 0.2 (so 0.900 gives 1 and 0.010 gives 0); both keep the low 8 bits of
 // the integer part. A value that is not a finite number gives 0.

@@ -68,11 +68,21 @@ class PointBuffer {
   SeriesPoint& operator[](std::size_t i) { return At(head_ + i); }
   const SeriesPoint& Back() const { return last_[(head_ + size_ - 1) & blockMask_]; }
   // Throws std::bad_alloc when memory or the ring is exhausted; the buffer is then unchanged.
-  void PushBack(const SeriesPoint& p) {
-    const SeriesPoint value = p;
+  void PushBack(const SeriesPoint& p) { PushBack(p.x, p.y, p.color); }
+  // The fields are stored one by one: copying a point whole moves its padding too, which reads
+  // back a word only half written and waits for every store before it (the new points of the
+  // other series, often still on their way from memory).
+  void PushBack(double x, double y, uint32_t color) {
     const uint32_t pos = head_ + size_;
     if (pos == end_) AddBlockAtBack();
-    last_[pos & blockMask_] = value;  // a new point is always in the last block
+    const uint32_t at = pos & blockMask_;
+    SeriesPoint& point = last_[at];  // a new point is always in the last block
+    point.x = x;
+    point.y = y;
+    point.color = color;
+    // 128 series append side by side, too many streams for the processor to foresee: the line
+    // a few points on is asked for now, so that a later point does not wait for memory.
+    if (at + kPrefetchAhead <= blockMask_) __builtin_prefetch(&last_[at + kPrefetchAhead], 1);
     ++size_;
     if ((pos & blockMask_) == prepareAt_) PrepareNextBlock();
   }
@@ -93,6 +103,8 @@ class PointBuffer {
     SeriesPoint** blocks = nullptr;  // owned, 2^chunkShift slots once allocated
     std::size_t used = 0;
   };
+
+  static constexpr uint32_t kPrefetchAhead = 16;
 
   // Position `pos` counts points from the start of the first block.
   SeriesPoint& At(std::size_t pos) const {

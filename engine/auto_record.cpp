@@ -1,9 +1,12 @@
 #include "engine/auto_record.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "common/date_time.h"
 #include "common/errors.h"
@@ -136,9 +139,11 @@ void UpdateRecordPanel(Core& core) {
     core.SetStatusPanel(StatusPanel::Record, "");
     return;
   }
+  constexpr std::string_view kLabel = "Enr. - ";  // "Enr. - %d", without printf: every tick
   char text[32];
-  std::snprintf(text, sizeof text, "Enr. - %d", record.Count);
-  core.SetStatusPanel(StatusPanel::Record, text);
+  char* p = std::copy(kLabel.begin(), kLabel.end(), text);
+  p = std::to_chars(p, text + sizeof text, record.Count).ptr;
+  core.SetStatusPanel(StatusPanel::Record, std::string_view(text, static_cast<std::size_t>(p - text)));
 }
 
 }  // namespace velnoris
