@@ -39,6 +39,9 @@ class Series {
     }
     return AddOutOfOrder(x, y, color);
   }
+  // The points held now, for reading on another thread while the series goes on: the blocks
+  // are shared, not copied (see PointBuffer::Share). Throws std::bad_alloc.
+  PointSnapshot Snapshot() const { return points_.Share(); }
   // Index of the first point whose time is not earlier than x (Count() when there is none).
   std::size_t LowerBound(double x) const;
   // Between these two, a point earlier than the last one is set aside instead of being inserted
@@ -54,7 +57,9 @@ class Series {
     if (points_.Empty()) NoteLast();
     ++revision_;
   }
-  void DeleteAt(std::size_t i);   // no effect when i >= Count()
+  // No effect when i >= Count(). Throws std::bad_alloc when a block that a snapshot holds cannot
+  // be copied; the points are unchanged then.
+  void DeleteAt(std::size_t i);
   void Clear();
   // Counts every change of the points; a change of the style fields above is counted by
   // MarkChanged, which whoever sets them calls once.
@@ -85,6 +90,9 @@ class ChartSeries {
  private:
   std::array<Series, kSeriesCount> series_{};
 };
+
+// Snapshots of the series, indexed by channel (empty for a series not taken).
+using SeriesSnapshots = std::array<PointSnapshot, kSeriesCount>;
 
 // Digital drawing level of a state byte: (b mod 128) - 0.1 when b != 0, 0.01 when b == 0.
 inline double DigitalLevel(uint8_t state) {

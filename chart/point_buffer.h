@@ -19,12 +19,22 @@
 // chunk in the same tick: each keeps its last free chunk for the next one it needs.
 //
 // Points never move once stored except by InsertAt and EraseAt: a reference stays valid across
-// PushBack and PopFront of other points. Memory: 24 bytes a point plus at most four blocks (the
-// partly used ones at each end and two kept ready), the allocator's own word and 8 bytes of
-// chunk per block (about 6 % by default), and the directory (128 KiB of address space, of which
+// PushBack and PopFront of other points.
+//
+// Share hands out the points held at that moment without copying them: the snapshot holds the
+// blocks (a count of holders in front of each block; the last holder frees it), and may be read
+// on another thread while this buffer goes on appending and trimming on its own: appending only
+// writes points past the snapshot's, and a block that a snapshot still holds is never reused.
+// InsertAt and EraseAt, which move stored points, first give the buffer its own copy of every
+// block that a snapshot holds.
+//
+// Memory: 24 bytes a point plus at most four blocks (the partly used ones at each end and two
+// kept ready), the allocator's own word, the count of holders and 8 bytes of chunk per block (about 6 % by default), and the directory (128 KiB of address space, of which
 // only the pages in use become resident) once a second block was needed.
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace velnoris {
 
@@ -35,6 +45,38 @@ struct SeriesPoint {
   uint32_t color = 0;  // the input's LineColor when the point was added
 
   bool operator==(const SeriesPoint&) const = default;
+};
+
+// The points of a buffer as they were when PointBuffer::Share made it; move-only. Reading it
+// from any one thread is safe while the buffer changes on its own.
+class PointSnapshot {
+ public:
+  PointSnapshot() = default;
+  PointSnapshot(PointSnapshot&& other) noexcept { Swap(other); }
+  PointSnapshot& operator=(PointSnapshot&& other) noexcept {
+    PointSnapshot taken(std::move(other));
+    Swap(taken);
+    return *this;
+  }
+  PointSnapshot(const PointSnapshot&) = delete;
+  PointSnapshot& operator=(const PointSnapshot&) = delete;
+  ~PointSnapshot();
+
+  std::size_t Count() const { return size_; }
+  // i < Count(), counted from the oldest point.
+  const SeriesPoint& Point(std::size_t i) const {
+    const std::size_t pos = head_ + i;
+    return blocks_[pos >> shift_][pos & mask_];
+  }
+
+ private:
+  friend class PointBuffer;
+  void Swap(PointSnapshot& other) noexcept;
+  std::vector<SeriesPoint*> blocks_;  // one hold on each
+  std::size_t head_ = 0;              // position of point 0 in blocks_[0]
+  std::size_t size_ = 0;
+  std::size_t mask_ = 0;
+  unsigned shift_ = 0;
 };
 
 class PointBuffer {
@@ -93,9 +135,13 @@ class PointBuffer {
   }
   // i <= Size(): the point becomes point i, later points move up by one. Throws as PushBack.
   void InsertAt(std::size_t i, const SeriesPoint& p);
-  void EraseAt(std::size_t i);  // no effect when i >= Size()
-  // Removes every point and gives the memory back.
+  // No effect when i >= Size(). Throws std::bad_alloc when a block a snapshot holds cannot be
+  // copied; the buffer is then unchanged.
+  void EraseAt(std::size_t i);
+  // Removes every point and gives the memory back (blocks a snapshot holds go with it).
   void Clear();
+  // The points held now, sharing their blocks; O(number of blocks). Throws std::bad_alloc.
+  PointSnapshot Share() const;
 
  private:
   // One directory entry: a chunk of block slots, and how many of them hold a block.
@@ -119,6 +165,9 @@ class PointBuffer {
   std::size_t SlotOf(std::size_t block) const { return (firstSlot_ + block) & SlotMask(); }
   SeriesPoint* TakeBlock();
   void ReleaseBlock(SeriesPoint* block);
+  SeriesPoint*& BlockSlot(std::size_t block);  // where block `block` of the ring is held
+  // Before stored points move: every block a snapshot holds is replaced by a copy of its own.
+  void Unshare();
   void UseDirectory();
   Chunk& ChunkOf(std::size_t slot);  // allocated when missing
   // Each throws std::bad_alloc before any change when memory or the ring is exhausted.

@@ -41,7 +41,7 @@ void ShowDataFileCaption(Core& core, const std::string& name) {
   core.platform.WindowCaptionChanged(core.windowCaption);
 }
 
-// A copy of what the record holds: the shown series and their description, and the file
+// What the record holds: snapshots of the shown series and their description, and the file
 // opened for it. Throws when no file can be created there; nothing has changed then.
 std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path) {
   auto job = std::make_unique<RecordJob>();
@@ -52,7 +52,7 @@ std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path)
   job->prefix = FormattedDate(core, '_', true);
   job->dateText = FormattedDate(core, '/', false);
   job->shown = ShownInputsOf(core);
-  for (const ShownInput& input : job->shown) job->series[input.channel] = core.series[input.channel];
+  for (const ShownInput& input : job->shown) job->series[static_cast<std::size_t>(input.channel)] = core.series[input.channel].Snapshot();
   job->decimalSeparator = core.decimalSeparator;
   job->previousDataFileName = core.channels.DataFileName;
   return job;
