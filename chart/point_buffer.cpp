@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "chart/block_reserve.h"
+
 namespace velnoris {
 
 namespace {
@@ -21,8 +23,25 @@ using Holders = std::atomic<uint32_t>;
 constexpr std::size_t kHeaderBytes = 16;
 static_assert(sizeof(Holders) <= kHeaderBytes && kHeaderBytes % alignof(SeriesPoint) == 0);
 
+constexpr std::size_t kDefaultBlockBytes =
+    kHeaderBytes + (std::size_t{1} << PointBuffer::Layout{}.blockShift) * sizeof(SeriesPoint);
+
+// Blocks of the default size come already backed from a reserve when it has one ready.
+BlockReserve& DefaultBlocks() {
+  static BlockReserve reserve(kDefaultBlockBytes);
+  return reserve;
+}
+
+}  // namespace
+
+void PointBuffer::PrepareBlocks() { DefaultBlocks().Start(); }
+
+namespace {
+
 SeriesPoint* NewBlock(std::size_t points) {
-  char* memory = static_cast<char*>(::operator new(kHeaderBytes + points * sizeof(SeriesPoint)));
+  const std::size_t bytes = kHeaderBytes + points * sizeof(SeriesPoint);
+  void* ready = bytes == kDefaultBlockBytes ? DefaultBlocks().Take() : nullptr;
+  char* memory = static_cast<char*>(ready != nullptr ? ready : ::operator new(bytes));
   new (memory) Holders(1);
   return reinterpret_cast<SeriesPoint*>(memory + kHeaderBytes);
 }

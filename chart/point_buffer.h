@@ -142,6 +142,9 @@ class PointBuffer {
   void Clear();
   // The points held now, sharing their blocks; O(number of blocks). Throws std::bad_alloc.
   PointSnapshot Share() const;
+  // Starts making blocks of the default layout ready ahead, backed by memory, on a thread of
+  // their own (see chart/block_reserve.h); the first block taken otherwise starts it.
+  static void PrepareBlocks();
 
  private:
   // One directory entry: a chunk of block slots, and how many of them hold a block.

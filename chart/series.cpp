@@ -62,6 +62,8 @@ void Series::EndBatch() {
 }
 
 ChartSeries::ChartSeries() {
+  // The capture's first tick takes a block for every shown series: have them ready by then.
+  PointBuffer::PrepareBlocks();
   for (std::size_t i = 64; i < series_.size(); ++i) series_[i].Stairs = true;
 }
 
