@@ -16,6 +16,14 @@ namespace velnoris {
 constexpr int kSeriesCount = 128;
 
 class Series {
+ private:
+  // First, so that what a capture tick reads and writes of the series (the points' ends, the
+  // last time, the revision) lies in as few cache lines as possible.
+  PointBuffer points_;
+  // The last point's time, kept here so that appending reads nothing of the points.
+  double lastX_ = -HUGE_VAL;
+  uint64_t revision_ = 0;
+
  public:
   bool Visible = false;
   std::string Title;            // cp1252
@@ -70,12 +78,8 @@ class Series {
   std::size_t UpperBound(double x) const;
   bool AddOutOfOrder(double x, double y, uint32_t color);
   void NoteLast() { lastX_ = points_.Empty() ? -HUGE_VAL : points_.Back().x; }
-  PointBuffer points_;
-  // The last point's time, kept here so that appending reads nothing of the points.
-  double lastX_ = -HUGE_VAL;
   bool batching_ = false;
   std::vector<SeriesPoint> late_;  // owned: points set aside during a batch, in arrival order
-  uint64_t revision_ = 0;
 };
 
 class ChartSeries {
