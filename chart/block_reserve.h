@@ -6,9 +6,10 @@
 // the reserve's thread instead of the tick.
 //
 // The point buffers keep one for blocks of the default size (see point_buffer.cpp). Its thread
-// starts with Start or the first Take; from then on it keeps between kLow and kHigh blocks ready: at most
-// kHigh blocks of memory (under 5 MiB for blocks of 24 KiB) that no series uses. Blocks go back to the allocator as usual (operator delete),
-// where the next ones allocated often find them still backed.
+// starts with Start or the first Take; from then on it keeps between kLow and kHigh blocks
+// ready: at most kHigh blocks of memory (under 5 MiB for blocks of 24 KiB) that no series uses.
+// Blocks go back to the allocator as usual (operator delete), where the next ones allocated
+// often find them still backed.
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>

@@ -29,8 +29,9 @@
 // block that a snapshot holds.
 //
 // Memory: 24 bytes a point plus at most four blocks (the partly used ones at each end and two
-// kept ready), the allocator's own word, the count of holders and 8 bytes of chunk per block (about 6 % by default), and the directory (128 KiB of address space, of which
-// only the pages in use become resident) once a second block was needed.
+// kept ready), the allocator's own word, the count of holders and 8 bytes of chunk per block
+// (about 6 % by default), and the directory (128 KiB of address space, of which only the pages
+// in use become resident) once a second block was needed.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -107,6 +108,7 @@ class PointBuffer {
   std::size_t Capacity() const;
   // i < Size(): point i counted from the oldest.
   const SeriesPoint& operator[](std::size_t i) const { return At(head_ + i); }
+  // Not for writing while a snapshot shares the buffer's blocks (the snapshot would see it).
   SeriesPoint& operator[](std::size_t i) { return At(head_ + i); }
   const SeriesPoint& Back() const { return last_[(head_ + size_ - 1) & blockMask_]; }
   // Throws std::bad_alloc when memory or the ring is exhausted; the buffer is then unchanged.
