@@ -1,5 +1,5 @@
 // One capture tick without drawing: ReadInputs through the real _Simulation.hwl and the host,
-// PlotInputs, EvaluateAlarms and CheckAutoRecord, with all 128 inputs shown. Goal: under 30 us.
+// PlotInputs, EvaluateAlarms and CheckAutoRecord, with all 128 inputs shown. Goal: under 3 us.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -89,9 +89,10 @@ void BM_CaptureTickWritingRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureTickWritingRecords);
 
-// The tick that hands a record of 128 series of 1,001 points to the record writer: the copy of
-// the series and the opened file, not the write (which runs on the writer's thread, waited for
-// outside the measurement). Goal: under 5 ms.
+// The tick that hands a record of 128 series of 1,001 points to the record writer: the record's
+// name, the opened file and the snapshots of the series (which share the series' blocks), not
+// the formatting and the write (which run on the writer's thread, waited for outside the
+// measurement). Goal: under 5 ms.
 void BM_TickHandingOverALargeRecord(benchmark::State& state) {
   CaptureBench bench(false);
   if (!bench.core.host.ActivePlugin.Loaded) {

@@ -3,6 +3,7 @@
 // are kept in ascending time order; deleting the oldest point and appending are O(1). The chart
 // view reads the series in place (by index) when it paints, and repaints when Revision() moved.
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,6 +17,14 @@ namespace velnoris {
 constexpr int kSeriesCount = 128;
 
 class Series {
+ private:
+  // First, so that what a capture tick reads and writes of the series (the points' ends, the
+  // last time, the revision) lies in as few cache lines as possible.
+  PointBuffer points_;
+  // The last point's time, kept here so that appending reads nothing of the points.
+  double lastX_ = -HUGE_VAL;
+  uint64_t revision_ = 0;
+
  public:
   bool Visible = false;
   std::string Title;            // cp1252
@@ -32,7 +41,19 @@ class Series {
   // Appends, or inserts at its place in time when x is earlier than the last point's (after
   // the points of equal time, so equal stamps keep their arrival order). A time that is not a
   // finite number has no place in time: the point is refused and false returned.
-  bool Add(double x, double y, uint32_t color);
+  bool Add(double x, double y, uint32_t color) {
+    // Every capture tick appends to each shown series: that path stays inline.
+    if (std::isfinite(x) && x >= lastX_) {
+      points_.PushBack(x, y, color);
+      lastX_ = x;
+      ++revision_;
+      return true;
+    }
+    return AddOutOfOrder(x, y, color);
+  }
+  // The points held now, for reading on another thread while the series goes on: the blocks
+  // are shared, not copied (see PointBuffer::Share). Throws std::bad_alloc.
+  PointSnapshot Snapshot() const { return points_.Share(); }
   // Index of the first point whose time is not earlier than x (Count() when there is none).
   std::size_t LowerBound(double x) const;
   // Between these two, a point earlier than the last one is set aside instead of being inserted
@@ -42,8 +63,15 @@ class Series {
   // Point see the set-aside points only after EndBatch.
   void BeginBatch() { batching_ = true; }
   void EndBatch();
-  void DeleteFirst();             // no effect when empty
-  void DeleteAt(std::size_t i);   // no effect when i >= Count()
+  void DeleteFirst() {  // no effect when empty
+    if (points_.Empty()) return;
+    points_.PopFront();
+    if (points_.Empty()) NoteLast();
+    ++revision_;
+  }
+  // No effect when i >= Count(). Throws std::bad_alloc when a block that a snapshot holds cannot
+  // be copied; the points are unchanged then.
+  void DeleteAt(std::size_t i);
   void Clear();
   // Counts every change of the points; a change of the style fields above is counted by
   // MarkChanged, which whoever sets them calls once.
@@ -52,10 +80,10 @@ class Series {
 
  private:
   std::size_t UpperBound(double x) const;
-  PointBuffer points_;
+  bool AddOutOfOrder(double x, double y, uint32_t color);
+  void NoteLast() { lastX_ = points_.Empty() ? -HUGE_VAL : points_.Back().x; }
   bool batching_ = false;
   std::vector<SeriesPoint> late_;  // owned: points set aside during a batch, in arrival order
-  uint64_t revision_ = 0;
 };
 
 class ChartSeries {
@@ -71,8 +99,13 @@ class ChartSeries {
   std::array<Series, kSeriesCount> series_{};
 };
 
+// Snapshots of the series, indexed by channel (empty for a series not taken).
+using SeriesSnapshots = std::array<PointSnapshot, kSeriesCount>;
+
 // Digital drawing level of a state byte: (b mod 128) - 0.1 when b != 0, 0.01 when b == 0.
-double DigitalLevel(uint8_t state);
+inline double DigitalLevel(uint8_t state) {
+  return state != 0 ? static_cast<double>(state % 128) - 0.1 : 0.01;
+}
 // The state byte of a value given by the caller: the start marker truncates the value, a data
 // file truncates value + 0.2 (so 0.900 gives 1 and 0.010 gives 0); both keep the low 8 bits of
 // the integer part. A value that is not a finite number gives 0.

@@ -5,10 +5,6 @@
 
 namespace velnoris {
 
-double DigitalLevel(uint8_t state) {
-  return state != 0 ? static_cast<double>(state % 128) - 0.1 : 0.01;
-}
-
 uint8_t DigitalStateFromMarkerValue(double value) {
   if (!std::isfinite(value)) return 0;
   const double whole = std::trunc(value);

@@ -9,16 +9,55 @@
 #include <stdexcept>
 #include <utility>
 
+#include "chart/block_reserve.h"
+
 namespace velnoris {
 
 namespace {
 
 // Blocks are raw storage (a point is an implicit-lifetime type): a new block is not written
-// before its points are.
-SeriesPoint* NewBlock(std::size_t points) {
-  return static_cast<SeriesPoint*>(::operator new(points * sizeof(SeriesPoint)));
+// before its points are. In front of the points, in a header that keeps them aligned as the
+// allocator's memory is, the number of holders: the buffer that uses the block, and each
+// snapshot that shares it.
+using Holders = std::atomic<uint32_t>;
+constexpr std::size_t kHeaderBytes = 16;
+static_assert(sizeof(Holders) <= kHeaderBytes && kHeaderBytes % alignof(SeriesPoint) == 0);
+
+constexpr std::size_t kDefaultBlockBytes =
+    kHeaderBytes + (std::size_t{1} << PointBuffer::Layout{}.blockShift) * sizeof(SeriesPoint);
+
+// Blocks of the default size come already backed from a reserve when it has one ready.
+BlockReserve& DefaultBlocks() {
+  static BlockReserve reserve(kDefaultBlockBytes);
+  return reserve;
 }
-void DeleteBlock(SeriesPoint* block) { ::operator delete(block); }
+
+}  // namespace
+
+void PointBuffer::PrepareBlocks() { DefaultBlocks().Start(); }
+
+namespace {
+
+SeriesPoint* NewBlock(std::size_t points) {
+  const std::size_t bytes = kHeaderBytes + points * sizeof(SeriesPoint);
+  void* ready = bytes == kDefaultBlockBytes ? DefaultBlocks().Take() : nullptr;
+  char* memory = static_cast<char*>(ready != nullptr ? ready : ::operator new(bytes));
+  new (memory) Holders(1);
+  return reinterpret_cast<SeriesPoint*>(memory + kHeaderBytes);
+}
+Holders& HoldersOf(SeriesPoint* block) {
+  return *std::launder(reinterpret_cast<Holders*>(reinterpret_cast<char*>(block) - kHeaderBytes));
+}
+void DeleteBlock(SeriesPoint* block) { ::operator delete(reinterpret_cast<char*>(block) - kHeaderBytes); }
+
+// Snapshots are only made on the buffer's own thread, so a block held by the buffer alone stays
+// so until the buffer shares it again; the acquiring load sees the reads of a snapshot that let
+// go of it, before the buffer writes into it again.
+bool HeldElsewhere(SeriesPoint* block) { return HoldersOf(block).load(std::memory_order_acquire) != 1; }
+// Gives up one hold; the last holder frees the block, whichever thread it runs on.
+void Unhold(SeriesPoint* block) {
+  if (HoldersOf(block).fetch_sub(1, std::memory_order_acq_rel) == 1) DeleteBlock(block);
+}
 
 // The directory and the chunks start all null. They come straight from the system, which hands
 // over zeroed pages as they are first touched: allocating one costs a system call, however
@@ -120,6 +159,10 @@ SeriesPoint* PointBuffer::TakeBlock() {
 }
 
 void PointBuffer::ReleaseBlock(SeriesPoint* block) {
+  if (HeldElsewhere(block)) {
+    Unhold(block);  // a snapshot still reads it, and frees it unless the buffer is the last
+    return;
+  }
   if (spareCount_ >= 2) {
     DeleteBlock(block);
     return;
@@ -285,12 +328,64 @@ void PointBuffer::PopBack() {
   }
 }
 
+SeriesPoint*& PointBuffer::BlockSlot(std::size_t block) {
+  if (directory_ == nullptr) return first_;
+  const std::size_t slot = SlotOf(block);
+  return directory_[slot >> chunkShift_].blocks[slot & ChunkMask()];
+}
+
+void PointBuffer::Unshare() {
+  for (std::size_t b = 0; b < Blocks(); ++b) {
+    SeriesPoint*& held = BlockSlot(b);
+    SeriesPoint* const shared = held;
+    if (!HeldElsewhere(shared)) continue;
+    SeriesPoint* const own = NewBlock(BlockPoints());  // may throw: the points are unchanged
+    std::memcpy(static_cast<void*>(own), static_cast<const void*>(shared),
+                std::size_t{BlockPoints()} * sizeof(SeriesPoint));
+    held = own;
+    if (first_ == shared) first_ = own;
+    if (last_ == shared) last_ = own;
+    Unhold(shared);
+  }
+}
+
+PointSnapshot PointBuffer::Share() const {
+  PointSnapshot snapshot;
+  if (size_ == 0) return snapshot;
+  const std::size_t firstBlock = head_ >> blockShift_;
+  const std::size_t lastBlock = (std::size_t{head_} + size_ - 1) >> blockShift_;
+  snapshot.blocks_.reserve(lastBlock - firstBlock + 1);
+  for (std::size_t b = firstBlock; b <= lastBlock; ++b) {
+    SeriesPoint* const block = directory_ == nullptr ? first_ : BlockIn(SlotOf(b));
+    HoldersOf(block).fetch_add(1, std::memory_order_relaxed);  // handed over under a lock
+    snapshot.blocks_.push_back(block);
+  }
+  snapshot.head_ = head_ & blockMask_;
+  snapshot.size_ = size_;
+  snapshot.mask_ = blockMask_;
+  snapshot.shift_ = blockShift_;
+  return snapshot;
+}
+
+PointSnapshot::~PointSnapshot() {
+  for (SeriesPoint* block : blocks_) Unhold(block);
+}
+
+void PointSnapshot::Swap(PointSnapshot& other) noexcept {
+  blocks_.swap(other.blocks_);
+  std::swap(head_, other.head_);
+  std::swap(size_, other.size_);
+  std::swap(mask_, other.mask_);
+  std::swap(shift_, other.shift_);
+}
+
 void PointBuffer::InsertAt(std::size_t i, const SeriesPoint& p) {
   const SeriesPoint value = p;  // p may be one of the points about to move
   if (i >= size_) {
     PushBack(value);
     return;
   }
+  Unshare();
   if (i < size_ / 2) {
     // Cheaper to move the points before i one place towards the front.
     if (head_ == 0) AddBlockAtFront();
@@ -306,6 +401,7 @@ void PointBuffer::InsertAt(std::size_t i, const SeriesPoint& p) {
 
 void PointBuffer::EraseAt(std::size_t i) {
   if (i >= size_) return;
+  Unshare();
   if (i < size_ / 2) {
     for (std::size_t k = i; k > 0; --k) (*this)[k] = (*this)[k - 1];
     PopFront();
@@ -317,9 +413,9 @@ void PointBuffer::EraseAt(std::size_t i) {
 
 void PointBuffer::Clear() {
   if (directory_ == nullptr) {
-    DeleteBlock(first_);
+    if (first_ != nullptr) Unhold(first_);
   } else {
-    for (std::size_t b = 0; b < Blocks(); ++b) DeleteBlock(BlockIn(SlotOf(b)));
+    for (std::size_t b = 0; b < Blocks(); ++b) Unhold(BlockIn(SlotOf(b)));
     // The chunks follow the first block's in ring order (a chunk made ready ahead comes right
     // after the last one in use), so the walk stops long before the end of the directory.
     const std::size_t entries = std::size_t{1} << directoryShift_;

@@ -19,14 +19,25 @@
 // chunk in the same tick: each keeps its last free chunk for the next one it needs.
 //
 // Points never move once stored except by InsertAt and EraseAt: a reference stays valid across
-// PushBack and PopFront of other points. Memory: 24 bytes a point plus at most four blocks (the
-// partly used ones at each end and two kept ready), the allocator's own word and 8 bytes of
-// chunk per block (about 6 % by default), and the directory (128 KiB of address space, of which
-// only the pages in use become resident) once a second block was needed.
+// PushBack and PopFront of other points.
+//
+// Share hands out the points held at that moment without copying them: the snapshot holds the
+// blocks (a count of holders in front of each block; the last holder frees it), and may be read
+// on another thread while this buffer goes on appending and trimming on its own: appending only
+// writes points past the snapshot's, and a block that a snapshot still holds is never reused.
+// InsertAt and EraseAt, which move stored points, first give the buffer its own copy of every
+// block that a snapshot holds.
+//
+// Memory: 24 bytes a point plus at most four blocks (the partly used ones at each end and two
+// kept ready), the allocator's own word, the count of holders and 8 bytes of chunk per block
+// (about 6 % by default), and the directory (128 KiB of address space, of which only the pages
+// in use become resident) once a second block was needed.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace velnoris {
 
@@ -37,6 +48,38 @@ struct SeriesPoint {
   uint32_t color = 0;  // the input's LineColor when the point was added
 
   bool operator==(const SeriesPoint&) const = default;
+};
+
+// The points of a buffer as they were when PointBuffer::Share made it; move-only. Reading it
+// from any one thread is safe while the buffer changes on its own.
+class PointSnapshot {
+ public:
+  PointSnapshot() = default;
+  PointSnapshot(PointSnapshot&& other) noexcept { Swap(other); }
+  PointSnapshot& operator=(PointSnapshot&& other) noexcept {
+    PointSnapshot taken(std::move(other));
+    Swap(taken);
+    return *this;
+  }
+  PointSnapshot(const PointSnapshot&) = delete;
+  PointSnapshot& operator=(const PointSnapshot&) = delete;
+  ~PointSnapshot();
+
+  std::size_t Count() const { return size_; }
+  // i < Count(), counted from the oldest point.
+  const SeriesPoint& Point(std::size_t i) const {
+    const std::size_t pos = head_ + i;
+    return blocks_[pos >> shift_][pos & mask_];
+  }
+
+ private:
+  friend class PointBuffer;
+  void Swap(PointSnapshot& other) noexcept;
+  std::vector<SeriesPoint*> blocks_;  // one hold on each
+  std::size_t head_ = 0;              // position of point 0 in blocks_[0]
+  std::size_t size_ = 0;
+  std::size_t mask_ = 0;
+  unsigned shift_ = 0;
 };
 
 class PointBuffer {
@@ -67,14 +110,25 @@ class PointBuffer {
   std::size_t Capacity() const;
   // i < Size(): point i counted from the oldest.
   const SeriesPoint& operator[](std::size_t i) const { return At(head_ + i); }
+  // Not for writing while a snapshot shares the buffer's blocks (the snapshot would see it).
   SeriesPoint& operator[](std::size_t i) { return At(head_ + i); }
   const SeriesPoint& Back() const { return last_[(head_ + size_ - 1) & blockMask_]; }
   // Throws std::bad_alloc when memory or the ring is exhausted; the buffer is then unchanged.
-  void PushBack(const SeriesPoint& p) {
-    const SeriesPoint value = p;
+  void PushBack(const SeriesPoint& p) { PushBack(p.x, p.y, p.color); }
+  // The fields are stored one by one: copying a point whole moves its padding too, which reads
+  // back a word only half written and waits for every store before it (the new points of the
+  // other series, often still on their way from memory).
+  void PushBack(double x, double y, uint32_t color) {
     const uint32_t pos = head_ + size_;
     if (pos == end_) AddBlockAtBack();
-    last_[pos & blockMask_] = value;  // a new point is always in the last block
+    const uint32_t at = pos & blockMask_;
+    SeriesPoint& point = last_[at];  // a new point is always in the last block
+    point.x = x;
+    point.y = y;
+    point.color = color;
+    // 128 series append side by side, too many streams for the processor to foresee: the line
+    // a few points on is asked for now, so that a later point does not wait for memory.
+    if (at + kPrefetchAhead <= blockMask_) __builtin_prefetch(&last_[at + kPrefetchAhead], 1);
     ++size_;
     if ((pos & blockMask_) == prepareAt_) PrepareNextBlock();
   }
@@ -85,8 +139,10 @@ class PointBuffer {
   }
   // i <= Size(): the point becomes point i, later points move up by one. Throws as PushBack.
   void InsertAt(std::size_t i, const SeriesPoint& p);
-  void EraseAt(std::size_t i);  // no effect when i >= Size()
-  // Removes every point and gives the memory back.
+  // No effect when i >= Size(). Throws std::bad_alloc when a block a snapshot holds cannot be
+  // copied; the buffer is then unchanged.
+  void EraseAt(std::size_t i);
+  // Removes every point and gives the memory back (blocks a snapshot holds go with it).
   void Clear();
   // i < end <= Size(): points i, i + 1, ... up to end or to the end of point i's block, which
   // lie one after the other in memory. A walk over a range span by span reads it as one array
@@ -96,6 +152,11 @@ class PointBuffer {
     const std::size_t inBlock = BlockPoints() - (pos & blockMask_);
     return {&At(pos), std::min(inBlock, end - i)};
   }
+  // The points held now, sharing their blocks; O(number of blocks). Throws std::bad_alloc.
+  PointSnapshot Share() const;
+  // Starts making blocks of the default layout ready ahead, backed by memory, on a thread of
+  // their own (see chart/block_reserve.h); the first block taken otherwise starts it.
+  static void PrepareBlocks();
 
  private:
   // One directory entry: a chunk of block slots, and how many of them hold a block.
@@ -103,6 +164,8 @@ class PointBuffer {
     SeriesPoint** blocks = nullptr;  // owned, 2^chunkShift slots once allocated
     std::size_t used = 0;
   };
+
+  static constexpr uint32_t kPrefetchAhead = 16;
 
   // Position `pos` counts points from the start of the first block.
   SeriesPoint& At(std::size_t pos) const {
@@ -117,6 +180,9 @@ class PointBuffer {
   std::size_t SlotOf(std::size_t block) const { return (firstSlot_ + block) & SlotMask(); }
   SeriesPoint* TakeBlock();
   void ReleaseBlock(SeriesPoint* block);
+  SeriesPoint*& BlockSlot(std::size_t block);  // where block `block` of the ring is held
+  // Before stored points move: every block a snapshot holds is replaced by a copy of its own.
+  void Unshare();
   void UseDirectory();
   Chunk& ChunkOf(std::size_t slot);  // allocated when missing
   // Each throws std::bad_alloc before any change when memory or the ring is exhausted.

@@ -27,14 +27,13 @@ std::size_t Series::LowerBound(double x) const {
   return low;
 }
 
-bool Series::Add(double x, double y, uint32_t color) {
-  // A NaN time would break the ordering every search relies on.
+// A point earlier than the last, or a time that is not a number (which would break the
+// ordering every search relies on).
+bool Series::AddOutOfOrder(double x, double y, uint32_t color) {
   if (!std::isfinite(x)) return false;
-  const SeriesPoint p{x, y, color};
+  if (batching_) late_.push_back(SeriesPoint{x, y, color});
+  else points_.InsertAt(UpperBound(x), SeriesPoint{x, y, color});
   ++revision_;
-  if (points_.Empty() || x >= points_.Back().x) points_.PushBack(p);
-  else if (batching_) late_.push_back(p);
-  else points_.InsertAt(UpperBound(x), p);
   return true;
 }
 
@@ -58,10 +57,13 @@ void Series::EndBatch() {
     else merged.PushBack(late[j++]);
   }
   points_ = std::move(merged);
+  NoteLast();
   ++revision_;
 }
 
 ChartSeries::ChartSeries() {
+  // The capture's first tick takes a block for every shown series: have them ready by then.
+  PointBuffer::PrepareBlocks();
   for (std::size_t i = 64; i < series_.size(); ++i) series_[i].Stairs = true;
 }
 
@@ -71,21 +73,17 @@ uint64_t ChartSeries::Revision() const {
   return sum;
 }
 
-void Series::DeleteFirst() {
-  if (points_.Empty()) return;
-  points_.PopFront();
-  ++revision_;
-}
-
 void Series::DeleteAt(std::size_t i) {
   if (i >= points_.Size()) return;
   points_.EraseAt(i);
+  NoteLast();
   ++revision_;
 }
 
 void Series::Clear() {
   ++revision_;
   points_.Clear();
+  NoteLast();
   std::vector<SeriesPoint>().swap(late_);
 }
 

@@ -64,19 +64,31 @@ LocalDateTime LocalDateTimeFromDays(double days) {
 }
 
 double NowAsDays() {
+  // The local date and second of day change once a second at most (a change of the offset to
+  // UTC takes effect on a second's boundary too): the conversion runs once per second and
+  // thread, not on every capture tick.
+  struct LocalSecond {
+    time_t seconds = -1;
+    int64_t dayNumber = 0;
+    int secondOfDay = 0;
+  };
+  thread_local LocalSecond cached;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  const time_t seconds = now.tv_sec;
-  localtime_r(&seconds, &local);
-  const int64_t dayNumber = DaysFromCivil(int64_t{local.tm_year} + 1900, local.tm_mon + 1, local.tm_mday) +
-                            kUnixEpochDay;
-  // A leap second (tm_sec 60) is folded into the last second of the day.
-  const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  if (now.tv_sec != cached.seconds || cached.seconds == -1) {
+    tm local{};
+    const time_t seconds = now.tv_sec;
+    localtime_r(&seconds, &local);
+    cached.dayNumber =
+        DaysFromCivil(int64_t{local.tm_year} + 1900, local.tm_mon + 1, local.tm_mday) + kUnixEpochDay;
+    // A leap second (tm_sec 60) is folded into the last second of the day.
+    const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
+    cached.secondOfDay = (local.tm_hour * 60 + local.tm_min) * 60 + second;
+    cached.seconds = seconds;
+  }
   const double timeOfDay =
-      (static_cast<double>((local.tm_hour * 60 + local.tm_min) * 60 + second) +
-       static_cast<double>(now.tv_nsec) * 1e-9) / 86400.0;
-  return ComposeDays(dayNumber, timeOfDay);
+      (static_cast<double>(cached.secondOfDay) + static_cast<double>(now.tv_nsec) * 1e-9) / 86400.0;
+  return ComposeDays(cached.dayNumber, timeOfDay);
 }
 
 uint32_t TickCount32() {

@@ -1,6 +1,8 @@
 #include "engine/alarm_detection.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include "engine/auto_record.h"
 #include "engine/core.h"
@@ -61,11 +63,16 @@ void EvaluateAlarms(Core& core) {
   UpdateRecordPanel(core);
 }
 
+// "Alarmes : %d (%d)", written without printf: it runs on every tick.
 void UpdateAlarmPanel(Core& core) {
+  constexpr std::string_view kLabel = "Alarmes : ";
   char text[64];
-  std::snprintf(text, sizeof text, "Alarmes : %d (%d)", core.channels.AlarmTotal,
-                core.channels.AlarmChanges);
-  core.SetStatusPanel(StatusPanel::Alarms, text);
+  char* p = std::copy(kLabel.begin(), kLabel.end(), text);
+  p = std::to_chars(p, text + 24, core.channels.AlarmTotal).ptr;  // 11 characters at most
+  p = std::copy_n(" (", 2, p);
+  p = std::to_chars(p, text + 48, core.channels.AlarmChanges).ptr;
+  *p++ = ')';
+  core.SetStatusPanel(StatusPanel::Alarms, std::string_view(text, static_cast<std::size_t>(p - text)));
 }
 
 void ActAlarmResetCount(Core& core) {

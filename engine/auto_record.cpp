@@ -1,9 +1,12 @@
 #include "engine/auto_record.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "common/date_time.h"
 #include "common/errors.h"
@@ -38,7 +41,7 @@ void ShowDataFileCaption(Core& core, const std::string& name) {
   core.platform.WindowCaptionChanged(core.windowCaption);
 }
 
-// A copy of what the record holds: the shown series and their description, and the file
+// What the record holds: snapshots of the shown series and their description, and the file
 // opened for it. Throws when no file can be created there; nothing has changed then.
 std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path) {
   auto job = std::make_unique<RecordJob>();
@@ -49,7 +52,7 @@ std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path)
   job->prefix = FormattedDate(core, '_', true);
   job->dateText = FormattedDate(core, '/', false);
   job->shown = ShownInputsOf(core);
-  for (const ShownInput& input : job->shown) job->series[input.channel] = core.series[input.channel];
+  for (const ShownInput& input : job->shown) job->series[static_cast<std::size_t>(input.channel)] = core.series[input.channel].Snapshot();
   job->decimalSeparator = core.decimalSeparator;
   job->previousDataFileName = core.channels.DataFileName;
   return job;
@@ -136,9 +139,11 @@ void UpdateRecordPanel(Core& core) {
     core.SetStatusPanel(StatusPanel::Record, "");
     return;
   }
+  constexpr std::string_view kLabel = "Enr. - ";  // "Enr. - %d", without printf: every tick
   char text[32];
-  std::snprintf(text, sizeof text, "Enr. - %d", record.Count);
-  core.SetStatusPanel(StatusPanel::Record, text);
+  char* p = std::copy(kLabel.begin(), kLabel.end(), text);
+  p = std::to_chars(p, text + sizeof text, record.Count).ptr;
+  core.SetStatusPanel(StatusPanel::Record, std::string_view(text, static_cast<std::size_t>(p - text)));
 }
 
 }  // namespace velnoris

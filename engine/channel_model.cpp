@@ -41,14 +41,6 @@ ActiveRanges GetActiveRanges(const Core& core) {
   return GetActiveRanges(plugin.AnalogCapacity, plugin.DigitalCapacity);
 }
 
-bool IsInputActive(int channel, const ActiveRanges& ranges) {
-  if (channel >= 0 && channel < kFirstDigitalChannel)
-    return ranges.analogFirst >= 0 && channel <= ranges.analogLast;
-  if (channel >= kFirstDigitalChannel && channel < kChannelCount)
-    return ranges.digitalFirst >= 0 && channel <= ranges.digitalLast;
-  return false;
-}
-
 uint32_t DefaultLineColor(int channel) {
   // 0x00BBGGRR: lime, red, yellow, fuchsia, blue for the first five inputs of each kind.
   static constexpr uint32_t kFirstFive[5] = {0x00FF00, 0x0000FF, 0x00FFFF, 0xFF00FF, 0xFF0000};

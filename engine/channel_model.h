@@ -50,7 +50,14 @@ struct Core;
 
 ActiveRanges GetActiveRanges(uint8_t analogCapacity, uint8_t digitalCapacity);
 ActiveRanges GetActiveRanges(const Core& core);  // from ActivePlugin's capacities
-bool IsInputActive(int channel, const ActiveRanges& ranges);
+// Inline: the capture tick asks it for every channel, twice.
+inline bool IsInputActive(int channel, const ActiveRanges& ranges) {
+  if (channel >= 0 && channel < kFirstDigitalChannel)
+    return ranges.analogFirst >= 0 && channel <= ranges.analogLast;
+  if (channel >= kFirstDigitalChannel && channel < kChannelCount)
+    return ranges.digitalFirst >= 0 && channel <= ranges.digitalLast;
+  return false;
+}
 uint32_t DefaultLineColor(int channel);
 void ApplyChannelDefaults(Core& core);
 void ApplyPluginChannelDefaults(Core& core);

@@ -5,6 +5,7 @@
 // plug-in host sees of the program (HostEnvironment).
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "chart/chart_series.h"
 #include "common/clock.h"
@@ -40,10 +41,13 @@ struct Core final : HostEnvironment {
   std::string windowCaption = kWindowCaptionBase;
   RecordWriter recordWriter;  // the automatic records on their way to the disk
 
-  // Sets a status panel's text and tells the platform.
-  void SetStatusPanel(StatusPanel panel, const std::string& text) {
-    statusPanels[static_cast<std::size_t>(panel)] = text;
-    platform.StatusPanelChanged(panel, text);
+  // Sets a status panel's text and tells the platform, unless the text is the one shown: the
+  // capture sets some panels on every tick, mostly to the same text.
+  void SetStatusPanel(StatusPanel panel, std::string_view text) {
+    std::string& shown = statusPanels[static_cast<std::size_t>(panel)];
+    if (shown == text) return;
+    shown.assign(text);
+    platform.StatusPanelChanged(panel, shown);
   }
   const std::string& StatusPanelText(StatusPanel panel) const {
     return statusPanels[static_cast<std::size_t>(panel)];

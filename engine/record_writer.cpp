@@ -78,6 +78,10 @@ void RecordWriter::Run() {
     RecordJob& job = *queue_.front();
     lock.unlock();
     RecordOutcome outcome = WriteRecord(job);
+    // The file and the series' blocks are let go before the lock is taken again: the capture
+    // tick takes it too, and must not wait while they are freed.
+    job.file.reset();
+    job.series = SeriesSnapshots{};
     lock.lock();
     outcomes_.push_back(std::move(outcome));
     queue_.pop_front();

@@ -1,7 +1,8 @@
 #pragma once
 // Writes the automatic record files on a thread of its own, so that the capture tick never
-// waits for the disk: the tick hands over a copy of what the record holds, the writer writes,
-// syncs and names the file, and the outcome comes back to the tick that collects it. The final
+// waits for the disk: the tick hands over snapshots of what the record holds (sharing the
+// series' blocks: no point is copied), the writer formats, writes, syncs and names the file,
+// and the outcome comes back to the tick that collects it. The final
 // rename never replaces an entry: a name taken meanwhile (another program recording into the
 // same folder) moves the record to the next free number.
 #include <condition_variable>
@@ -27,7 +28,7 @@ struct RecordJob {
   std::string folder;        // RecordsDir
   std::string prefix;        // "dd_mm_yyyy_" of the moment the tick took it
   std::string dateText;      // "dd/mm/yyyy", for the message when no name is free
-  ChartSeries series;        // owned copy of the shown series
+  SeriesSnapshots series;    // the shown series, sharing their blocks with the chart's
   std::vector<ShownInput> shown;
   char decimalSeparator = '.';
   // The data file shown before the record took its place, given back if the write fails.

@@ -66,8 +66,8 @@ void PlotInputs(Core& core) {
     Series& series = core.series[n];
     while (series.Count() > maxPoints) series.DeleteFirst();
     const TInput& input = InputOf(core, n);
-    if (n < kFirstDigitalChannel) PlotAnalogPoint(core, n, lane, input.ActualValue, time);
-    else PlotDigitalPoint(core, n, lane, input.ActualState, time);
+    const double level = n < kFirstDigitalChannel ? input.ActualValue : DigitalLevel(input.ActualState);
+    AddPoint(core, n, time, lane + level);
   });
   // One request for the whole tick: the view repaints once for all the points it added.
   RepaintChart(core);

@@ -36,6 +36,10 @@ void WriteSeriesDataFile(const std::string& path, const ChartSeries& series,
 bool WriteSeriesData(AtomicFileWriter& file, const ChartSeries& series,
                      const std::vector<ShownInput>& shown, char decimalSeparator,
                      const std::function<void(int percent)>& progress = nullptr);
+// The same content from snapshots of the series (the record files, written on a thread of
+// their own while the capture goes on).
+bool WriteSeriesData(AtomicFileWriter& file, const SeriesSnapshots& series,
+                     const std::vector<ShownInput>& shown, char decimalSeparator);
 // "Impossible de créer le fichier <path>".
 std::string DataFileWriteFailure(const std::string& path);
 

@@ -106,15 +106,22 @@ void WriteKeyLines(ChunkedOutput& out, const std::vector<ShownInput>& shown) {
 }
 
 // "%d;<time>;<value>;" for every point, shown channels from 127 down; the value written is the
-// stored one less the channel's lane at the time of writing.
-void WriteDataLines(ChunkedOutput& out, const ChartSeries& all, const std::vector<ShownInput>& shown,
+// stored one less the channel's lane at the time of writing. `All` is the series store or
+// snapshots of it: both give Count() and Point(i) for each channel.
+const Series& SeriesOf(const ChartSeries& all, int n) { return all[n]; }
+const PointSnapshot& SeriesOf(const SeriesSnapshots& all, int n) {
+  return all[static_cast<std::size_t>(n)];
+}
+
+template <typename All>
+void WriteDataLines(ChunkedOutput& out, const All& all, const std::vector<ShownInput>& shown,
                     char separator, const std::function<void(int percent)>& progress) {
   std::size_t done = 0;
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
     if (progress) progress(static_cast<int>(done++ * 100 / shown.size()));
     const int n = it->channel;
     const int lane = it->lane;
-    const Series& series = all[n];
+    const auto& series = SeriesOf(all, n);
     const std::size_t count = series.Count();
     for (std::size_t i = 0; i < count; ++i) {
       const SeriesPoint& point = series.Point(i);
@@ -132,17 +139,28 @@ void WriteDataLines(ChunkedOutput& out, const ChartSeries& all, const std::vecto
   }
 }
 
-}  // namespace
-
-bool WriteSeriesData(AtomicFileWriter& file, const ChartSeries& series,
-                     const std::vector<ShownInput>& shown, char decimalSeparator,
-                     const std::function<void(int percent)>& progress) {
+template <typename All>
+bool WriteContent(AtomicFileWriter& file, const All& series, const std::vector<ShownInput>& shown,
+                  char decimalSeparator, const std::function<void(int percent)>& progress) {
   ChunkedOutput out(file);
   out.Append(kHeader);
   out.Append(kLineEnd);
   WriteKeyLines(out, shown);
   WriteDataLines(out, series, shown, decimalSeparator, progress);
   return out.Flush();
+}
+
+}  // namespace
+
+bool WriteSeriesData(AtomicFileWriter& file, const ChartSeries& series,
+                     const std::vector<ShownInput>& shown, char decimalSeparator,
+                     const std::function<void(int percent)>& progress) {
+  return WriteContent(file, series, shown, decimalSeparator, progress);
+}
+
+bool WriteSeriesData(AtomicFileWriter& file, const SeriesSnapshots& series,
+                     const std::vector<ShownInput>& shown, char decimalSeparator) {
+  return WriteContent(file, series, shown, decimalSeparator, nullptr);
 }
 
 std::string DataFileWriteFailure(const std::string& path) {

@@ -100,7 +100,7 @@ TEST(RecordRace, ANameTakenMeanwhileMovesTheRecordOn) {
   job->folder = rig.folder.Path();
   job->prefix = "05_03_2024_";
   job->shown = ShownInputsOf(rig.core);
-  job->series[0] = rig.core.series[0];
+  job->series[0] = rig.core.series[0].Snapshot();
   std::ofstream(reserved) << "someone else's";
   const RecordOutcome outcome = WriteRecord(*job);
   EXPECT_FALSE(outcome.error.has_value());
