@@ -50,19 +50,20 @@ class SlowCallNotice {
     }
   }
   bool Active() const { return static_cast<bool>(hook_); }
-  // How long poll may wait before the hook is due, `elapsed` ms into the call.
-  uint64_t Slice(uint64_t elapsed) const {
-    return elapsed < options_.slowCallMs ? options_.slowCallMs - elapsed : std::max<uint32_t>(options_.waitHookPeriodMs, 1);
-  }
+  // How long a wait may last before the hook is due, `elapsed` ms into the call.
+  uint64_t Slice(uint64_t elapsed) const { return due_ > elapsed ? due_ - elapsed : 0; }
+  // Calls the hook when it is due.
   void Tick(uint64_t elapsed) {
-    if (elapsed < options_.slowCallMs) return;
+    if (elapsed < due_) return;
     notified_ = true;
+    due_ = elapsed + std::max<uint32_t>(options_.waitHookPeriodMs, 1);
     hook_(true);
   }
 
  private:
   const IsolationOptions& options_;
   const PluginWaitHook& hook_;
+  uint64_t due_ = options_.slowCallMs;
   bool notified_ = false;
 };
 
