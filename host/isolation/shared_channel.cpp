@@ -18,6 +18,10 @@ namespace {
 // few microseconds; a sleeping side costs tens to wake.
 constexpr uint64_t kHostSpinNs = 50'000;
 constexpr uint64_t kHelperSpinNs = 50'000;
+// After a spin that ended without the reply, the host sleeps at once for this many requests: a
+// helper that is slow for a while (a fresh one, whose every entry runs for the first time, or
+// a long entry) costs one spin, not one per call.
+constexpr int kRequestsWithoutSpinAfterMiss = 8;
 // The helper spins for the next request only when the last one came this soon after the reply
 // before it: at capture intervals of a millisecond and more it sleeps at once.
 constexpr uint64_t kHelperSpinWindowNs = 50'000;
@@ -86,8 +90,11 @@ void HostChannel::Post(const PacketHeader& request) {
   block_->requestHeader = request;
   block_->postedNs.store(MonotonicNs(), std::memory_order_relaxed);
   block_->request.store(++posted_, std::memory_order_seq_cst);
-  spin_ = block_->helperAsleep.load(std::memory_order_seq_cst) == 0;
-  if (!spin_) FutexWake(block_->request);
+  const bool awake = block_->helperAsleep.load(std::memory_order_seq_cst) == 0;
+  if (!awake) FutexWake(block_->request);
+  // The module finalisation of a Close is never quick.
+  spin_ = awake && request.kind == PacketKind::Call && skipSpins_ == 0;
+  if (skipSpins_ > 0) --skipSpins_;
 }
 
 bool HostChannel::Replied() const { return block_->replied.load(std::memory_order_acquire) == posted_; }
@@ -102,7 +109,8 @@ HostChannel::Event HostChannel::Wait(uint64_t timeoutNs) {
   auto signalled = [this] { return block_->signal.load(std::memory_order_acquire) != seenSignal_; };
   if (spin_) {
     spin_ = false;  // once per request
-    SpinUntil(std::min(kHostSpinNs, timeoutNs), [&] { return Replied() || signalled(); });
+    if (!SpinUntil(std::min(kHostSpinNs, timeoutNs), [&] { return Replied() || signalled(); }))
+      skipSpins_ = kRequestsWithoutSpinAfterMiss;
   }
   if (replied()) return Event::Replied;
   uint32_t signal = block_->signal.load(std::memory_order_acquire);

@@ -56,6 +56,7 @@ class HostChannel {
   uint32_t posted_ = 0;
   uint32_t seenSignal_ = 0;
   bool spin_ = false;  // the helper was awake when the request was posted
+  int skipSpins_ = 0;  // requests left that sleep at once, after a spin in vain
 };
 
 // The helper's side.
