@@ -2,6 +2,7 @@
 
 #include <linux/futex.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -28,6 +29,18 @@ constexpr uint64_t kHelperSpinWindowNs = 50'000;
 // A sleeping helper looks at its socket this often (it is woken early when the host's end
 // closes with the program's death, by the signal that follows it).
 constexpr uint64_t kHelperSleepNs = 1'000'000'000;
+
+// Spinning only pays while the other side runs at the same time, on another processor: not
+// in a process held to one processor (the helper inherits the program's set).
+bool SpinningPays() {
+  static const bool pays = [] {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return sysconf(_SC_NPROCESSORS_ONLN) > 1;
+    return CPU_COUNT(&allowed) > 1;
+  }();
+  return pays;
+}
 
 inline void CpuPause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -93,7 +106,7 @@ void HostChannel::Post(const PacketHeader& request) {
   const bool awake = block_->helperAsleep.load(std::memory_order_seq_cst) == 0;
   if (!awake) FutexWake(block_->request);
   // The module finalisation of a Close is never quick.
-  spin_ = awake && request.kind == PacketKind::Call && skipSpins_ == 0;
+  spin_ = awake && request.kind == PacketKind::Call && skipSpins_ == 0 && SpinningPays();
   if (skipSpins_ > 0) --skipSpins_;
 }
 
@@ -156,7 +169,7 @@ bool HelperChannel::AwaitRequest(int socket, PacketHeader& request) {
   seen_ = block_->request.load(std::memory_order_acquire);
   request = block_->requestHeader;
   const uint64_t posted = block_->postedNs.load(std::memory_order_relaxed);
-  spin_ = repliedNs_ != 0 && posted >= repliedNs_ && posted - repliedNs_ < kHelperSpinWindowNs;
+  spin_ = repliedNs_ != 0 && posted >= repliedNs_ && posted - repliedNs_ < kHelperSpinWindowNs && SpinningPays();
   return true;
 }
 
