@@ -20,8 +20,8 @@ namespace {
 constexpr uint64_t kHostSpinNs = 50'000;
 constexpr uint64_t kHelperSpinNs = 50'000;
 // After a spin that ended without the reply, the host sleeps at once for this many requests: a
-// helper that is slow for a while (a fresh one, whose every entry runs for the first time, or
-// a long entry) costs one spin, not one per call.
+// helper that is slow for a while (a long entry) costs one spin, not one per call. A fresh
+// helper, whose every entry runs for the first time, starts that way.
 constexpr int kRequestsWithoutSpinAfterMiss = 8;
 // The helper spins for the next request only when the last one came this soon after the reply
 // before it: at capture intervals of a millisecond and more it sleeps at once.
@@ -98,6 +98,8 @@ uint64_t MonotonicNs() {
 }
 
 // --- the host ----------------------------------------------------------------------------------
+
+HostChannel::HostChannel(ChannelBlock* block) : block_(block), skipSpins_(kRequestsWithoutSpinAfterMiss) {}
 
 void HostChannel::Post(const PacketHeader& request) {
   block_->requestHeader = request;

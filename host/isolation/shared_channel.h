@@ -37,7 +37,7 @@ uint64_t MonotonicNs();
 // The host's side.
 class HostChannel {
  public:
-  explicit HostChannel(ChannelBlock* block) : block_(block) {}
+  explicit HostChannel(ChannelBlock* block);
 
   // Posts `request` (a Call or a Close), waking the helper when it sleeps.
   void Post(const PacketHeader& request);
@@ -56,7 +56,7 @@ class HostChannel {
   uint32_t posted_ = 0;
   uint32_t seenSignal_ = 0;
   bool spin_ = false;  // the helper was awake when the request was posted
-  int skipSpins_ = 0;  // requests left that sleep at once, after a spin in vain
+  int skipSpins_;       // requests left that sleep at once, after a spin in vain
 };
 
 // The helper's side.
