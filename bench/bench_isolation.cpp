@@ -1,6 +1,7 @@
 // The cost of running plug-ins in helper processes, against the same work in process:
 // - one ReadValues of the 128 simulated inputs, and a whole capture tick around it
-//   (goal: the helper adds at most 20 us);
+//   (goal: the helper adds at most 20 us); the read again at 10 ms intervals, where the helper
+//   sleeps between reads;
 // - the start-up scan of the five plug-ins of the program folder (goal: under 50 ms);
 // - the processor share of a capture at 10 ms over 3 s, the helper's included (goal: < 2 %).
 #include <benchmark/benchmark.h>
@@ -108,6 +109,32 @@ void BM_ReadValues128(benchmark::State& state) {
   library->Close();
 }
 BENCHMARK(BM_ReadValues128)->ArgName("isolated")->Arg(0)->Arg(1);
+
+// The same read 10 ms after the last one, as in a capture at 10 ms: the helper sleeps between
+// reads, so its wake-up is part of each (the pause is not timed).
+void BM_ReadValues128Every10ms(benchmark::State& state) {
+  Mode mode(state.range(0) != 0);
+  std::string why;
+  auto library = OpenPluginLibrary(kBinDir + "_Simulation.hwl", &why);
+  if (!library || !library->LookUp(HwlEntry::ReadValues)) {
+    state.SkipWithError(("_Simulation.hwl: " + why).c_str());
+    return;
+  }
+  library->SetCaptureInterval(10);
+  std::array<double, 64> analog{};
+  std::array<hwl_flag, 64> digital{};
+  hwl_flag ok = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    timespec pause{0, 10'000'000};
+    nanosleep(&pause, nullptr);
+    state.ResumeTiming();
+    library->ReadValues(analog.data(), 63, digital.data(), 63, &ok);
+    benchmark::DoNotOptimize(analog);
+  }
+  library->Close();
+}
+BENCHMARK(BM_ReadValues128Every10ms)->ArgName("isolated")->Arg(0)->Arg(1)->Iterations(300)->UseRealTime();
 
 void BM_CaptureTick(benchmark::State& state) {
   Mode mode(state.range(0) != 0);

@@ -14,6 +14,7 @@
 #include "host/crash_guard.h"
 #include "host/isolation/fault_texts.h"
 #include "host/isolation/isolation_protocol.h"
+#include "host/isolation/shared_channel.h"
 #include "host/plugin_isolation.h"
 #include "host/plugin_library.h"
 
@@ -23,6 +24,7 @@ namespace {
 constexpr unsigned kFinalisationLimitSeconds = 5;
 
 int gServedSocket = -1;
+HelperChannel* gChannel = nullptr;  // once the library is loaded
 volatile sig_atomic_t gInPluginCode = 0;
 
 extern "C" void OnProgramGone(int) {
@@ -77,6 +79,7 @@ class GuardedBuffers {
     const std::size_t bytes = static_cast<std::size_t>(count) * each;
     return starts_[static_cast<int>(buffer)] + layout_.BufferStart(buffer, bytes);
   }
+  ChannelBlock* Channel() const { return reinterpret_cast<ChannelBlock*>(starts_[static_cast<int>(SharedBuffer::Channel)]); }
 
  private:
   SharedLayout layout_;
@@ -87,11 +90,12 @@ class GuardedBuffers {
 
 class Server {
  public:
-  Server(int socket, PluginLibrary& library, const GuardedBuffers& buffers)
-      : socket_(socket), library_(library), buffers_(buffers), file_(ExtractFileName(library.Path())) {}
+  Server(HelperChannel& channel, PluginLibrary& library, const GuardedBuffers& buffers)
+      : channel_(channel), library_(library), buffers_(buffers), file_(ExtractFileName(library.Path())) {}
 
-  // Returns false when the helper must end (the host closed, or the library crashed).
-  bool Serve(const Packet& request, Packet& reply) {
+  // Returns false when the helper must end (the library crashed).
+  bool Serve(const Packet& request) {
+    Packet& reply = channel_.Reply();
     reply.header = {};
     reply.header.kind = PacketKind::Returned;
     reply.header.scalars = request.header.scalars;
@@ -105,7 +109,9 @@ class Server {
       if (library_.Faulted() && buffers_.InGuardPage(LastGuardFaultAddress()))
         reply.SetText(OverrunText(file_, HwlEntryName(static_cast<HwlEntry>(request.header.entry)), SIGSEGV));
     }
-    return SendPacket(socket_, reply) && reply.header.kind != PacketKind::Fatal;
+    const bool fatal = reply.header.kind == PacketKind::Fatal;
+    channel_.Publish();
+    return !fatal;
   }
 
  private:
@@ -152,7 +158,7 @@ class Server {
     throw Error("unknown entry");
   }
 
-  int socket_;
+  HelperChannel& channel_;
   PluginLibrary& library_;
   const GuardedBuffers& buffers_;
   std::string file_;
@@ -206,24 +212,23 @@ int ServeHost(int socket) {
     if (library->LookUp(static_cast<HwlEntry>(i))) reply.header.exported |= 1u << i;
   if (!SendPacket(socket, reply)) return 0;
 
-  Server server(socket, *library, buffers);
+  HelperChannel channel(buffers.Channel());
+  gChannel = &channel;
+  Server server(channel, *library, buffers);
   for (;;) {
-    const int got = ReceivePacket(socket, request);
-    if (got != 1) break;  // the host went away: release the library all the same
+    // The host went away: release the library all the same.
+    if (!channel.AwaitRequest(socket, request.header)) break;
     if (request.header.kind == PacketKind::Close) break;
     if (request.header.kind != PacketKind::Call) continue;
-    if (!server.Serve(request, reply)) {
-      if (library->Faulted()) return 1;  // never finalise a library that crashed
-      break;
-    }
+    if (!server.Serve(request)) return 1;  // never finalise a library that crashed
   }
   // The module finalisation runs even when the program has just died (its end is what closed
   // the socket); a finalisation that never returns still ends the helper, by the alarm.
   alarm(kFinalisationLimitSeconds);
   library->Close();
-  reply.header = {};
-  reply.header.kind = PacketKind::Closed;
-  SendPacket(socket, reply);
+  channel.Reply().header = {};
+  channel.Reply().header.kind = PacketKind::Closed;
+  channel.Publish();
   return 0;
 }
 
@@ -235,6 +240,7 @@ bool ForwardPluginMessage(const char* text) {
   message.header.kind = PacketKind::Message;
   message.SetText(text);
   if (!SendPacket(gServedSocket, message)) return false;
+  if (gChannel) gChannel->Signal();  // a host asleep on the channel looks at its socket
   for (;;) {
     const int got = ReceivePacket(gServedSocket, answer);
     if (got != 1) return true;  // the host went away; nothing to show it to

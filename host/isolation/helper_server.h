@@ -1,6 +1,6 @@
 #pragma once
 // The helper's side of the protocol: loads one library through the in-process code, serves the
-// host's calls on its socket until the host asks it to close or goes away.
+// host's calls through the shared file until the host asks it to close or its socket ends.
 namespace velnoris::isolation {
 
 // Makes the helper follow the program's end: when the program dies, a helper waiting for a

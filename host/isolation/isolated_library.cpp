@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "common/errors.h"
 #include "common/paths.h"
 #include "host/isolation/fault_texts.h"
 #include "host/isolation/helper_process.h"
+#include "host/isolation/shared_channel.h"
 #include "host/plugin_messages.h"
 
 namespace velnoris {
@@ -31,6 +33,9 @@ uint64_t NowMs() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
+// A helper that ends without its reply is noticed within this, however long the call may last.
+constexpr uint64_t kLivenessCheckMs = 5;
+
 uint32_t Bit(HwlEntry entry) { return 1u << static_cast<unsigned>(entry); }
 
 // Tells the wait hook about a slow call, and that it ended, whatever way it ends.
@@ -45,19 +50,20 @@ class SlowCallNotice {
     }
   }
   bool Active() const { return static_cast<bool>(hook_); }
-  // How long poll may wait before the hook is due, `elapsed` ms into the call.
-  uint64_t Slice(uint64_t elapsed) const {
-    return elapsed < options_.slowCallMs ? options_.slowCallMs - elapsed : std::max<uint32_t>(options_.waitHookPeriodMs, 1);
-  }
+  // How long a wait may last before the hook is due, `elapsed` ms into the call.
+  uint64_t Slice(uint64_t elapsed) const { return due_ > elapsed ? due_ - elapsed : 0; }
+  // Calls the hook when it is due.
   void Tick(uint64_t elapsed) {
-    if (elapsed < options_.slowCallMs) return;
+    if (elapsed < due_) return;
     notified_ = true;
+    due_ = elapsed + std::max<uint32_t>(options_.waitHookPeriodMs, 1);
     hook_(true);
   }
 
  private:
   const IsolationOptions& options_;
   const PluginWaitHook& hook_;
+  uint64_t due_ = options_.slowCallMs;
   bool notified_ = false;
 };
 
@@ -106,6 +112,8 @@ bool IsolatedPluginLibrary::Start(std::string* why) {
     return false;
   }
   shared_ = static_cast<unsigned char*>(mapped);
+  void* block = shared_ + layout_.Region(SharedBuffer::Channel).offset;
+  channel_ = std::make_unique<isolation::HostChannel>(new (block) isolation::ChannelBlock());
 
   helper_ = isolation::HelperProcess::Start(IsolationHelperProgram(options_), why);
   if (!helper_) {
@@ -157,7 +165,8 @@ void IsolatedPluginLibrary::Close() noexcept {
     request_->header = {};
     request_->header.kind = PacketKind::Close;
     try {
-      if (isolation::SendPacket(helper_->Socket(), *request_)) Exchange("(fermeture)", options_.closeGraceMs);
+      channel_->Post(request_->header);
+      AwaitReply("(fermeture)", options_.closeGraceMs);
     } catch (...) {
       // Faults while releasing are ignored.
     }
@@ -168,6 +177,7 @@ void IsolatedPluginLibrary::Close() noexcept {
 }
 
 void IsolatedPluginLibrary::ReleaseShared() noexcept {
+  channel_.reset();
   if (shared_ != nullptr) munmap(shared_, layout_.FileSize());
   shared_ = nullptr;
 }
@@ -237,8 +247,8 @@ Packet& IsolatedPluginLibrary::BeginCall(HwlEntry entry, std::initializer_list<c
 
 const Packet& IsolatedPluginLibrary::Call(HwlEntry entry) {
   const std::string name = HwlEntryName(entry);
-  if (!isolation::SendPacket(helper_->Socket(), *request_)) Lost(name, 0, false);
-  const Packet& reply = Exchange(name, TimeoutOf(entry));
+  channel_->Post(request_->header);
+  const Packet& reply = AwaitReply(name, TimeoutOf(entry));
   switch (reply.header.kind) {
     case PacketKind::Returned: return reply;
     case PacketKind::Failed: throw Error(reply.Text());
@@ -278,6 +288,47 @@ const Packet& IsolatedPluginLibrary::Exchange(const std::string& what, uint32_t 
     if (ready > 0 && watched[1].revents != 0) Lost(what, timeoutMs, false);
     if (notice.Active()) notice.Tick(NowMs() - start);
   }
+}
+
+const Packet& IsolatedPluginLibrary::AwaitReply(const std::string& what, uint32_t timeoutMs) {
+  using Event = isolation::HostChannel::Event;
+  SlowCallNotice notice(options_);
+  const uint64_t start = NowMs();
+  uint64_t deadline = start + timeoutMs;
+  for (;;) {
+    const uint64_t now = NowMs();
+    uint64_t wait = std::min(now < deadline ? deadline - now : 0, kLivenessCheckMs);
+    if (notice.Active()) wait = std::min(wait, notice.Slice(now - start));
+    const Event event = channel_->Wait(wait * 1'000'000u);
+    if (event == Event::Replied) {
+      if (!channel_->TakeReply(*reply_)) Lost(what, timeoutMs, false);
+      return *reply_;
+    }
+    if (WatchSocket(what, timeoutMs)) {
+      deadline = NowMs() + timeoutMs;  // the time the message was shown does not count
+      continue;
+    }
+    if (event == Event::TimedOut && NowMs() >= deadline) Lost(what, timeoutMs, true);
+    if (notice.Active()) notice.Tick(NowMs() - start);
+  }
+}
+
+bool IsolatedPluginLibrary::WatchSocket(const std::string& what, uint32_t timeoutMs) {
+  const int socket = helper_->Socket();
+  const int exitFd = helper_->ExitFd();
+  pollfd watched[2] = {{socket, POLLIN, 0}, {exitFd, POLLIN, 0}};
+  const int ready = poll(watched, exitFd >= 0 ? 2 : 1, 0);
+  if (ready < 0 && errno != EINTR) Lost(what, timeoutMs, false);
+  if (ready <= 0) return false;
+  // A reply written before the helper ended is taken before its end counts.
+  if (channel_->Replied()) return false;
+  if (watched[0].revents & POLLIN) {
+    if (isolation::ReceivePacket(socket, *reply_) != 1) Lost(what, timeoutMs, false);
+    if (reply_->header.kind != PacketKind::Message) Lost(what, timeoutMs, false);
+    ShowForwardedMessage();
+    return true;
+  }
+  Lost(what, timeoutMs, false);
 }
 
 void IsolatedPluginLibrary::ShowForwardedMessage() {

@@ -17,6 +17,7 @@ namespace velnoris {
 
 namespace isolation {
 class HelperProcess;
+class HostChannel;
 }
 
 class IsolatedPluginLibrary final : public PluginLibrary {
@@ -75,9 +76,15 @@ class IsolatedPluginLibrary final : public PluginLibrary {
 
   // The request for `entry`, checked callable, with the null mask of its pointer arguments.
   isolation::Packet& BeginCall(HwlEntry entry, std::initializer_list<const void*> pointers);
-  // Sends the request and waits for its reply; Returned comes back, every other end throws.
+  // Posts the request and waits for its reply; Returned comes back, every other end throws.
   const isolation::Packet& Call(HwlEntry entry);
+  // The reply to the request posted on the channel, plug-in messages shown meanwhile.
+  const isolation::Packet& AwaitReply(const std::string& what, uint32_t timeoutMs);
+  // The reply on the socket (loading).
   const isolation::Packet& Exchange(const std::string& what, uint32_t timeoutMs);
+  // Looks at the socket while a reply is awaited: shows a plug-in message (true); false when
+  // nothing came; throws once the helper has ended without its reply.
+  bool WatchSocket(const std::string& what, uint32_t timeoutMs);
   uint32_t TimeoutOf(HwlEntry entry) const;
   unsigned char* Shared(isolation::SharedBuffer buffer, std::size_t bytes) const;
   std::size_t CheckedBytes(isolation::SharedBuffer buffer, uint64_t count, std::size_t each, HwlEntry entry) const;
@@ -96,6 +103,7 @@ class IsolatedPluginLibrary final : public PluginLibrary {
   std::unique_ptr<isolation::HelperProcess> helper_;
   isolation::SharedLayout layout_;
   unsigned char* shared_ = nullptr;
+  std::unique_ptr<isolation::HostChannel> channel_;
   uint32_t exported_ = 0;
   uint32_t lookedUp_ = 0;
   uint32_t intervalMs_ = 0;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/isolation/shared_channel.h"
+
 namespace velnoris::isolation {
 namespace {
 
@@ -89,7 +91,7 @@ int ReceivePacket(int socket, Packet& packet, int* receivedFd) {
 SharedLayout::SharedLayout() : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))), regions_{}, fileSize_(0) {
   const std::size_t capacities[kSharedBufferCount] = {
       HWL_DESC_BYTES, sizeof(hwl_label) * HWL_LABEL_COUNT, sizeof(double) * HWL_VALUE_COUNT,
-      sizeof(hwl_flag) * HWL_VALUE_COUNT};
+      sizeof(hwl_flag) * HWL_VALUE_COUNT, sizeof(ChannelBlock)};
   for (int i = 0; i < kSharedBufferCount; ++i) {
     regions_[i] = SharedRegion{fileSize_, RoundUp(capacities[i], page_), capacities[i]};
     fileSize_ += regions_[i].size;

@@ -2,7 +2,9 @@
 // The protocol between the host and its plug-in helper (velnoris-hwl-host). One socket pair
 // (AF_UNIX, SOCK_SEQPACKET: one packet per send, boundaries kept) carries requests and replies;
 // the description, label and value buffers lie in one shared memory file (memfd) that the host
-// hands over with the first packet. A call is one request and one reply:
+// hands over with the first packet. A call is one request and one reply; after loading, the
+// requests and their replies travel through the shared file (shared_channel.h), the socket
+// carrying only the plug-in's messages and telling either side of the other's end:
 //
 //   host -> helper   Open (path; carries the memfd), Call (entry, arguments), Close,
 //                    MessageShown (a forwarded message has been shown)
@@ -74,9 +76,10 @@ bool SendPacket(int socket, const Packet& packet, int passFd = -1);
 // packet.
 int ReceivePacket(int socket, Packet& packet, int* receivedFd = nullptr);
 
-// The four buffers of the shared file.
-enum class SharedBuffer { Description, Labels, Analog, Digital };
-constexpr int kSharedBufferCount = 4;
+// The four buffers of the shared file, and the channel the calls go through
+// (host/isolation/shared_channel.h).
+enum class SharedBuffer { Description, Labels, Analog, Digital, Channel };
+constexpr int kSharedBufferCount = 5;
 
 struct SharedRegion {
   std::size_t offset;    // in the shared file, a multiple of the page size

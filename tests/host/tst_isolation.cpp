@@ -212,6 +212,8 @@ TEST(Isolation, HangEndsTheWaitHookToo) {
   SetPluginWaitHook({});
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls.back(), false);
+  // Every 50 ms from 100 ms to the 300 ms limit, whatever else wakes the wait meanwhile.
+  EXPECT_LE(calls.size(), 8u);
   calls.clear();
   auto good = OpenIsolated(Hostile("Good"));
   ExpectGoodAnswers(*good);
