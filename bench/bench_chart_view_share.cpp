@@ -12,6 +12,7 @@
 
 #include "tests/ui/chart/capture_fill.h"
 #include "ui/chart/chart_view.h"
+#include "tests/support/paint_counter.h"
 
 namespace {
 
@@ -23,14 +24,7 @@ double ProcessCpuMs() {
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return QObject::eventFilter(watched, event);
-  }
-};
+using velnoris::test_support::PaintCounter;
 
 void RunFor(int ms) {
   QEventLoop loop;

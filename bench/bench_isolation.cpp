@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "chart/chart_series.h"
@@ -91,14 +92,21 @@ struct Capture {
   }
 };
 
-void BM_ReadValues128(benchmark::State& state) {
-  Mode mode(state.range(0) != 0);
+// The simulation plug-in, or nothing with the benchmark marked as failed.
+std::shared_ptr<PluginLibrary> OpenSimulation(benchmark::State& state) {
   std::string why;
   auto library = OpenPluginLibrary(kBinDir + "_Simulation.hwl", &why);
   if (!library || !library->LookUp(HwlEntry::ReadValues)) {
     state.SkipWithError(("_Simulation.hwl: " + why).c_str());
-    return;
+    return nullptr;
   }
+  return library;
+}
+
+void BM_ReadValues128(benchmark::State& state) {
+  Mode mode(state.range(0) != 0);
+  auto library = OpenSimulation(state);
+  if (!library) return;
   std::array<double, 64> analog{};
   std::array<hwl_flag, 64> digital{};
   hwl_flag ok = 0;
@@ -114,12 +122,8 @@ BENCHMARK(BM_ReadValues128)->ArgName("isolated")->Arg(0)->Arg(1);
 // reads, so its wake-up is part of each (the pause is not timed).
 void BM_ReadValues128Every10ms(benchmark::State& state) {
   Mode mode(state.range(0) != 0);
-  std::string why;
-  auto library = OpenPluginLibrary(kBinDir + "_Simulation.hwl", &why);
-  if (!library || !library->LookUp(HwlEntry::ReadValues)) {
-    state.SkipWithError(("_Simulation.hwl: " + why).c_str());
-    return;
-  }
+  auto library = OpenSimulation(state);
+  if (!library) return;
   library->SetCaptureInterval(10);
   std::array<double, 64> analog{};
   std::array<hwl_flag, 64> digital{};

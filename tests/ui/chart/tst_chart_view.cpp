@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QtTest>
 
+#include "tests/support/paint_counter.h"
 #include "tests/ui/chart/capture_fill.h"
 #include "ui/chart/chart_view.h"
 
@@ -12,15 +13,7 @@ using namespace velnoris::chart;
 
 namespace {
 
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return QObject::eventFilter(watched, event);
-  }
-};
+using velnoris::test_support::PaintCounter;
 
 // One capture tick: a point on every shown series, 10 ms after the last.
 void Tick(velnoris::ChartSeries& series) {
