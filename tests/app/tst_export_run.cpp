@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,12 +24,7 @@ using test_support::ProcessRequest;
 using test_support::ProcessResult;
 using test_support::RunProcess;
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadBytes;
 
 // The output of a shell command line (its exit status must be 0).
 std::string Shell(const std::string& command) {
@@ -82,7 +76,7 @@ TEST_F(Export, EveryFormatIsWrittenAndReadsBack) {
     const std::string out = folder_.Path() + "chart." + ext;
     const ProcessResult r = Run({"--export", data_, out, "--size", "800x600"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string bytes = ReadWhole(out);
+    const std::string bytes = ReadBytes(out);
     ASSERT_FALSE(bytes.empty());
     const std::string e = ext;
     if (e == "png" || e == "bmp") {
@@ -93,7 +87,7 @@ TEST_F(Export, EveryFormatIsWrittenAndReadsBack) {
       EXPECT_NE(Shell("pdfinfo '" + out + "'").find("Pages:           1"), std::string::npos);
     } else if (e == "wmf") {
       Shell("wmf2svg -o '" + out + ".svg' '" + out + "'");
-      const std::string svg = ReadWhole(out + ".svg");
+      const std::string svg = ReadBytes(out + ".svg");
       EXPECT_NE(svg.find("<polyline"), std::string::npos);
       EXPECT_NE(svg.find("<text"), std::string::npos);  // the legend's and the axes' texts
     } else {

@@ -24,6 +24,7 @@
 #include "tests/support/fake_platform.h"
 #include "engine/data_files.h"
 #include "tests/support/odd_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace velnoris {
 namespace {
@@ -34,12 +35,7 @@ using test_support::ProcessResult;
 using test_support::RunProcess;
 using test_support::TempFolder;
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadBytes;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -123,7 +119,7 @@ RecordContent ReadRecord(const std::string& path) {
   for (int c = 0; c < kChannelCount; ++c) {
     if (core.series[c].Visible) content.pointsPerSeries.push_back(core.series[c].Count());
   }
-  std::istringstream in(ReadWhole(path));
+  std::istringstream in(ReadBytes(path));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     DataLine data;
@@ -166,7 +162,7 @@ TEST_F(Headless, CaptureOfTwoSecondsWritesRecordsAndTheSettings) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
   ExpectStatusLines(r.out, "_Simulation");
-  const std::string settings = ReadWhole(Settings());
+  const std::string settings = ReadBytes(Settings());
   EXPECT_NE(settings.find("PluginFileName=" + folder.Path() + "_Simulation.hwl"), std::string::npos) << settings;
   EXPECT_NE(settings.find("ShowMsgNTDriver=1"), std::string::npos) << settings;
   EXPECT_NE(settings.find("CaptureInterval=20"), std::string::npos) << settings;
@@ -183,7 +179,7 @@ TEST_F(Headless, SigintStopsTheCaptureCleanly) {
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   ExpectStatusLines(r.out, "_Simulation");
-  EXPECT_NE(ReadWhole(Settings()).find("[Capture]"), std::string::npos);
+  EXPECT_NE(ReadBytes(Settings()).find("[Capture]"), std::string::npos);
   // The first window opens at the first tick and the capture ran for more than a second: at
   // least one record, and the stop wrote the one still open.
   EXPECT_FALSE(RecordFiles().empty());
@@ -221,7 +217,7 @@ TEST_F(Headless, StopSignalsWriteTheOpenRecordWindowAndTheSettings) {
     ASSERT_FALSE(content.pointsPerSeries.empty());
     // About a second of 20 ms ticks, all in the file: well past any window of the defaults.
     EXPECT_GE(content.pointsPerSeries.front(), 30u);
-    EXPECT_NE(ReadWhole(Settings()).find("ChartMaxPoints=1000"), std::string::npos);
+    EXPECT_NE(ReadBytes(Settings()).find("ChartMaxPoints=1000"), std::string::npos);
     fs::remove(folder.Path() + "_Simulation.hwl");
   }
 }
@@ -244,7 +240,7 @@ TEST_F(Headless, AClosedStandardOutputDoesNotEndTheProgram) {
   // One file, or two when the deadline fell due before the read of a tick (see above).
   EXPECT_GE(RecordFiles().size(), 1u);
   EXPECT_LE(RecordFiles().size(), 2u);
-  EXPECT_NE(ReadWhole(Settings()).find("ChartMaxPoints=1000"), std::string::npos);
+  EXPECT_NE(ReadBytes(Settings()).find("ChartMaxPoints=1000"), std::string::npos);
 }
 
 // A capture that stops because the plug-in's read crashed says so and fails: the reason on
@@ -259,7 +255,7 @@ TEST_F(Headless, ACrashedReadEndsTheCaptureWithItsReasonAndExitThree) {
                        "plugin \"CrashRead\" a \xC3\xA9" "chou\xC3\xA9" "e."),
             std::string::npos) << r.err;
   EXPECT_NE(r.err.find("SIGSEGV"), std::string::npos) << r.err;
-  EXPECT_NE(ReadWhole(Settings()).find("PluginFileName=" + folder.Path() + "CrashRead.hwl"), std::string::npos);
+  EXPECT_NE(ReadBytes(Settings()).find("PluginFileName=" + folder.Path() + "CrashRead.hwl"), std::string::npos);
 }
 
 // Plug-ins that crash, end their process, hang or write past their buffers, each run in its
@@ -291,7 +287,7 @@ TEST_F(Headless, HostilePluginsEndTheCaptureWithAMessageAndExitThree) {
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_NE(r.err.find("L'acquisition a \xC3\xA9t\xC3\xA9 arr\xC3\xAAt\xC3\xA9" "e"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
-    EXPECT_NE(ReadWhole(Settings()).find("PluginFileName=" + folder.Path() + file), std::string::npos);
+    EXPECT_NE(ReadBytes(Settings()).find("PluginFileName=" + folder.Path() + file), std::string::npos);
     fs::remove(folder.Path() + file);
   }
 }
@@ -303,7 +299,7 @@ TEST_F(Headless, WithoutAPluginNoCaptureStarts) {
   EXPECT_NE(r.err.find("Aucun plugin n'est actuellement charg\xC3\xA9."), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
   // The closing step ran all the same.
-  EXPECT_TRUE(std::regex_search(ReadWhole(Settings()), std::regex("(^|\n)PluginFileName=\r?\n")));
+  EXPECT_TRUE(std::regex_search(ReadBytes(Settings()), std::regex("(^|\n)PluginFileName=\r?\n")));
   EXPECT_TRUE(fs::is_directory(folder.Path() + "Records"));
 }
 
@@ -387,7 +383,7 @@ TEST_F(Headless, ConfigurationLoadedAfterStartUp) {
   ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
     EXPECT_EQ(ReadRecord(file).pointsPerSeries.size(), 2u) << file;
-    EXPECT_NE(ReadWhole(file).find("Pression cuve"), std::string::npos) << file;
+    EXPECT_NE(ReadBytes(file).find("Pression cuve"), std::string::npos) << file;
   }
 }
 
@@ -409,7 +405,7 @@ TEST_F(Headless, AConfigurationThatCannotBeLoadedEndsTheProgram) {
               std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");  // no capture
     EXPECT_TRUE(RecordFiles().empty());
-    EXPECT_EQ(ReadWhole(Settings()), settings);  // not rewritten
+    EXPECT_EQ(ReadBytes(Settings()), settings);  // not rewritten
   }
 }
 

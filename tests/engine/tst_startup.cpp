@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "tests/engine/support/engine_rig.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/temp_folder.h"
 
 namespace velnoris {
 namespace {
@@ -28,12 +28,7 @@ using test_support::TempFolder;
 
 const std::string kLoadFailed = "Le chargement du plugin a \xE9" "chou\xE9.";
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadBytes;
 
 class StartUp : public ::testing::Test {
  protected:
@@ -127,7 +122,7 @@ TEST_F(StartUp, WithoutSettingsOrPluginTheProgramStillStarts) {
   EXPECT_FALSE(core.series[64].Visible);
 
   RunClosingStep(core);
-  const std::string written = ReadWhole(folder.Path() + "velnoris.ini");
+  const std::string written = ReadBytes(folder.Path() + "velnoris.ini");
   EXPECT_TRUE(std::regex_search(written, std::regex("(^|\n)PluginFileName=\r?\n"))) << written;
   EXPECT_NE(written.find("CaptureInterval=100"), std::string::npos) << written;
 }
@@ -168,7 +163,7 @@ TEST_F(StartUp, ClosingWritesTheSettingsAndKeepsUnknownSections) {
   ReadAppSettings(folder.Path() + "velnoris.ini", other.decimalSeparator, other.settings, other.host.ActivePlugin.PluginFileName);
   EXPECT_EQ(other.settings.CaptureInterval, 250);
   EXPECT_EQ(other.host.ActivePlugin.PluginFileName, core.host.ActivePlugin.PluginFileName);
-  EXPECT_NE(ReadWhole(folder.Path() + "velnoris.ini").find("Key=kept"), std::string::npos);
+  EXPECT_NE(ReadBytes(folder.Path() + "velnoris.ini").find("Key=kept"), std::string::npos);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,12 +69,7 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
   return -1;
 }
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadBytes;
 
 // An X server of its own on a free display number, gone with the test.
 class Xvfb {
@@ -135,16 +129,16 @@ TEST(WindowProgram, OpensHandsOverAndClosesThroughItsClosingStep) {
     for (const auto& e : fs::directory_iterator(runtime)) listening |= e.path().filename().string().rfind("velnoris-", 0) == 0;
     if (!listening) std::this_thread::sleep_for(20ms);
   }
-  ASSERT_TRUE(listening) << ReadWhole(log);
+  ASSERT_TRUE(listening) << ReadBytes(log);
   std::this_thread::sleep_for(500ms);  // the plug-in scan and activation
   const pid_t second = Spawn({folder.Path() + "velnoris"}, env, folder.Path() + "second.log");
   EXPECT_EQ(WaitFor(second, 5000ms), 0);
-  EXPECT_EQ(ReadWhole(folder.Path() + "second.log").find("velnoris"), std::string::npos);
+  EXPECT_EQ(ReadBytes(folder.Path() + "second.log").find("velnoris"), std::string::npos);
   EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first instance ended";
 
   ::kill(first, SIGTERM);
-  EXPECT_EQ(WaitFor(first, 10000ms), 0) << ReadWhole(log);
-  const std::string written = ReadWhole(settings);
+  EXPECT_EQ(WaitFor(first, 10000ms), 0) << ReadBytes(log);
+  const std::string written = ReadBytes(settings);
   EXPECT_NE(written.find("[FormsSizeAndPos]"), std::string::npos) << written;
   EXPECT_NE(written.find("fmMain_Width=628"), std::string::npos) << written;
   EXPECT_NE(written.find("PluginFileName=" + folder.Path() + "_Simulation.hwl"), std::string::npos) << written;
