@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "common/cp1252.h"
+#include "engine/chart_follow.h"
 #include "ui/chart/chart_renderer.h"
+#include "ui/chart/chart_wheel.h"
 
 #include <time.h>
 
@@ -33,12 +35,17 @@ constexpr int kClickSlopPx = 3;   // a drag shorter than this is a click
 constexpr int kWheelEntries = 3;  // legend entries scrolled per wheel notch
 
 QString FromCp1252(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+
+bool SameView(const ChartViewState& a, const ChartViewState& b) {
+  return a.zoomed == b.zoomed && a.x == b.x && a.y == b.y && a.legendFirst == b.legendFirst;
+}
 }  // namespace
 
 ChartView::ChartView(const velnoris::ChartSeries& series, QWidget* parent)
     : QWidget(parent), series_(series) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(160, 120);
+  setMouseTracking(true);  // the cursor readout follows the mouse without a button held
   setAccessibleName(QStringLiteral("Graphique"));
   UpdateDescription();
   frameTimer_.setInterval(kFrameMs);
@@ -69,14 +76,23 @@ void ChartView::Render(QPainter& painter, const QRect& target) const {
 }
 
 void ChartView::paintEvent(QPaintEvent*) {
+  FollowCapture();
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  // Only the cursor or the zoom rectangle moved: the kept image is drawn again under them.
+  if (!dirty_ && series_.Revision() == paintedRevision_ && canvas_.size() == pixels &&
+      paintedSize_ == size() && SameView(paintedView_, zoom_.View())) {
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), canvas_);
+    DrawOverlay(painter);
+    return;
+  }
   QElapsedTimer paintTime;
   paintTime.start();
   const qint64 cpuBefore = ProcessCpuMs();
   paintedRevision_ = series_.Revision();
   dirty_ = false;
   // Drawn into an image first: an image is drawn in parallel bands, a widget by one painter.
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels = (QSizeF(size()) * ratio).toSize();
   if (canvas_.size() != pixels) {
     canvas_ = QImage(pixels, QImage::Format_RGB32);
     canvas_.setDevicePixelRatio(ratio);
@@ -85,20 +101,92 @@ void ChartView::paintEvent(QPaintEvent*) {
     QPainter onCanvas(&canvas_);
     RenderChart(onCanvas, rect(), series_, zoom_.View(), &frame_);
   }
+  paintedView_ = zoom_.View();
+  paintedSize_ = size();
+  highlightStale_ = true;
+  // The chart moved under a still mouse (a capture, a zoom): the readout follows it.
+  if (cursor_.inPlot) {
+    UpdateCursor(cursor_.at);
+  }
   QPainter painter(this);
   painter.drawImage(QPoint(0, 0), canvas_);
-  if (drag_ == Drag::Zoom) {
+  DrawOverlay(painter);
+  UpdateDescription();
+  lastPaintMs_ = std::max(paintTime.elapsed(), ProcessCpuMs() - cpuBefore);
+  sincePaint_.start();
+}
+
+void ChartView::DrawOverlay(QPainter& painter) {
+  if (drag_ == Drag::Zoom || drag_ == Drag::TimeAxis) {
     QPen pen(Qt::black);
     pen.setStyle(Qt::DotLine);
     pen.setCosmetic(true);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(dragStart_, dragNow_).normalized());
+    QRect band = QRect(dragStart_, dragNow_).normalized();
+    if (drag_ == Drag::TimeAxis) band = QRect(QPoint(band.left(), frame_.plot.top()), QPoint(band.right(), frame_.plot.bottom()));
+    painter.drawRect(band);
   }
-  UpdateDescription();
-  lastPaintMs_ = std::max(paintTime.elapsed(), ProcessCpuMs() - cpuBefore);
-  sincePaint_.start();
+  if (!cursor_.inPlot || !frame_.hasRanges) return;
+  if (highlight_ >= 0 && highlight_ < kSeriesCount && series_[highlight_].Visible) {
+    if (highlightStale_) {
+      highlightLine_ = TracePolyline(series_[highlight_], frame_);
+      highlightStale_ = false;
+    }
+    DrawHighlightedTrace(painter, frame_, highlightLine_, series_[highlight_].Color);
+  }
+  DrawCursorLine(painter, frame_, cursor_.x);
+  DrawLaneScale(painter, frame_, laneScale_);
 }
+
+void ChartView::UpdateCursor(QPoint p) {
+  const bool inPlot = frame_.hasRanges && frame_.InPlot(p);
+  if (!inPlot && !cursor_.inPlot) return;  // nothing to do while the mouse is elsewhere
+  cursor_.inPlot = inPlot;
+  if (inPlot) {
+    cursor_.at = p;
+    cursor_.x = p.x();
+    cursor_.time = frame_.TimeAt(p.x());
+    cursor_.value = frame_.ValueAt(p.y());
+  }
+  emit cursorChanged();
+}
+
+void ChartView::SetCursorHighlight(int channel, LaneScale lane) {
+  if (channel == highlight_ && lane.lane == laneScale_.lane && lane.digital == laneScale_.digital) return;
+  if (channel != highlight_) highlightStale_ = true;
+  highlight_ = channel;
+  laneScale_ = lane;
+  update();
+}
+
+void ChartView::leaveEvent(QEvent* event) {
+  if (cursor_.inPlot) {
+    cursor_.inPlot = false;
+    emit cursorChanged();
+    update();
+  }
+  QWidget::leaveEvent(event);
+}
+
+void ChartView::AnchorAtNewest() {
+  double newest = 0.0;
+  if (NewestShownTime(series_, newest)) zoom_.Anchor(newest);
+}
+
+void ChartView::FollowCapture() {
+  if (!zoom_.View().zoomed || !followsCapture_ || !followsCapture_()) return;
+  double newest = 0.0;
+  if (NewestShownTime(series_, newest)) zoom_.Follow(newest);
+}
+
+void ChartView::ShowRangesFollowing(AxisRange x, AxisRange y) {
+  zoom_.ShowRanges(x, y);
+  AnchorAtNewest();
+}
+
+AxisRange ChartView::ShownTime() const { return zoom_.View().zoomed ? zoom_.View().x : frame_.x; }
+AxisRange ChartView::ShownValues() const { return zoom_.View().zoomed ? zoom_.View().y : frame_.y; }
 
 void ChartView::UpdateDescription() {
   const QString text = QStringLiteral("Graphique des relevés: %1 tracés affichés, zoom %2 %")
@@ -114,6 +202,7 @@ void ChartView::UpdateDescription() {
 // ---- zoom commands
 
 void ChartView::AfterZoomChange() {
+  AnchorAtNewest();
   update();
   emit zoomHintsChanged();
 }
@@ -161,6 +250,9 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
   } else if (event->button() == Qt::LeftButton && zoom_.AllowZoom() && frame_.hasRanges &&
              frame_.InPlot(p)) {
     drag_ = Drag::Zoom;
+  } else if (event->button() == Qt::LeftButton && zoom_.AllowZoom() && frame_.hasRanges &&
+             InTimeAxis(p)) {
+    drag_ = Drag::TimeAxis;
   } else if (event->button() == Qt::RightButton && zoom_.AllowPanning() && frame_.hasRanges &&
              frame_.InPlot(p)) {
     drag_ = Drag::Pan;
@@ -172,20 +264,46 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint before = dragNow_;
   dragNow_ = event->position().toPoint();
-  if (drag_ == Drag::Zoom) {
+  if (drag_ == Drag::Zoom || drag_ == Drag::TimeAxis) {
     update();
   } else if (drag_ == Drag::Pan && zoom_.AllowPanning()) {
-    // The drawing follows the mouse: the ranges move the other way.
-    const double dx = (dragNow_.x() - dragStart_.x()) * dragFrame_.DaysPerPixel();
-    const double dy = (dragNow_.y() - dragStart_.y()) * dragFrame_.UnitsPerPixel();
-    if (dragNow_ != dragStart_) {
-      zoom_.ShowRanges({dragFrame_.x.min - dx, dragFrame_.x.max - dx},
-                       {dragFrame_.y.min + dy, dragFrame_.y.max + dy});
+    // The drawing follows the mouse: the ranges move the other way, by this move's share (the
+    // view may have moved with the capture since the last one).
+    const double dx = (dragNow_.x() - before.x()) * dragFrame_.DaysPerPixel();
+    const double dy = (dragNow_.y() - before.y()) * dragFrame_.UnitsPerPixel();
+    if (dragNow_ != before) {
+      if (!zoom_.View().zoomed) zoom_.ShowRanges(dragFrame_.x, dragFrame_.y);
+      const ChartViewState& v = zoom_.View();
+      zoom_.ShowRanges({v.x.min - dx, v.x.max - dx}, {v.y.min + dy, v.y.max + dy});
+      AnchorAtNewest();
       update();
     }
   }
+  if (drag_ == Drag::None) UpdateCursor(dragNow_);
+  if (cursor_.inPlot) update();
   event->accept();
+}
+
+bool ChartView::InTimeAxis(QPoint p) const {
+  return p.x() >= frame_.plot.left() && p.x() <= frame_.plot.right() && p.y() > frame_.plot.bottom() &&
+         p.y() <= frame_.target.bottom();
+}
+
+// A drag to the right on the time axis shows that time only; a drag to the left undoes the
+// mouse zoom, as the rectangle does.
+void ChartView::FinishTimeAxisDrag(QPoint end) {
+  const int dx = end.x() - dragStart_.x();
+  if (std::abs(dx) < kClickSlopPx) return;
+  if (dx < 0) {
+    zoom_.CancelZoom();
+    return;
+  }
+  const int left = std::max(dragStart_.x(), frame_.plot.left());
+  const int right = std::min(end.x(), frame_.plot.right());
+  const AxisRange x{frame_.TimeAt(left), frame_.TimeAt(right)};
+  if (x.max > x.min) ShowRangesFollowing(x, ShownValues());
 }
 
 void ChartView::FinishZoomDrag(QPoint end) {
@@ -195,7 +313,7 @@ void ChartView::FinishZoomDrag(QPoint end) {
     const QRect r = QRect(dragStart_, end).intersected(frame_.plot);
     const AxisRange x{frame_.TimeAt(r.left()), frame_.TimeAt(r.right())};
     const AxisRange y{frame_.ValueAt(r.bottom()), frame_.ValueAt(r.top())};
-    if (x.max > x.min && y.max > y.min) zoom_.ShowRanges(x, y);
+    if (x.max > x.min && y.max > y.min) ShowRangesFollowing(x, y);
   } else {
     zoom_.CancelZoom();  // dragging back (up or to the left) undoes the mouse zoom
   }
@@ -210,12 +328,49 @@ void ChartView::mouseReleaseEvent(QMouseEvent* event) {
   } else if (drag == Drag::Zoom && event->button() == Qt::LeftButton && zoom_.AllowZoom()) {
     FinishZoomDrag(p);
     update();
+  } else if (drag == Drag::TimeAxis && event->button() == Qt::LeftButton && zoom_.AllowZoom()) {
+    FinishTimeAxisDrag(p);
+    update();
   }
   event->accept();
 }
 
+// Over the plot: the wheel zooms time around the cursor, Ctrl+wheel the values, Shift+wheel
+// moves time; each only while the zoom switch allows it. Zoomed out to the whole span again, the
+// view goes back to the automatic ranges that follow new points.
+bool ChartView::WheelOverPlot(QWheelEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (!frame_.hasRanges || !frame_.InPlot(p)) return false;
+  const QPoint delta = event->angleDelta();
+  const double notches = (delta.y() != 0 ? delta.y() : delta.x()) / 120.0;
+  if (notches == 0.0) return true;
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  const AxisRange x = ShownTime(), y = ShownValues();
+  const ChartRanges whole = AutomaticRanges(series_);
+  if (mods & Qt::ShiftModifier) {
+    if (!zoom_.AllowPanning()) return true;
+    ShowRangesFollowing(PanBy(x, notches), y);
+  } else if (mods & Qt::ControlModifier) {
+    if (!zoom_.AllowZoom()) return true;
+    const AxisRange zoomed = ZoomAround(y, frame_.ValueAt(p.y()), notches);
+    if (notches < 0 && CoversWholeSpan(zoomed, whole.y) && CoversWholeSpan(x, whole.x)) zoom_.CancelZoom();
+    else ShowRangesFollowing(x, zoomed);
+  } else {
+    if (!zoom_.AllowZoom()) return true;
+    const AxisRange zoomed = ZoomAround(x, frame_.TimeAt(p.x()), notches);
+    if (notches < 0 && CoversWholeSpan(zoomed, whole.x)) zoom_.CancelZoom();
+    else ShowRangesFollowing(zoomed, y);
+  }
+  update();
+  return true;
+}
+
 void ChartView::wheelEvent(QWheelEvent* event) {
   const QPoint p = event->position().toPoint();
+  if (WheelOverPlot(event)) {
+    event->accept();
+    return;
+  }
   if (!frame_.InLegend(p) || frame_.legendShown >= frame_.legendTotal) return QWidget::wheelEvent(event);
   const int notches = event->angleDelta().y() / 120;
   ChartViewState& view = zoom_.View();

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "engine/capture_loop.h"
 #include "engine/chart_commands.h"
@@ -20,6 +21,7 @@
 #include "engine/plugin_commands.h"
 #include "engine/alarm_detection.h"
 #include "ui/main/action_icons.h"
+#include "ui/main/cursor_readout_panel.h"
 #include "ui/platform/core_text.h"
 #include "ui/platform/qt_platform_services.h"
 #include "ui/windows/form_font.h"
@@ -55,9 +57,17 @@ TfmMain::TfmMain(Core& core, QtPlatformServices& platform, QWidget* parent)
   setFont(ArialFont(8));
   setWindowTitle(FromCore(core_.windowCaption));
   resize(628, 450);
-  chart_ = new chart::ChartView(core_.series, this);
+  auto* centre = new QWidget(this);
+  chart_ = new chart::ChartView(core_.series, centre);
   chart_->setObjectName(QStringLiteral("chart"));
-  setCentralWidget(chart_);
+  readout_ = new CursorReadoutPanel(centre);
+  auto* column = new QVBoxLayout(centre);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(chart_, 1);
+  column->addWidget(readout_);
+  setCentralWidget(centre);
+  BindChartCursor(*chart_, *readout_, core_);
   CreateActions();
   CreateMenus();
   CreateToolBar();
