@@ -110,8 +110,8 @@ void TfmMain::CreateMenus() {
   constexpr int kSep = -1;
   QMenu* file = menuBar()->addMenu(QStringLiteral("Fichier"));
   add(file, {id(C::DataOpen), id(C::DataInsert), id(C::DataSave), id(C::DataSaveAs),
-             id(C::ChartExportBitmap), id(C::ChartExportMetafile), kSep, id(C::PrinterSetup),
-             id(C::ChartPrint), kSep, id(C::ConfigNew), id(C::ConfigOpen), id(C::ConfigSave),
+             id(C::ChartExportBitmap), id(C::ChartExportMetafile), id(C::ChartExport), kSep,
+             id(C::PrinterSetup), id(C::ChartPrintPreview), id(C::ChartPrint), kSep, id(C::ConfigNew), id(C::ConfigOpen), id(C::ConfigSave),
              id(C::ConfigSaveAs), kSep, id(C::ShowPluginsList), kSep, id(C::Close)});
   QMenu* edit = menuBar()->addMenu(QStringLiteral("Edition"));
   add(edit, {id(C::ChartCopyToClipboardBitmap), id(C::ChartCopyToClipboardMetafile), kSep,
