@@ -81,7 +81,13 @@ void AnswerDialog(ModalDriver& driver, const QString& filter, const QString& nam
 class ExportCommandTest : public QObject {
   Q_OBJECT
 
+  test_support::TempFolder config_;
+
  private slots:
+  // Qt's file dialog keeps the folder it was left in among the user's settings: this test's
+  // folders stay in a settings folder of its own.
+  void initTestCase() { qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config_.Path())); }
+
   void everyFilterWritesItsFormat_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("expected");
@@ -163,20 +169,33 @@ class ExportCommandTest : public QObject {
     }
   }
 
+  // The name with its extension is a folder: asked whether to replace it, then refused with
+  // the error box naming the file; nothing is left behind.
   void failureIsReportedWithTheFileName() {
     Window w;
     QVERIFY(QTest::qWaitForWindowExposed(&w.main));
+    test_support::TempFolder folder;
+    const QString dir = QString::fromStdString(folder.Path());
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("graphique.png")));
     ModalDriver driver;
-    AnswerDialog(driver, ExportNameFilters()[int(ExportKind::Png)], QStringLiteral("/proc/graphique"));
-    QString error;
+    AnswerDialog(driver, ExportNameFilters()[int(ExportKind::Png)], dir + QStringLiteral("graphique"));
+    QString question, error;
+    driver.ThenOn<QMessageBox>([&question](QMessageBox* box) {
+      question = box->text();
+      box->button(QMessageBox::Yes)->click();
+    });
     driver.ThenOn<QMessageBox>([&error](QMessageBox* box) {
       error = box->text();
       box->accept();
     });
     w.main.RunCommand(CommandId::ChartExport);
     QVERIFY(driver.Done() && !driver.GaveUp());
-    QVERIFY2(error.contains(QStringLiteral("Impossible de cr\u00e9er le fichier /proc/graphique.png")), qPrintable(error));
-    QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/graphique.png")));
+    QVERIFY2(question.contains(QStringLiteral("graphique.png existe d\u00e9j\u00e0")), qPrintable(question));
+    QVERIFY2(error.contains(QStringLiteral("Impossible de cr\u00e9er le fichier ") + dir + QStringLiteral("graphique.png")),
+             qPrintable(error));
+    QCOMPARE(QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{QStringLiteral("graphique.png")});
+    QVERIFY(QFileInfo(dir + QStringLiteral("graphique.png")).isDir());
   }
 };
 
