@@ -71,6 +71,7 @@ class ChartView : public QWidget {
   // shows; what the window found for the last cursorChanged.
   void SetCursorHighlight(int channel, LaneScale lane);
   int HighlightedChannel() const { return highlight_; }
+  LaneScale ShownLaneScale() const { return cursor_.inPlot ? laneScale_ : LaneScale{}; }
 
   const ChartViewState& ViewState() const { return zoom_.View(); }
   // The layout of the last paint (mouse mapping, tests).

@@ -62,10 +62,19 @@ class ReadoutPanelTest : public QObject {
     QCOMPARE(AccessibleName(panel.Label()), panel.Text());
     QCOMPARE(view.HighlightedChannel(), 3);
     QVERIFY(std::abs(view.CursorState().time - t) <= view.LastFrame().DaysPerPixel());
-    // Over the digital trace: it comes first.
+    // The value axis reads Débit's values over its lane.
+    QCOMPARE(view.ShownLaneScale().lane, 2);
+    QVERIFY(!view.ShownLaneScale().digital);
+    const QRect axis(QPoint(view.LastFrame().target.left() + 2, view.LastFrame().plot.top()),
+                     QPoint(view.LastFrame().plot.left() - 2, view.LastFrame().plot.bottom()));
+    const QImage overDebit = view.grab(axis).toImage();
+    // Over the digital trace: it comes first, the axis shows its two states.
     QTest::mouseMove(&view, PixelOf(view.LastFrame(), t, 1.05));
     QVERIFY(panel.Text().section(QLatin1Char('\n'), 1).startsWith(QStringLiteral("Vanne : 0")));
     QCOMPARE(view.HighlightedChannel(), 64);
+    QCOMPARE(view.ShownLaneScale().lane, 1);
+    QVERIFY(view.ShownLaneScale().digital);
+    QVERIFY(view.grab(axis).toImage() != overDebit);
     // Before the first point: the dash.
     view.ZoomOut();  // the automatic range plus 5 % each end: room left of the first point
     view.repaint();
@@ -75,6 +84,8 @@ class ReadoutPanelTest : public QObject {
     // Out of the plot: the idle text, nothing highlighted.
     QTest::mouseMove(&view, view.LastFrame().legend.center());
     QCOMPARE(panel.Text(), idle);
+    QCOMPARE(view.ShownLaneScale().lane, 0);  // the lanes as before
+    QCOMPARE(view.HighlightedChannel(), -1);
     QCOMPARE(AccessibleName(panel.Label()), idle);
   }
 
