@@ -112,8 +112,11 @@ void DrawLaneScale(QPainter& painter, const ChartFrame& frame, const LaneScale& 
   painter.setFont(ChartFont());
   const QFontMetricsF fm(painter.font(), painter.device());
   const int left = frame.target.left() + 2;
-  const QRectF labels(left, frame.plot.top() - fm.height() / 2, frame.plot.left() - 1 - left,
-                      frame.plot.height() + fm.height());
+  // Only the band's labels give way (the lane numbers at its two edges included); the other
+  // lanes keep theirs.
+  const double coverTop = std::max(frame.plot.top() - fm.height() / 2, top - fm.height() / 2);
+  const double coverBottom = std::min(frame.plot.bottom() + 1 + fm.height() / 2, bottom + fm.height() / 2);
+  const QRectF labels(left, coverTop, frame.plot.left() - 1 - left, coverBottom - coverTop);
   painter.fillRect(labels, kGrey);
   struct Label {
     double at;   // stored value
