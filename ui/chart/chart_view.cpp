@@ -281,8 +281,9 @@ void ChartView::mouseMoveEvent(QMouseEvent* event) {
       update();
     }
   }
+  const bool wasInPlot = cursor_.inPlot;
   if (drag_ == Drag::None) UpdateCursor(dragNow_);
-  if (cursor_.inPlot) update();
+  if (wasInPlot || cursor_.inPlot) update();  // the cursor's line moved, came or went
   event->accept();
 }
 
@@ -346,19 +347,23 @@ bool ChartView::WheelOverPlot(QWheelEvent* event) {
   if (notches == 0.0) return true;
   const Qt::KeyboardModifiers mods = event->modifiers();
   const AxisRange x = ShownTime(), y = ShownValues();
-  const ChartRanges whole = AutomaticRanges(series_);
+  // The automatic time range reads two points a series; the value range (Ctrl, zooming out
+  // only) reads every point.
+  AxisRange wholeTime = x;
+  AutomaticTimeRange(series_, wholeTime);
   if (mods & Qt::ShiftModifier) {
     if (!zoom_.AllowPanning()) return true;
     ShowRangesFollowing(PanBy(x, notches), y);
   } else if (mods & Qt::ControlModifier) {
     if (!zoom_.AllowZoom()) return true;
     const AxisRange zoomed = ZoomAround(y, frame_.ValueAt(p.y()), notches);
-    if (notches < 0 && CoversWholeSpan(zoomed, whole.y) && CoversWholeSpan(x, whole.x)) zoom_.CancelZoom();
+    if (notches < 0 && CoversWholeSpan(x, wholeTime) && CoversWholeSpan(zoomed, AutomaticRanges(series_).y))
+      zoom_.CancelZoom();
     else ShowRangesFollowing(x, zoomed);
   } else {
     if (!zoom_.AllowZoom()) return true;
     const AxisRange zoomed = ZoomAround(x, frame_.TimeAt(p.x()), notches);
-    if (notches < 0 && CoversWholeSpan(zoomed, whole.x)) zoom_.CancelZoom();
+    if (notches < 0 && CoversWholeSpan(zoomed, wholeTime)) zoom_.CancelZoom();
     else ShowRangesFollowing(zoomed, y);
   }
   update();
