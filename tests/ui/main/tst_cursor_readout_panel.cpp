@@ -13,6 +13,7 @@
 #include "engine/series_plotting.h"
 #include "tests/engine/support/scripted_plugin.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/temp_folder.h"
 #include "ui/main/cursor_readout_panel.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
@@ -91,12 +92,14 @@ class ReadoutPanelTest : public QObject {
 
   // F9 runs the capture; the test acts from the plug-in's reads, between two ticks.
   void zoomDuringACaptureFollowsItAndTheReadoutToo() {
+    test_support::TempFolder records;  // outlives the core, whose record writer may still write
     QtPlatformServices platform;
     SystemClock clock;  // the capture's wait is measured on it
     Core core(platform, clock, '.');
     TfmMain main(core, platform);
     platform.SetWindowSink(&main);
     auto plugin = test_support::InstallScriptedPlugin(core, 2, 2);
+    core.channels.RecordsDir = records.Path();  // the records of the capture's alarms go there
     core.settings.CaptureInterval = 5;
     core.settings.ChartMaxPoints = 20;
     core.settings.ChartInsertMarkerOnStartCapture = false;
