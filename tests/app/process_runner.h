@@ -40,7 +40,7 @@ struct ProcessRequest {
   std::string whenOutContains;
   std::function<void(pid_t)> action;
   // Past this, the program and everything it started are killed.
-  int deadlineMs = 60000;
+  int deadlineMs = 30000;
 };
 
 inline std::vector<std::string> ChildEnvironment(const ProcessRequest& r) {
