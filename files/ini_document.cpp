@@ -112,6 +112,7 @@ std::string IniDocument::FoldedName(std::string_view name) {
 }
 
 std::size_t IniDocument::FindSection(std::string_view section) const {
+  if (firstHeader_.empty()) return std::string::npos;
   const auto found = firstHeader_.find(FoldedName(TrimBlanks(section)));
   return found == firstHeader_.end() ? std::string::npos : found->second;
 }
