@@ -16,7 +16,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 }  // namespace
 
 void RecordsOfRun::Named(const std::string& path) {
-  if (paths_.insert(path).second) byFileName_.emplace(ExtractFileName(path), path);
+  const std::string name = ExtractFileName(path);
+  const auto [first, last] = byFileName_.equal_range(name);
+  for (auto it = first; it != last; ++it) {
+    if (it->second == path) return;
+  }
+  byFileName_.emplace(name, path);
 }
 
 void RecordsOfRun::Moved(const std::string& reserved, const std::string& path) {
@@ -30,9 +35,11 @@ void RecordsOfRun::Failed(const std::string& reserved, const std::string& givenB
 
 bool RecordsOfRun::Holds(const std::string& path) const {
   if (path.empty()) return false;
-  if (paths_.count(path) != 0) return true;
-  // Another spelling of a record's path: only records of the same file name can be it.
+  // Only records of the same file name can be it: the same text, or another spelling of it.
   const auto [first, last] = byFileName_.equal_range(ExtractFileName(path));
+  for (auto it = first; it != last; ++it) {
+    if (it->second == path) return true;
+  }
   for (auto it = first; it != last; ++it) {
     if (SameFile(path, it->second)) return true;
   }

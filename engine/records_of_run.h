@@ -5,7 +5,7 @@
 // name of a file that really holds data, never that of another record that failed or moved.
 #include <map>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace velnoris {
 
@@ -26,9 +26,9 @@ class RecordsOfRun {
   std::string Resolve(const std::string& path) const;
 
  private:
-  std::unordered_set<std::string> paths_;
-  std::multimap<std::string, std::string> byFileName_;  // file name part -> full path
-  std::map<std::string, std::string> standsFor_;        // moved or failed -> its replacement
+  // File name part -> full path: a few thousand a day at most (9999 names a day).
+  std::unordered_multimap<std::string, std::string> byFileName_;
+  std::map<std::string, std::string> standsFor_;  // moved or failed -> its replacement
 };
 
 }  // namespace velnoris
