@@ -47,7 +47,9 @@ void ShowDataFileCaption(Core& core, const std::string& name) {
 std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path) {
   auto job = std::make_unique<RecordJob>();
   job->file = std::make_unique<AtomicFileWriter>(path);
-  if (!job->file->Open()) throw Error(WithSystemReason(DataFileWriteFailure(path), job->file->ErrorNumber()));
+  if (!job->file->Open()) {
+    throw Error(WithSystemReason(DataFileWriteFailure(path), job->file->ErrorNumber()));
+  }
   job->reservedPath = path;
   job->folder = core.channels.RecordsDir;
   job->prefix = FormattedDate(core, '_', true);

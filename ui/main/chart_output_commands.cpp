@@ -91,7 +91,8 @@ void BindChartOutputCommands(TfmMain& main, Core& core) {
     QPrintDialog dialog(&SharedPrinter(), &main);
     if (dialog.exec() != QDialog::Accepted) return;
     const ChartPicture picture = PictureOf(main);
-    RunOutput("Impossible d'imprimer le graphique", [&] { PrintChart(SharedPrinter(), picture.size, picture.draw); });
+    RunOutput("Impossible d'imprimer le graphique",
+              [&] { PrintChart(SharedPrinter(), picture.size, picture.draw); });
   });
   main.SetCommandHandler(CommandId::ChartCopyToClipboardBitmap, [&main] {
     const ChartPicture picture = PictureOf(main);
