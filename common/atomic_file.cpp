@@ -87,6 +87,7 @@ bool AtomicFileWriter::Open() {
     fd_ = ::mkostemp(buf.data(), O_CLOEXEC);
   }
   if (fd_ < 0) {
+    NoteError();
     failed_ = true;
     return false;
   }
@@ -97,7 +98,10 @@ bool AtomicFileWriter::Open() {
 
 bool AtomicFileWriter::FlushBuffer() {
   if (failed_ || fd_ < 0) return false;
-  if (!WriteAll(fd_, buffer_.data(), buffer_.size())) failed_ = true;
+  if (!WriteAll(fd_, buffer_.data(), buffer_.size())) {
+    NoteError();
+    failed_ = true;
+  }
   buffer_.clear();
   return !failed_;
 }
@@ -110,7 +114,10 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
   if (buffer_.size() + bytes.size() > kBufferSize) {
     if (!FlushBuffer()) return false;
     if (bytes.size() >= kBufferSize) {
-      if (!WriteAll(fd_, bytes.data(), bytes.size())) failed_ = true;
+      if (!WriteAll(fd_, bytes.data(), bytes.size())) {
+        NoteError();
+        failed_ = true;
+      }
       return !failed_;
     }
   }
@@ -120,14 +127,22 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
 
 bool AtomicFileWriter::Prepare() {
   if (prepared_) return true;
-  bool ok = fd_ >= 0 && FlushBuffer() && ::fsync(fd_) == 0;
+  bool ok = fd_ >= 0 && FlushBuffer();
+  if (ok && ::fsync(fd_) != 0) {
+    NoteError();
+    ok = false;
+  }
   if (ok) {
     struct stat st {};
     const mode_t mode = stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
     ok = ::fchmod(fd_, mode) == 0;
+    if (!ok) NoteError();
   }
   if (fd_ >= 0) {
-    if (::close(fd_) != 0) ok = false;
+    if (::close(fd_) != 0) {
+      NoteError();
+      ok = false;
+    }
     fd_ = -1;
   }
   prepared_ = ok;
@@ -137,7 +152,10 @@ bool AtomicFileWriter::Prepare() {
 bool AtomicFileWriter::Commit() {
   if (committed_) return true;
   bool ok = Prepare();
-  if (ok) ok = ::rename(tempPath_.c_str(), path_.c_str()) == 0;
+  if (ok && ::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    NoteError();
+    ok = false;
+  }
   if (!ok) {
     Abandon();
     return false;
@@ -162,6 +180,7 @@ AtomicFileWriter::CommitResult AtomicFileWriter::CommitWithoutReplacing() {
   }
   if (rc != 0) {
     if (errno == EEXIST) return CommitResult::TargetExists;
+    NoteError();
     Abandon();
     return CommitResult::Failed;
   }
@@ -169,6 +188,10 @@ AtomicFileWriter::CommitResult AtomicFileWriter::CommitWithoutReplacing() {
   tempPath_.clear();
   SyncFolder(FolderOf(path_));
   return CommitResult::Done;
+}
+
+void AtomicFileWriter::NoteError() {
+  if (errorNumber_ == 0) errorNumber_ = errno;
 }
 
 void AtomicFileWriter::Abandon() {
@@ -181,9 +204,11 @@ std::string TempFilePrefix(const std::string& name, long pid) {
   return "." + name + "." + std::to_string(pid) + ".";
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view content) {
+bool WriteFileAtomically(const std::string& path, std::string_view content, int* errorNumber) {
   AtomicFileWriter writer(path);
-  return writer.Open() && writer.Write(content) && writer.Commit();
+  const bool ok = writer.Open() && writer.Write(content) && writer.Commit();
+  if (errorNumber != nullptr) *errorNumber = ok ? 0 : writer.ErrorNumber();
+  return ok;
 }
 
 }  // namespace velnoris

@@ -29,6 +29,9 @@ class AtomicFileWriter {
   CommitResult CommitWithoutReplacing();
   void Retarget(std::string path) { path_ = std::move(path); }
 
+  // The errno of the first failed step (0 while nothing failed), for the user's message.
+  int ErrorNumber() const { return errorNumber_; }
+
  private:
   bool Prepare();  // flush, sync and permission bits before the rename
   std::string path_;
@@ -38,12 +41,15 @@ class AtomicFileWriter {
   bool failed_ = false;
   bool committed_ = false;
   bool prepared_ = false;
+  int errorNumber_ = 0;
+  void NoteError();  // keeps errno of the first failure
   void Abandon();  // the temporary file goes, the writer has failed
   bool FlushBuffer();
 };
 
-// One-shot form of the above.
-bool WriteFileAtomically(const std::string& path, std::string_view content);
+// One-shot form of the above; on failure *errorNumber (when given) is the errno of the step
+// that failed.
+bool WriteFileAtomically(const std::string& path, std::string_view content, int* errorNumber = nullptr);
 
 // The temporary file of a write to `name` by process `pid` is this prefix followed by six
 // letters or digits: ".velnoris.ini.4242.a1B2c3" (see RemoveStaleTempFiles).

@@ -36,6 +36,10 @@ void WriteDataFile(Core& core, const std::string& path) {
   core.channels.DataModified = false;
 }
 
+std::string NotADataFileText(const std::string& path) {
+  return "Le fichier " + PathForText(path) + " n'est pas un fichier de donn\xE9" "es.";
+}
+
 void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
   auto& inputs = core.channels.Inputs;
   DataFileInputs read;
@@ -51,7 +55,7 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
         for (TInput& input : core.channels.Inputs) input.InAlarm = 0;
       },
       [&](int percent) { busy.Progress(caption, percent); });
-  if (result == DataFileReadResult::WrongHeader) return;
+  if (result == DataFileReadResult::WrongHeader) throw Error(NotADataFileText(path));
 
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     inputs[n].LineColor = read.colors[n];

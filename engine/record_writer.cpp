@@ -1,5 +1,6 @@
 #include "engine/record_writer.h"
 
+#include "common/system_error_text.h"
 #include "engine/record_names.h"
 
 #include <stdexcept>
@@ -10,7 +11,7 @@ RecordOutcome WriteRecord(RecordJob& job) {
   RecordOutcome outcome{job.reservedPath, job.reservedPath, std::nullopt, job.previousDataFileName};
   AtomicFileWriter& file = *job.file;
   if (!WriteSeriesData(file, job.series, job.shown, job.decimalSeparator)) {
-    outcome.error = DataFileWriteFailure(outcome.path);
+    outcome.error = WithSystemReason(DataFileWriteFailure(outcome.path), file.ErrorNumber());
     return outcome;
   }
   for (int attempt = 0; attempt <= kLastRecordNumber; ++attempt) {
@@ -18,7 +19,7 @@ RecordOutcome WriteRecord(RecordJob& job) {
       case AtomicFileWriter::CommitResult::Done:
         return outcome;
       case AtomicFileWriter::CommitResult::Failed:
-        outcome.error = DataFileWriteFailure(outcome.path);
+        outcome.error = WithSystemReason(DataFileWriteFailure(outcome.path), file.ErrorNumber());
         return outcome;
       case AtomicFileWriter::CommitResult::TargetExists:
         break;

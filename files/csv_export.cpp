@@ -11,6 +11,7 @@
 #include "common/cp1252.h"
 #include "common/date_time.h"
 #include "common/errors.h"
+#include "common/system_error_text.h"
 #include "common/number_format.h"
 #include "common/paths.h"
 
@@ -151,14 +152,14 @@ void WriteRows(Writer& writer, const ChartSeries& series, const std::vector<Show
 void WriteCsvTable(const ChartSeries& series, const std::vector<ShownInput>& inputs, const std::string& path) {
   const std::string failure = "Impossible de cr\xE9" "er le fichier " + PathForText(path);
   AtomicFileWriter file(path);
-  if (!file.Open()) throw Error(failure);
+  if (!file.Open()) throw Error(WithSystemReason(failure, file.ErrorNumber()));
   {
     Writer writer(file);
     WriteHeader(writer, inputs);
     WriteRows(writer, series, inputs);
-    if (!writer.Flush()) throw Error(failure);
+    if (!writer.Flush()) throw Error(WithSystemReason(failure, file.ErrorNumber()));
   }
-  if (!file.Commit()) throw Error(failure);
+  if (!file.Commit()) throw Error(WithSystemReason(failure, file.ErrorNumber()));
 }
 
 }  // namespace velnoris

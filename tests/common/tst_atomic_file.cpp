@@ -1,6 +1,7 @@
 #include "common/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/small_file_system.h"
 #include "tests/support/unprivileged.h"
 
 namespace velnoris {
@@ -158,6 +160,33 @@ TEST_F(AtomicFile, FailedRenameLeavesTheTargetAndNoTemporary) {
   EXPECT_FALSE(WriteFileAtomically(target_, "new content"));
   EXPECT_EQ(Read(target_ + "/inside"), "kept");
   EXPECT_EQ(Entries(root_), std::vector<std::string>{"velnoris.ini"});
+}
+
+// Each failure keeps the system's reason of the step that failed, for the user's message.
+TEST_F(AtomicFile, AFailureTellsTheSystemsReason) {
+  test_support::SmallFileSystem full(test_support::SmallFileSystem::Kind::Full);
+  test_support::SmallFileSystem readOnly(test_support::SmallFileSystem::Kind::ReadOnly);
+  ASSERT_TRUE(full.Mounted()) << full.Error();
+  ASSERT_TRUE(readOnly.Mounted()) << readOnly.Error();
+  fs::create_directory(target_);
+  Put(target_ + "/inside", "kept");
+  struct Case {
+    std::string path;
+    int errorNumber;
+  };
+  const std::vector<Case> cases = {{root_ + "/missing/file.dat", ENOENT},
+                                   {full.Path() + "file.dat", ENOSPC},
+                                   {readOnly.Path() + "file.dat", EROFS},
+                                   {target_, EISDIR}};  // a folder in the target's place
+  for (const Case& c : cases) {
+    int errorNumber = 0;
+    EXPECT_FALSE(WriteFileAtomically(c.path, "some content", &errorNumber)) << c.path;
+    EXPECT_EQ(errorNumber, c.errorNumber) << c.path;
+  }
+  EXPECT_TRUE(full.Entries().empty());
+  int errorNumber = -1;
+  EXPECT_TRUE(WriteFileAtomically(root_ + "/fine.dat", "some content", &errorNumber));
+  EXPECT_EQ(errorNumber, 0);
 }
 
 TEST_F(AtomicFile, UncommittedWriterLeavesTheTarget) {

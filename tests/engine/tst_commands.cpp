@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/paths.h"
 #include "engine/chart_commands.h"
 #include "engine/close_query.h"
 #include "engine/command_dispatch.h"
@@ -193,6 +194,90 @@ TEST_F(DataCommands, SaveWritesAnExistingFileAndAsksForANameOtherwise) {
   EXPECT_EQ(rig.platform.saveRequests[0].defaultExtension, "dat");
   EXPECT_TRUE(std::ifstream(chosen).good());
   EXPECT_EQ(rig.core.channels.DataFileName, chosen);
+}
+
+// A file that is not a data file, chosen alone or among data files, is named in the error box
+// and changes nothing: neither the chart, nor the file name, nor the modified flag.
+TEST_F(DataCommands, AFileThatIsNotADataFileIsToldAndChangesNothing) {
+  const std::string good = WriteSample("a.dat", 45000.0);
+  const std::string other = rig.folder.Path() + "notes.txt";
+  std::ofstream(other, std::ios::binary) << "Notes du 5 mars\r\nCOLOR_  0=42\r\n0;45002.0;1.0;\r\n";
+  struct Case {
+    const char* name;
+    bool insert;
+    std::vector<std::string> files;
+  };
+  const std::vector<Case> cases = {{"open", false, {other}},
+                                   {"insert alone", true, {other}},
+                                   {"insert after a data file", true, {good, other}},
+                                   {"insert before a data file", true, {other, good}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.platform.openChoices.push_back({good});
+    ActDataOpen(rig.core);
+    const std::string caption = rig.platform.windowCaption;
+    const uint32_t color = rig.core.channels.Inputs[0].LineColor;
+    rig.platform.errorBoxes.clear();
+    rig.platform.openChoices.push_back(c.files);
+    EXPECT_FALSE(DispatchCommand(rig.platform, [&] { c.insert ? ActDataInsert(rig.core) : ActDataOpen(rig.core); }));
+    EXPECT_EQ(rig.platform.errorBoxes,
+              std::vector<std::string>{"Le fichier " + other + " n'est pas un fichier de donn\xE9" "es."});
+    EXPECT_EQ(rig.core.series[0].Count(), 1u);
+    EXPECT_EQ(rig.core.series[64].Count(), 1u);
+    EXPECT_EQ(rig.core.channels.Inputs[0].LineColor, color);
+    EXPECT_EQ(rig.core.channels.DataFileName, good);
+    EXPECT_FALSE(rig.core.channels.DataModified);
+    EXPECT_EQ(rig.platform.windowCaption, caption);
+  }
+}
+
+// After a capture the last record is the current data file. Save then asks for a name, however
+// the record's path is spelt, and the record keeps what the recorder wrote; a record of an
+// earlier run opened by the user is saved over as any data file.
+TEST_F(DataCommands, SaveNeverWritesOverARecordOfThisRun) {
+  rig.ShowChannels({0});
+  rig.core.settings.ChartInsertMarkerOnStartCapture = false;
+  rig.core.settings.ChartMaxPoints = 0;  // a record at the end of every tick
+  rig.core.settings.ChartMaxPointsBeforeFirstAlarm = 0;
+  rig.core.settings.ChartMaxPointsAfterLastAlarm = 0;
+  rig.atWait = [this](int tick) {
+    if (tick == 3) ActCaptureStop(rig.core);
+  };
+  ActCaptureStart(rig.core);
+  const std::string record = rig.core.channels.DataFileName;
+  ASSERT_EQ(record.rfind(rig.folder.Path() + "05_03_2024_", 0), 0u) << record;
+  EXPECT_FALSE(rig.core.channels.DataModified);
+  const std::string written = test_support::ReadBytes(record);
+  rig.core.series[0].Add(45356.6, 5.0, 255);  // the chart goes on after the record
+
+  const std::string sameRecord = rig.folder.Path() + "./" + ExtractFileName(record);
+  for (const std::string& name : {record, sameRecord}) {
+    SCOPED_TRACE(name);
+    rig.core.channels.DataFileName = name;
+    rig.platform.saveRequests.clear();
+    ActDataSave(rig.core);  // the dialog is cancelled
+    EXPECT_EQ(rig.platform.saveRequests.size(), 1u);
+    EXPECT_EQ(test_support::ReadBytes(record), written);
+    EXPECT_EQ(rig.core.channels.DataFileName, name);
+  }
+
+  const std::string chosen = rig.folder.Path() + "essai.dat";
+  rig.platform.saveChoices.push_back(chosen);
+  ActDataSave(rig.core);
+  EXPECT_EQ(rig.core.channels.DataFileName, chosen);
+  EXPECT_EQ(test_support::ReadBytes(record), written);
+  rig.platform.saveRequests.clear();
+  ActDataSave(rig.core);  // a file of the user's: written again without a question
+  EXPECT_TRUE(rig.platform.saveRequests.empty());
+
+  // The next run knows nothing of this one's records.
+  EngineRig next;
+  next.ShowChannels({0});
+  next.core.series[0].Add(45357.0, 1.0, 255);
+  next.core.channels.DataFileName = record;
+  ActDataSave(next.core);
+  EXPECT_TRUE(next.platform.saveRequests.empty());
+  EXPECT_NE(test_support::ReadBytes(record), written);
 }
 
 // A long read shows the progress window with the share done once it has lasted half a second,
