@@ -1,5 +1,8 @@
 #include "ui/chart/raster_lines.h"
 
+#include <QPaintEngine>
+#include <QRegion>
+
 #include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
@@ -15,15 +18,29 @@ int Floor(double v) {
 }
 }  // namespace
 
+QImage* RasterLines::ImageOf(const QPainter& painter) {
+  QPaintDevice* device = painter.device();
+  if (device != nullptr && device->devType() == QInternal::Widget && painter.paintEngine() != nullptr)
+    device = painter.paintEngine()->paintDevice();  // redirected to the backing store
+  if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+  return static_cast<QImage*>(device);
+}
+
+bool RasterLines::MayWrite(const QPainter& painter, const QRect& onImage) {
+  const QPaintEngine* engine = painter.paintEngine();
+  if (engine == nullptr) return false;
+  const QRegion allowed = engine->systemClip();
+  return allowed.isEmpty() || QRegion(onImage).subtracted(allowed).isEmpty();
+}
+
 bool RasterLines::Accepts(const QPainter& painter) {
-  const QPaintDevice* device = painter.device();
-  if (device == nullptr || device->devType() != QInternal::Image || painter.hasClipping() ||
+  const QImage* image = ImageOf(painter);
+  if (image == nullptr || painter.hasClipping() ||
       painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
     return false;
   const QTransform& t = painter.deviceTransform();
   if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
     return false;
-  const auto* image = static_cast<const QImage*>(device);
   const QImage::Format format = image->format();
   return image->devicePixelRatio() == 1.0 &&
          (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||

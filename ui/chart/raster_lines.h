@@ -18,6 +18,12 @@ class RasterLines {
   // ratio of 1, painted without transformation other than a whole-pixel shift, without
   // clipping, opacity or composition other than plain drawing.
   static bool Accepts(const QPainter& painter);
+  // The image whose pixels the painter writes: its device, or, for a widget painted into its
+  // window's backing store, that store's image; null for any other device.
+  static QImage* ImageOf(const QPainter& painter);
+  // Whether the pixels `onImage` may all be written: a widget's painter may only draw on part
+  // of the image (its region to repaint), the rest belonging to other widgets.
+  static bool MayWrite(const QPainter& painter, const QRect& onImage);
 
   // Lines are given in the painter's coordinates (pixel centres at .5, as for the painter);
   // `shift` maps them to the image's pixels; pixels outside `clip` (image pixels) stay as they

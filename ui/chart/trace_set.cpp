@@ -345,11 +345,12 @@ bool TraceSet::DrawOnImage(QPainter& painter, const ChartSeries& series, AxisRan
                         segments >= (direct ? kParallelRasterSegments : kParallelSegments);
   if (!direct && !parallel) return false;  // the caller's painter draws
 
-  auto* image = static_cast<QImage*>(painter.device());
+  QImage* image = RasterLines::ImageOf(painter);
   const QTransform& t = painter.deviceTransform();
   const int dx = static_cast<int>(t.dx()), dy = static_cast<int>(t.dy());
   const QRect plotOnImage = plot_.translated(dx, dy).intersected(image->rect());
   if (plotOnImage.isEmpty()) return true;
+  if (!RasterLines::MayWrite(painter, plotOnImage)) return false;
   const RasterLines raster(*image, QPoint(dx, dy), plotOnImage);  // before any worker starts
   if (!parallel) {
     RasterLines lines = raster;
