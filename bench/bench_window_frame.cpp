@@ -5,8 +5,8 @@
 // completed) and processor time per frame of the program and its helper, read from
 // /proc/<pid>/stat over the measured span.
 //   BM_LiveWindow/inputs/width/height: 10 inputs at 628 x 450, 128 inputs at 1280 x 1000;
-//   BM_LongSeriesZoom / BM_LongSeriesPan: 10 series of 128,000 points (1.28 million), one zoom
-//   step or one pan step of the mouse and its paint, per iteration.
+//   BM_LongSeriesZoom / BM_LongSeriesPan: 1.28 million points (10 series of 128,000 or 128 of
+//   10,000), one zoom step or one pan step of the mouse and its paint, per iteration.
 // The offscreen platform by default; `-platform xcb` (with DISPLAY set) runs it on a real X
 // server, as the figures of the window a user sees are taken.
 #include <benchmark/benchmark.h>
@@ -164,16 +164,23 @@ BENCHMARK(BM_LiveWindow)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// 10 series of 128,000 points 10 ms apart, as a data file of 1.28 million points shows them.
-void FillLong(Window& w) {
+// 1.28 million points 10 ms apart, as a data file shows them: 10 series of 128,000 points, or
+// 128 series of 10,000; half analog lines, half digital stairs.
+void FillLong(Window& w, int seriesCount) {
   const double start = 45000.5;
-  for (int c : {0, 1, 2, 3, 4, 64, 65, 66, 67, 68}) {
+  const int points = 1280000 / seriesCount;
+  for (int n = 0; n < seriesCount; ++n) {
+    const bool analog = n < seriesCount / 2;
+    const int c = analog ? n : 64 + n - seriesCount / 2;
     Series& s = w.core.series[c];
-    const int lane = c < 64 ? 10 - c : 5 - (c - 64);
-    for (int k = 0; k < 128000; ++k) {
+    s.Visible = true;
+    s.Stairs = !analog;
+    s.MarkChanged();
+    const int lane = seriesCount - n;
+    for (int k = 0; k < points; ++k) {
       const double t = start + k * 0.01 / 86400.0;
-      const double v = c < 64 ? 0.5 + 0.4 * std::sin(k / (300.0 + 40 * c)) + 0.05 * ((k * 7919 % 101) / 101.0)
-                              : ((k / (500 + c)) % 2 != 0 ? 0.9 : 0.01);
+      const double v = analog ? 0.5 + 0.4 * std::sin(k / (300.0 + 40 * n)) + 0.05 * ((k * 7919 % 101) / 101.0)
+                              : ((k / (500 + n)) % 2 != 0 ? 0.9 : 0.01);
       s.Add(t, lane + v, 0x0000FF);
     }
   }
@@ -188,8 +195,8 @@ double PaintNow(Window& w) {
 }
 
 void BM_LongSeriesZoom(benchmark::State& state) {
-  Window w(10, 1280, 1000);
-  FillLong(w);
+  Window w(0, 1280, 1000);
+  FillLong(w, static_cast<int>(state.range(0)));
   int step = 0;
   double cpu = 0;
   for (auto _ : state) {
@@ -200,7 +207,7 @@ void BM_LongSeriesZoom(benchmark::State& state) {
   }
   state.counters["cpu_ms_per_step"] = cpu / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LongSeriesZoom)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LongSeriesZoom)->ArgName("series")->Arg(10)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void SendMouse(QWidget& target, QEvent::Type type, QPoint at, Qt::MouseButton button,
                Qt::MouseButtons held) {
@@ -209,8 +216,8 @@ void SendMouse(QWidget& target, QEvent::Type type, QPoint at, Qt::MouseButton bu
 }
 
 void BM_LongSeriesPan(benchmark::State& state) {
-  Window w(10, 1280, 1000);
-  FillLong(w);
+  Window w(0, 1280, 1000);
+  FillLong(w, static_cast<int>(state.range(0)));
   chart::ChartView& chart = w.main.Chart();
   chart.ZoomIn();
   chart.repaint();
@@ -226,7 +233,7 @@ void BM_LongSeriesPan(benchmark::State& state) {
   SendMouse(chart, QEvent::MouseButtonRelease, centre, Qt::RightButton, Qt::NoButton);
   state.counters["cpu_ms_per_step"] = cpu / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LongSeriesPan)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LongSeriesPan)->ArgName("series")->Arg(10)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 }  // namespace velnoris

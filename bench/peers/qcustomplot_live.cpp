@@ -49,10 +49,16 @@ int main(int argc, char** argv) {
   window.statusBar()->showMessage(QStringLiteral("Acquisition"));
   for (int c = 0; c < inputs; ++c) {
     QCPGraph* graph = plot->addGraph();
+    graph->setName(QStringLiteral("Entr\u00e9e %1").arg(c + 1));
     graph->setPen(QPen(QColor::fromHsv((c * 47) % 360, 255, 200)));
     if (c >= inputs / 2) graph->setLineStyle(QCPGraph::lsStepLeft);
   }
   plot->yAxis->setRange(0, inputs + 1);
+  // The same chart: a time axis with date and time labels, and a legend of every input.
+  QSharedPointer<QCPAxisTickerDateTime> times(new QCPAxisTickerDateTime);
+  times->setDateTimeFormat(QStringLiteral("dd/MM/yy-hh:mm:ss"));
+  plot->xAxis->setTicker(times);
+  plot->legend->setVisible(true);
   window.resize(width, height);
   window.show();
 
@@ -64,7 +70,7 @@ int main(int argc, char** argv) {
   QTimer capture;
   capture.setTimerType(Qt::PreciseTimer);
   QObject::connect(&capture, &QTimer::timeout, [&] {
-    const double t = static_cast<double>(tick) * 0.01;
+    const double t = 1.7e9 + static_cast<double>(tick) * 0.01;
     for (int c = 0; c < inputs; ++c) {
       const double lane = inputs - c;
       const double v = c < inputs / 2 ? 0.5 + 0.4 * std::sin(static_cast<double>(tick) / (40.0 + c))
@@ -73,7 +79,7 @@ int main(int argc, char** argv) {
       graph->addData(t, lane + v);
       graph->data()->removeBefore(t - 1000 * 0.01);
     }
-    plot->xAxis->setRange(std::max(0.0, t - 10.0), t);
+    plot->xAxis->setRange(std::max(1.7e9, t - 10.0), t);
     plot->replot(QCustomPlot::rpQueuedReplot);
     ++tick;
   });

@@ -66,7 +66,10 @@ void ChartView::RepaintIfChanged() {
   const bool changed = dirty_ || series_.Revision() != paintedRevision_;
   idleFrames_ = changed ? 0 : idleFrames_ + 1;
   if (pacer_.ShouldPaint(now, changed)) {
-    if (!paintAsked_) update();
+    if (!paintAsked_) {
+      emit frameDue();
+      update();
+    }
     paintAsked_ = true;
     ScheduleFrame(pacer_.FrameMs());  // in case the paint never comes (hidden meanwhile)
   } else if (changed) {

@@ -70,6 +70,9 @@ class ChartView : public QWidget {
  signals:
   // The hints of the two stepping commands changed (after every ApplyZoom).
   void zoomHintsChanged();
+  // A frame's paint was just asked for: what else the window shows of the same moment (the
+  // status panels) is best changed now, so that it is drawn and sent to the screen with it.
+  void frameDue();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

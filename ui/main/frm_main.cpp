@@ -148,6 +148,7 @@ void TfmMain::CreateStatusBar() {
     label->setAccessibleName(QString::fromUtf8(kPanels[i].name));
     label->setAlignment(kPanels[i].alignment);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAutoFillBackground(true);  // opaque: a new text repaints the panel, not the bar under it
     const bool last = i + 1 == kPanels.size();
     if (last) label->setMinimumWidth(kPanels[i].width);
     else label->setFixedWidth(kPanels[i].width);
@@ -161,6 +162,7 @@ void TfmMain::CreateStatusBar() {
     panels_[i] = label;
   }
   runIndicator_ = new PacedPanelText(*panels_[static_cast<std::size_t>(StatusPanel::RunIndicator)]);
+  connect(chart_, &chart::ChartView::frameDue, runIndicator_, &PacedPanelText::ShowPending);
   // The panels touch one another, as in the program's other status bars, so that the last one
   // shows "Acquisition en cours (Stop = F10)..." whole at the window's first size.
   for (QHBoxLayout* row : statusBar()->findChildren<QHBoxLayout*>()) row->setSpacing(0);

@@ -4,21 +4,26 @@
 
 namespace velnoris {
 
-PacedPanelText::PacedPanelText(QLabel& label, int frameMs)
-    : QObject(&label), label_(label), frameMs_(frameMs) {
-  timer_.setSingleShot(true);
-  connect(&timer_, &QTimer::timeout, this, &PacedPanelText::Show);
+namespace {
+constexpr int kQuietMs = 100;  // a text this long after the last one shows at once
+}
+
+PacedPanelText::PacedPanelText(QLabel& label) : QObject(&label), label_(label) {
+  fallback_.setSingleShot(true);
+  connect(&fallback_, &QTimer::timeout, this, &PacedPanelText::ShowPending);
 }
 
 void PacedPanelText::SetText(const QString& text) {
   pending_ = text;
-  if (timer_.isActive()) return;  // shown when the frame comes
-  const qint64 since = sinceShown_.isValid() ? sinceShown_.elapsed() : frameMs_;
-  if (since >= frameMs_) Show();
-  else timer_.start(static_cast<int>(frameMs_ - since));
+  hasPending_ = true;
+  if (!sinceShown_.isValid() || sinceShown_.elapsed() >= kQuietMs) ShowPending();
+  else if (!fallback_.isActive()) fallback_.start(kQuietMs);
 }
 
-void PacedPanelText::Show() {
+void PacedPanelText::ShowPending() {
+  if (!hasPending_) return;
+  hasPending_ = false;
+  fallback_.stop();
   sinceShown_.start();
   if (label_.text() != pending_) label_.setText(pending_);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The text of a status panel that changes on every capture tick (the run indicator): shown at
-// most once per screen frame, the latest text winning, so that a 10 ms capture repaints the
-// panel (and flushes the window) no more often than the chart, instead of a hundred times a
-// second. A text set after a quiet spell shows at once.
+// The text of a status panel that changes on every capture tick (the run indicator): shown when
+// the chart's next frame is due, the latest text winning, so that a 10 ms capture repaints the
+// panel no more often than the chart and in the same pass (one upload to the screen for both),
+// instead of a hundred times a second on its own. Without a frame for a while (nothing drawn),
+// a text shows after a short wait; the first text after a quiet spell shows at once.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -14,15 +15,16 @@ namespace velnoris {
 
 class PacedPanelText : public QObject {
  public:
-  PacedPanelText(QLabel& label, int frameMs = 16);
+  explicit PacedPanelText(QLabel& label);
   void SetText(const QString& text);
+  // The chart's frame is due: the pending text shows with it.
+  void ShowPending();
 
  private:
-  void Show();
   QLabel& label_;
-  int frameMs_;
   QString pending_;
-  QTimer timer_;
+  bool hasPending_ = false;
+  QTimer fallback_;
   QElapsedTimer sinceShown_;
 };
 
