@@ -187,25 +187,23 @@ void FillLong(Window& w, int seriesCount) {
   w.main.Chart().repaint();
 }
 
-double PaintNow(Window& w) {
-  const double cpu0 = TreeCpuMs();
+void PaintNow(Window& w) {
   w.main.Chart().repaint();
   QCoreApplication::processEvents();
-  return TreeCpuMs() - cpu0;
 }
 
 void BM_LongSeriesZoom(benchmark::State& state) {
   Window w(0, 1280, 1000);
   FillLong(w, static_cast<int>(state.range(0)));
   int step = 0;
-  double cpu = 0;
+  const double cpu0 = TreeCpuMs();
   for (auto _ : state) {
     chart::ChartView& chart = w.main.Chart();
     if (step++ % 20 < 10) chart.ZoomIn();
     else chart.ZoomOut();
-    cpu += PaintNow(w);
+    PaintNow(w);
   }
-  state.counters["cpu_ms_per_step"] = cpu / static_cast<double>(state.iterations());
+  state.counters["cpu_ms_per_step"] = (TreeCpuMs() - cpu0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LongSeriesZoom)->ArgName("series")->Arg(10)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -224,14 +222,14 @@ void BM_LongSeriesPan(benchmark::State& state) {
   const QPoint centre = chart.LastFrame().plot.center();
   SendMouse(chart, QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
   int step = 0;
-  double cpu = 0;
+  const double cpu0 = TreeCpuMs();
   for (auto _ : state) {
     const int dx = (step++ % 40 < 20 ? step % 40 : 40 - step % 40) * 4;
     SendMouse(chart, QEvent::MouseMove, centre + QPoint(dx, 0), Qt::NoButton, Qt::RightButton);
-    cpu += PaintNow(w);
+    PaintNow(w);
   }
   SendMouse(chart, QEvent::MouseButtonRelease, centre, Qt::RightButton, Qt::NoButton);
-  state.counters["cpu_ms_per_step"] = cpu / static_cast<double>(state.iterations());
+  state.counters["cpu_ms_per_step"] = (TreeCpuMs() - cpu0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LongSeriesPan)->ArgName("series")->Arg(10)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

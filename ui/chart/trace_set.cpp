@@ -21,6 +21,8 @@ namespace {
 // Below these amounts of work one thread is quicker than handing parts out. The points are read
 // while the paint thread draws the background: even a few points per series gain from it.
 constexpr std::size_t kParallelPoints = 50'000;
+// From this many points per column on, reading the summary of the values beats reading them.
+constexpr std::size_t kSummaryPointsPerColumn = 128;
 constexpr std::size_t kParallelSegments = 8'000;
 constexpr std::size_t kParallelRasterSegments = 8'000;
 
@@ -194,7 +196,10 @@ void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
     const ColumnMap map{x_.min, (columns_ - 1) / (x_.max - x_.min), columns_};
     EnvelopeColumn* out = envelope_ + static_cast<std::size_t>(&pass - passes_.data()) *
                                           static_cast<std::size_t>(columns_);
-    const EnvelopeResult r = BuildEnvelope(s, pass.lo, pass.hi, map, out);
+    // Many points per column: each column's values come from the series' summary.
+    const bool summary = pass.hi - pass.lo >= kSummaryPointsPerColumn * static_cast<std::size_t>(columns_);
+    const EnvelopeResult r = summary ? BuildEnvelopeFromSummary(s, pass.lo, pass.hi, map, out)
+                                     : BuildEnvelope(s, pass.lo, pass.hi, map, out);
     pass.columnCount = r.count;
     if (r.anyValue) take(r.low, r.high);
   } else {
