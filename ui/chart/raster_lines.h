@@ -24,6 +24,12 @@ class RasterLines {
   // Whether the pixels `onImage` may all be written: a widget's painter may only draw on part
   // of the image (its region to repaint), the rest belonging to other widgets.
   static bool MayWrite(const QPainter& painter, const QRect& onImage);
+  // Whether a unit of the painter covers more than one device pixel (a high-DPI screen): its
+  // one-unit lines are then drawn that many pixels wide, not as one-pixel cosmetic lines.
+  static bool ScalesUp(const QPainter& painter) {
+    const QTransform& t = painter.deviceTransform();
+    return t.m11() > 1.25 || t.m22() > 1.25;
+  }
 
   // Lines are given in the painter's coordinates (pixel centres at .5, as for the painter);
   // `shift` maps them to the image's pixels; pixels outside `clip` (image pixels) stay as they
