@@ -348,15 +348,20 @@ bool TraceSet::DrawOnImage(QPainter& painter, const ChartSeries& series, AxisRan
   const bool direct = penWidth == 1.0;
   const bool parallel = options_.parallel && pool.Parallelism() > 1 &&
                         segments >= (direct ? kParallelRasterSegments : kParallelSegments);
-  if (!direct && !parallel) return false;  // the caller's painter draws
+  const int scale = RasterLines::ScaleOf(painter);
+  // Wider lines are drawn by painters of the bands' own, on unscaled images only.
+  if (!direct && (!parallel || scale != 1)) return false;  // the caller's painter draws
 
   QImage* image = RasterLines::ImageOf(painter);
   const QTransform& t = painter.deviceTransform();
-  const int dx = static_cast<int>(t.dx()), dy = static_cast<int>(t.dy());
-  const QRect plotOnImage = plot_.translated(dx, dy).intersected(image->rect());
+  // In cells of scale x scale pixels (pixels at scale 1).
+  const int dx = static_cast<int>(t.dx()) / scale, dy = static_cast<int>(t.dy()) / scale;
+  const QRect plotOnImage =
+      plot_.translated(dx, dy).intersected(QRect(0, 0, image->width() / scale, image->height() / scale));
   if (plotOnImage.isEmpty()) return true;
-  if (!RasterLines::MayWrite(painter, plotOnImage)) return false;
-  const RasterLines raster(*image, QPoint(dx, dy), plotOnImage);  // before any worker starts
+  if (!RasterLines::MayWrite(painter, QRect(plotOnImage.topLeft() * scale, plotOnImage.size() * scale)))
+    return false;
+  const RasterLines raster(*image, QPoint(dx, dy), plotOnImage, scale);  // before any worker starts
   if (!parallel) {
     RasterLines lines = raster;
     DrawBand(nullptr, &lines, series, y, penWidth, -std::numeric_limits<double>::infinity(),
