@@ -4,7 +4,8 @@
 // trimmed to 1,001 points. Reported for each case: frames per second (chart paints that
 // completed) and processor time per frame of the program and its helper, read from
 // /proc/<pid>/stat over the measured span.
-//   BM_LiveWindow/inputs/width/height: 10 inputs at 628 x 450, 128 inputs at 1280 x 1000;
+//   BM_LiveWindow/inputs/width/height: 10 inputs at 628 x 450 and 1280 x 1000, 128 inputs at
+//   1280 x 1000, 10 inputs at 960 x 521 (a maximised window at QT_SCALE_FACTOR=2);
 //   BM_LongSeriesZoom / BM_LongSeriesPan: 1.28 million points (10 series of 128,000 or 128 of
 //   10,000), one zoom step or one pan step of the mouse and its paint, per iteration.
 // The offscreen platform by default; `-platform xcb` (with DISPLAY set) runs it on a real X
@@ -159,7 +160,9 @@ void BM_LiveWindow(benchmark::State& state) {
 BENCHMARK(BM_LiveWindow)
     ->ArgNames({"inputs", "w", "h"})
     ->Args({10, 628, 450})
+    ->Args({10, 1280, 1000})
     ->Args({128, 1280, 1000})
+    ->Args({10, 960, 521})  // at QT_SCALE_FACTOR=2: a maximised 1920 x 1042 window
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
