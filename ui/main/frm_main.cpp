@@ -1,5 +1,7 @@
 #include "ui/main/frm_main.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +22,7 @@
 #include "engine/plugin_commands.h"
 #include "engine/alarm_detection.h"
 #include "ui/main/action_icons.h"
+#include "ui/main/paced_panel_text.h"
 #include "ui/platform/core_text.h"
 #include "ui/platform/qt_platform_services.h"
 #include "ui/windows/form_font.h"
@@ -145,12 +148,21 @@ void TfmMain::CreateStatusBar() {
     label->setAccessibleName(QString::fromUtf8(kPanels[i].name));
     label->setAlignment(kPanels[i].alignment);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAutoFillBackground(true);  // opaque: a new text repaints the panel, not the bar under it
     const bool last = i + 1 == kPanels.size();
     if (last) label->setMinimumWidth(kPanels[i].width);
     else label->setFixedWidth(kPanels[i].width);
+    // Fixed in both directions, a panel's new text repaints it without laying the status bar
+    // out again (the run indicator changes on every capture tick).
+    if (!last) {
+      label->setFixedHeight(std::max(label->sizeHint().height(),
+                                     label->fontMetrics().height() + 2 * label->frameWidth()));
+    }
     statusBar()->addWidget(label, last ? 1 : 0);
     panels_[i] = label;
   }
+  runIndicator_ = new PacedPanelText(*panels_[static_cast<std::size_t>(StatusPanel::RunIndicator)]);
+  connect(chart_, &chart::ChartView::frameDue, runIndicator_, &PacedPanelText::ShowPending);
   // The panels touch one another, as in the program's other status bars, so that the last one
   // shows "Acquisition en cours (Stop = F10)..." whole at the window's first size.
   for (QHBoxLayout* row : statusBar()->findChildren<QHBoxLayout*>()) row->setSpacing(0);
@@ -212,7 +224,8 @@ void TfmMain::UpdateZoomHints() {
 }
 
 void TfmMain::StatusPanelChanged(int panel, const QString& text) {
-  if (panel >= 0 && panel < static_cast<int>(panels_.size())) panels_[static_cast<std::size_t>(panel)]->setText(text);
+  if (panel == static_cast<int>(StatusPanel::RunIndicator)) runIndicator_->SetText(text);
+  else if (panel >= 0 && panel < static_cast<int>(panels_.size())) panels_[static_cast<std::size_t>(panel)]->setText(text);
 }
 
 void TfmMain::CaptionChanged(const QString& caption) { setWindowTitle(caption); }

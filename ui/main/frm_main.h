@@ -20,6 +20,7 @@ namespace velnoris {
 
 struct Core;
 class QtPlatformServices;
+class PacedPanelText;
 
 class TfmMain final : public QMainWindow, public WindowSink {
   Q_OBJECT
@@ -77,6 +78,7 @@ class TfmMain final : public QMainWindow, public WindowSink {
   QAction* helpIndex_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   std::array<QLabel*, 6> panels_{};
+  PacedPanelText* runIndicator_ = nullptr;  // owned by its panel
   std::function<bool()> askSaveConfig_;
   std::function<void()> closingStep_;
   bool closingStepDone_ = false;
