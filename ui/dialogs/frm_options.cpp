@@ -359,7 +359,7 @@ OptionsChoice TfmOptions::StoreControls() const {
 
 void TfmOptions::accept() {
   const OptionsChoice choice = StoreControls();
-  DispatchCommand(core_.platform, [&] { StoreOptions(core_, choice); });
+  DispatchCommand(core_.platform, [&] { StoreOptions(core_, choice, saved_); });
   UpdateInterfacePanels(core_);
   QDialog::accept();
 }

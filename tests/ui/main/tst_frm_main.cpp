@@ -2,9 +2,13 @@
 // engine's command table gives them, the enabling rule read from the real actions, the zoom
 // switch, and a capture run from F9 and stopped from F10.
 #include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -15,6 +19,8 @@
 #include "engine/series_plotting.h"
 #include "tests/engine/support/scripted_plugin.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/platform/modal_driver.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
 
@@ -112,6 +118,46 @@ class MainWindowTest : public QObject {
     QCOMPARE(main.windowTitle(), QStringLiteral("Acquisition de donn\u00e9es A / D"));
     platform.WindowCaptionChanged("Acquisition de donn\xE9" "es A / D - essai.dat");
     QCOMPARE(main.windowTitle(), QStringLiteral("Acquisition de donn\u00e9es A / D - essai.dat"));
+  }
+
+  // Closing with modified data: "Oui", then Annuler in the save dialog keeps the window open
+  // and the data unsaved; "Oui" with a name saves them and the window closes.
+  void closingWaitsForTheDataToBeSaved() {
+    test_support::TempFolder folder;
+    QtPlatformServices platform;
+    test_support::FakeClock clock;
+    Core core(platform, clock, '.');
+    TfmMain main(core, platform);
+    platform.SetDialogParent(&main);
+    platform.SetWindowSink(&main);
+    int closingSteps = 0;
+    main.SetClosingStep([&] { ++closingSteps; });
+    core.channels.DataModified = true;
+    core.channels.DataFileName = "nouveau.dat";
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    test_support::ModalDriver driver;
+    auto yes = [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); };
+    driver.ThenOn<QMessageBox>(yes);
+    driver.ThenOn<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    QVERIFY(!main.close());
+    QVERIFY(driver.Done() && !driver.GaveUp());
+    QVERIFY(main.isVisible());
+    QVERIFY(core.channels.DataModified);
+    QCOMPARE(closingSteps, 0);
+
+    const QString chosen = QString::fromStdString(folder.PathOf("mesures.dat"));
+    driver.ThenOn<QMessageBox>(yes);
+    driver.ThenOn<QFileDialog>([&](QFileDialog* dialog) {
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chosen);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    QVERIFY(main.close());
+    QVERIFY(driver.Done() && !driver.GaveUp());
+    QVERIFY(!core.channels.DataModified);
+    QVERIFY(QFileInfo::exists(chosen));
+    QCOMPARE(closingSteps, 1);
   }
 
   // F9 runs a capture inside its command; F10, dispatched during the capture's wait, ends it.
