@@ -379,6 +379,12 @@ void TfmInputConfig::kvCommutator1Change() {
   });
 }
 
+void TfmInputConfig::SelectChannel(int channel) {
+  if (channel < 0 || channel >= kChannelCount) return;
+  KeepConfigUnmodified(core_.channels, [&] { kvCommutator1_->SetSwitchIndex(channel); });
+  kvCommutator1Change();
+}
+
 void TfmInputConfig::HighlightLabels() {
   for (QLabel* label : findChildren<QLabel*>()) {
     const QString name = label->objectName().toUpper();

@@ -30,6 +30,9 @@ class TfmInputConfig : public QDialog {
 
   // The selection shown again from the channel table (after the placement was restored).
   void kvCommutator1Change();
+  // Selects the input of `channel` (0-127) on the matrix and shows it, as a press on its
+  // switch does; choosing an input marks nothing modified.
+  void SelectChannel(int channel);
 
   int SelectedLine() const { return selectedLine_; }
   int SelectedColumn() const { return selectedColumn_; }

@@ -1,5 +1,7 @@
 #include "ui/main/frm_main.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -63,7 +65,7 @@ TfmMain::TfmMain(Core& core, QtPlatformServices& platform, QWidget* parent)
   CreateToolBar();
   CreateStatusBar();
   BindEngineCommands();
-  chart_->SetLegendClickHandler([this](int) { RunCommand(C::ConfigEdit); });
+  chart_->SetLegendClickHandler([this](int channel) { OnLegendClick(channel); });
   askSaveConfig_ = [this] { return AskSaveConfigBeforeClose(core_); };
   UpdateZoomHints();
   ActionStatesChanged(false);
@@ -186,6 +188,16 @@ void TfmMain::BindEngineCommands() {
 
 void TfmMain::SetCommandHandler(CommandId id, std::function<void()> handler) {
   handlers_[static_cast<std::size_t>(id)] = std::move(handler);
+}
+
+void TfmMain::SetInputConfigHandler(std::function<void(int channel)> handler) {
+  inputConfig_ = std::move(handler);
+  SetCommandHandler(C::ConfigEdit, [this] { inputConfig_(0); });
+}
+
+// The legend's free space (no entry under the click) opens on the first input, as the command.
+void TfmMain::OnLegendClick(int channel) {
+  if (inputConfig_) DispatchCommand(platform_, [this, channel] { inputConfig_(std::max(channel, 0)); });
 }
 
 void TfmMain::RunCommand(CommandId id) {

@@ -21,6 +21,8 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/platform/modal_driver.h"
+#include "ui/dialogs/dialog_runners.h"
+#include "ui/dialogs/frm_input_config.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
 
@@ -158,6 +160,58 @@ class MainWindowTest : public QObject {
     QVERIFY(!core.channels.DataModified);
     QVERIFY(QFileInfo::exists(chosen));
     QCOMPARE(closingSteps, 1);
+  }
+
+  // A click on a legend entry opens the input configuration on that entry's input; the command
+  // opens it on the first input.
+  void legendClickOpensTheInputItNames() {
+    test_support::TempFolder folder;
+    QtPlatformServices platform;
+    test_support::FakeClock clock;
+    Core core(platform, clock, '.');
+    core.channels.SettingsFile = folder.PathOf("velnoris.ini");  // the dialog's placement
+    TfmMain main(core, platform);
+    platform.SetDialogParent(&main);
+    platform.SetWindowSink(&main);
+    main.SetInputConfigHandler(
+        [&](int channel) { RunInputConfigDialog(core, platform, &main, channel); });
+    core.host.ActivePlugin.AnalogCapacity = 64;
+    core.host.ActivePlugin.DigitalCapacity = 64;
+    for (int c : {2, 5, 70}) {
+      core.channels.Inputs[static_cast<std::size_t>(c)].InputEnabled = 1;
+      core.channels.Inputs[static_cast<std::size_t>(c)].Caption = "Entr\xE9" "e " + std::to_string(c);
+    }
+    ReinitSeries(core);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.Chart().repaint();
+    const chart::ChartFrame frame = main.Chart().LastFrame();
+    QCOMPARE(frame.legendShown, 3);
+
+    test_support::ModalDriver driver;
+    for (int i = 0; i < frame.legendShown; ++i) {
+      const int channel = frame.entries[static_cast<std::size_t>(i)].channel;
+      int opened = -1;
+      QString caption;
+      driver.ThenOn<TfmInputConfig>([&](TfmInputConfig* dialog) {
+        opened = dialog->SelectedChannel();
+        caption = dialog->findChild<QLineEdit*>(QStringLiteral("edInputCaption"))->text();
+        dialog->reject();
+      });
+      QTest::mouseClick(&main.Chart(), Qt::LeftButton, {}, frame.entries[static_cast<std::size_t>(i)].box.center());
+      QVERIFY(driver.Done() && !driver.GaveUp());
+      QCOMPARE(opened, channel);
+      QCOMPARE(caption, QStringLiteral("Entr\u00e9" "e %1").arg(channel));
+    }
+    int opened = -1;
+    driver.ThenOn<TfmInputConfig>([&](TfmInputConfig* dialog) {
+      opened = dialog->SelectedChannel();
+      dialog->reject();
+    });
+    main.Action(CommandId::ConfigEdit)->trigger();
+    QVERIFY(driver.Done() && !driver.GaveUp());
+    QCOMPARE(opened, 0);
+    QVERIFY(!core.channels.ConfigModified);  // opening on an input is no edit
   }
 
   // F9 runs a capture inside its command; F10, dispatched during the capture's wait, ends it.
