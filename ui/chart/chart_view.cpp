@@ -114,6 +114,7 @@ void ChartView::UpdateDescription() {
 // ---- zoom commands
 
 void ChartView::AfterZoomChange() {
+  UpdateDescription();  // the zoom the chart shows, also before its next paint
   update();
   emit zoomHintsChanged();
 }
