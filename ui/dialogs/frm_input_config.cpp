@@ -513,6 +513,7 @@ bool TfmInputConfig::CheckNumber(QLineEdit* edit) {
   const std::string text = ToCore(edit->text());
   if (IsTypedFloat(text, core_.decimalSeparator)) return true;
   DispatchCommand(core_.platform, [&] { ParseTypedFloat(text, core_.decimalSeparator); });
+  activateWindow();  // the box has gone: the dialog takes the keyboard back
   edit->setFocus(Qt::OtherFocusReason);
   edit->selectAll();
   return false;

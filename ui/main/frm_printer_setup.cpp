@@ -58,6 +58,7 @@ TfmPrinterSetup::TfmPrinterSetup(QPrinter& printer, QWidget* parent)
   form->addRow(QStringLiteral("&Nom :"), cbPrinter_);
   auto* fileRow = new QHBoxLayout;
   edOutputFile_ = Named(new QLineEdit(printerBox), "edOutputFile");
+  edOutputFile_->setMinimumWidth(260);  // a whole path in view
   btnBrowse_ = Named(new QPushButton(QStringLiteral("&Parcourir..."), printerBox), "btnBrowse");
   btnBrowse_->setAccessibleDescription(QStringLiteral("Choisir le fichier PDF"));
   fileRow->addWidget(edOutputFile_, 1);
