@@ -123,9 +123,10 @@ void StoreOptions(Core& core, const OptionsChoice& choice, const PluginBeforeOpt
   s.ShowMsgNTDriver = choice.showMsgNTDriver;
   s.ShowMsgPluginTestResult = choice.showMsgPluginTestResult;
 
-  if (chosen != AsciiUpper(ExtractFileName(before.pluginFileName))) {
-    // Another plug-in: the table takes its captions and defaults, and the configuration, which
-    // names its plug-in, no longer matches its file.
+  if (!before.loaded || chosen != AsciiUpper(ExtractFileName(before.pluginFileName))) {
+    // Another plug-in, or one the table has not been set up for (none was loaded): the table
+    // takes its captions and defaults, and the configuration, which names its plug-in, no
+    // longer matches its file.
     core.channels.ConfigModified = true;
     ActivatePlugin(core, choice.interfaceEntry);
     return;

@@ -240,6 +240,22 @@ TEST_F(OptionsCommands, OkKeepsTheLoadedConfigurationUnlessThePluginChanges) {
   EXPECT_TRUE(platform.messages.empty());
 }
 
+// A plug-in that was not loaded when the dialog opened (its start-up activation failed) has never
+// given the table its labels: choosing it gives them, as any change of plug-in does.
+TEST_F(OptionsCommands, OkWithThePluginOfBeforeNotLoadedGivesItsLabels) {
+  Scan();
+  core.host.ActivePlugin.PluginFileName = folder.Path() + "_Simulation.hwl";
+  core.channels.Inputs[0].Caption = "Entr\xE9" "e_A1";
+  const PluginBeforeOptions before = RememberPlugin(core);
+  ASSERT_FALSE(before.loaded);
+  OptionsChoice same;
+  same.interfaceEntry = InterfaceEntryText(core, RowOf("_SIMULATION.HWL"));
+  StoreOptions(core, same, before);
+  ASSERT_TRUE(core.host.ActivePlugin.Loaded);
+  EXPECT_NE(core.channels.Inputs[0].Caption, "Entr\xE9" "e_A1");
+  EXPECT_TRUE(core.channels.ConfigModified);
+}
+
 TEST_F(OptionsCommands, OkWithoutAnEntryEmptiesThePluginAndReportsTheFailedLoad) {
   core.host.ActivePlugin.PluginFileName = "/old/Parlin.hwl";
   const PluginBeforeOptions before = RememberPlugin(core);
