@@ -23,6 +23,7 @@
 #include "engine/core.h"
 #include "engine/plugin_activation.h"
 #include "host/plugin_registry.h"
+#include "tests/support/accessible_tree.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_folder.h"
@@ -304,6 +305,24 @@ class TestFrmOptions : public QObject {
     QVERIFY(rig.core.channels.ConfigModified);
     QVERIFY(rig.core.channels.Inputs[0].Caption != "Pression cuve");
     QVERIFY(rig.platform.errorBoxes.empty());
+  }
+
+  // A screen reader reads the value labels by what they show, with what they are as their
+  // description.
+  void aScreenReaderReadsTheValues() {
+    Rig rig;
+    rig.Scan();
+    rig.core.host.ActivePlugin.PluginFileName = rig.folder.Path() + "Serlin.hwl";
+    TfmOptions dialog(rig.core);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto tree = test_support::AccessibleTree(&dialog);
+    const auto digital = test_support::WithDescription(tree, QStringLiteral("Nombre d'entr\u00e9" "e num\u00e9riques"));
+    QCOMPARE(digital.size(), qsizetype{1});
+    QCOMPARE(digital[0].name, QStringLiteral("4"));
+    const auto analog = test_support::WithDescription(tree, QStringLiteral("Nombre d'entr\u00e9" "e analogiques"));
+    QCOMPARE(analog.size(), qsizetype{1});
+    QCOMPARE(analog[0].name, QStringLiteral("0"));
   }
 
   void theTestButtonAndAFaultyPlugin() {
