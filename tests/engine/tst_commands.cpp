@@ -389,7 +389,7 @@ TEST(CloseRules, Matrix) {
       {"config cancel asks nothing more", false, true, true, A::Cancel, A::Yes, false, 1, 0},
       {"config no, data no", false, true, true, A::No, A::No, true, 1, 1},
       {"config yes, data cancel", false, true, true, A::Yes, A::Cancel, false, 1, 1},
-      {"data yes, save dialog cancelled", false, false, true, A::Yes, A::Yes, true, 0, 1},
+      {"data yes, save dialog cancelled keeps the window", false, false, true, A::Yes, A::Yes, false, 0, 1},
       {"data no", false, false, true, A::Yes, A::No, true, 0, 1},
   };
   for (const auto& c : cases) {
@@ -410,6 +410,25 @@ TEST(CloseRules, Matrix) {
       EXPECT_EQ(rig.platform.messages, std::vector<std::string>{"Acquisition en cours !"});
     }
   }
+}
+
+// "Oui" to the data question goes through the save dialog: a name saves the data and the window
+// closes; leaving the dialog without a name keeps both the window and the unsaved data.
+TEST(CloseRules, YesClosesOnlyOnceTheDataAreSaved) {
+  EngineRig rig;
+  rig.core.channels.DataModified = true;
+  rig.core.channels.DataFileName = "nouveau.dat";  // no such file: Save asks for a name
+  rig.platform.answers = {Answer::Yes, Answer::Yes};
+  rig.platform.saveChoices.push_back(std::nullopt);
+  EXPECT_FALSE(QueryClose(rig.core, nullptr));
+  EXPECT_TRUE(rig.core.channels.DataModified);
+  EXPECT_EQ(rig.platform.saveRequests.size(), 1u);
+
+  const std::string chosen = rig.folder.Path() + "garde.dat";
+  rig.platform.saveChoices.push_back(chosen);
+  EXPECT_TRUE(QueryClose(rig.core, nullptr));
+  EXPECT_FALSE(rig.core.channels.DataModified);
+  EXPECT_TRUE(std::ifstream(chosen).good());
 }
 
 TEST(CloseRules, TheDataQuestionText) {

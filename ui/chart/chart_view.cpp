@@ -149,6 +149,7 @@ void ChartView::UpdateDescription() {
 // ---- zoom commands
 
 void ChartView::AfterZoomChange() {
+  UpdateDescription();  // the zoom the chart shows, also before its next paint
   RequestRepaint();
   emit zoomHintsChanged();
 }

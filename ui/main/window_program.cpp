@@ -55,8 +55,8 @@ struct LongLivedWindows {
     });
     // The input configuration dialog, from its command and from a click on the legend (also
     // during a capture: its modal loop then holds the capture until it closes).
-    main.SetCommandHandler(CommandId::ConfigEdit, [this, &core, &platform] {
-      RunInputConfigDialog(core, platform, &main);
+    main.SetInputConfigHandler([this, &core, &platform](int channel) {
+      RunInputConfigDialog(core, platform, &main, channel);
       ReinitSeries(core);
     });
     main.SetCommandHandler(CommandId::ShowFormOptions, [this, &core, &platform] {
