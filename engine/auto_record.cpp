@@ -46,7 +46,7 @@ void ShowDataFileCaption(Core& core, const std::string& name) {
 std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path) {
   auto job = std::make_unique<RecordJob>();
   job->file = std::make_unique<AtomicFileWriter>(path);
-  if (!job->file->Open()) throw Error(DataFileWriteFailure(path));
+  if (!job->file->Open()) throw Error(DataFileWriteFailure(path) + job->file->Refusal());
   job->reservedPath = path;
   job->folder = core.channels.RecordsDir;
   job->prefix = FormattedDate(core, '_', true);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "chart/chart_series.h"
+#include "common/bounded_read.h"
 #include "common/errors.h"
 #include "files/data_file.h"
 #include "files/data_line_reader.h"
@@ -103,7 +104,10 @@ DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSepar
                                       const std::function<void()>& beforeChange,
                                       const DataFileProgress& progress) {
   DataLineReader reader;
-  if (!reader.Open(path)) throw Error("Impossible d'ouvrir le fichier " + PathForText(path));
+  if (!reader.Open(path)) {
+    throw Error(reader.NotRegular() ? BoundedReadRefusal(BoundedReadOutcome::NotRegular, path, 0)
+                                    : "Impossible d'ouvrir le fichier " + PathForText(path));
+  }
 
   // Nothing may change before the header has been seen whole and right.
   std::string_view line;

@@ -161,15 +161,19 @@ TEST_F(AtomicFile, FailedRenameLeavesTheTargetAndNoTemporary) {
 }
 
 TEST_F(AtomicFile, UncommittedWriterLeavesTheTarget) {
-  Put(target_, "old content");
-  {
-    AtomicFileWriter writer(target_);
-    ASSERT_TRUE(writer.Open());
-    ASSERT_TRUE(writer.Write(BigContent()));  // part of it already reached the temporary
-    EXPECT_EQ(Entries(root_).size(), 2u);
+  // An unnamed temporary never shows in the folder; a named one shows until it goes.
+  for (const auto& [temporary, entriesWhileWriting] :
+       {std::pair{AtomicFileWriter::Temporary::Unnamed, 1u}, std::pair{AtomicFileWriter::Temporary::Named, 2u}}) {
+    Put(target_, "old content");
+    {
+      AtomicFileWriter writer(target_, temporary);
+      ASSERT_TRUE(writer.Open());
+      ASSERT_TRUE(writer.Write(BigContent()));  // part of it already reached the temporary
+      EXPECT_EQ(Entries(root_).size(), entriesWhileWriting);
+    }
+    EXPECT_EQ(Read(target_), "old content");
+    EXPECT_EQ(Entries(root_), std::vector<std::string>{"velnoris.ini"});
   }
-  EXPECT_EQ(Read(target_), "old content");
-  EXPECT_EQ(Entries(root_), std::vector<std::string>{"velnoris.ini"});
 }
 
 TEST_F(AtomicFile, WriteBeforeOpenFails) {

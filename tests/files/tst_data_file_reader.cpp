@@ -1,6 +1,11 @@
 // Reading data files: line ends, the header rule, the lane rule, malformed and out-of-range
 // lines, merging (Insert) and replacing (Open), and errors that must change nothing.
 #include <cstdio>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -8,6 +13,7 @@
 #include "files/data_file.h"
 #include "files/data_line_reader.h"
 #include "tests/files/data_file_fixture.h"
+#include "tests/support/odd_files.h"
 #include "engine/series_plotting.h"
 #include "engine/data_files.h"
 
@@ -159,8 +165,8 @@ TEST_F(DataFileReaderTest, FileThatCannotBeReadRaisesAnErrorAndChangesNothing) {
   struct Case { std::string path, expectedStart; };
   const Case cases[] = {
       {PathOf("missing.dat"), "Impossible d'ouvrir le fichier " + PathOf("missing.dat")},
-      // A folder opens but refuses to be read.
-      {dir_, "Impossible de lire le fichier " + dir_}};
+      // A folder is no data file.
+      {dir_, "Le fichier " + dir_ + " n'est pas un fichier ordinaire."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     try {
@@ -171,6 +177,41 @@ TEST_F(DataFileReaderTest, FileThatCannotBeReadRaisesAnErrorAndChangesNothing) {
     }
     EXPECT_TRUE(Take() == before);
   }
+}
+
+// A FIFO, a device or a socket given as a data file is refused at once, without waiting for a
+// writer or reading a device (which, as /dev/zero, may never end: /dev/null stands for it here,
+// so that a regression fails instead of hanging).
+TEST_F(DataFileReaderTest, AnythingButARegularFileIsRefusedWithoutReading) {
+  MakeBusyState();
+  const Snapshot before = Take();
+  const std::string fifo = PathOf("fifo.dat");
+  ASSERT_TRUE(test_support::MakeFifo(fifo));
+  const std::string device = PathOf("null.dat");
+  ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  const std::string socketPath = PathOf("socket.dat");
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  for (const std::string& path : {fifo, device, socketPath}) {
+    SCOPED_TRACE(path);
+    std::string message;
+    const bool returned = test_support::ReturnsWithinASecond(
+        [&] {
+          try {
+            ReadDataFile(core, path, true);
+          } catch (const Error& e) {
+            message = e.Text();
+          }
+        },
+        fifo);
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(message, "Le fichier " + path + " n'est pas un fichier ordinaire.");
+    EXPECT_TRUE(Take() == before);
+  }
+  ::close(listening);
 }
 
 TEST_F(DataFileReaderTest, ReadingResetsTheAlarmCountAndEveryLatch) {

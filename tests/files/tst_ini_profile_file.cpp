@@ -449,6 +449,22 @@ TEST_F(IniProfileFileTest, PathThatIsAFolderReadsEmptyAndIsNeverReplaced) {
   EXPECT_EQ(ReadBytes(path + "/inside"), "keep");
 }
 
+// A settings file made read-only (0444) stays as it is, even for the superuser, and says why.
+TEST_F(IniProfileFileTest, ReadOnlyFileIsNeverReplaced) {
+  const std::string path = PathOf("settings.ini");
+  WriteBytes(path, "[Values]\r\nMaxAnalogValues=8\r\n");
+  std::filesystem::permissions(path, std::filesystem::perms(0444), std::filesystem::perm_options::replace);
+  IniProfileFile ini(path, '.');
+  ini.WriteInteger("Values", "MaxAnalogValues", 1);
+  try {
+    ini.Save();
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), kWriteError + path + " : le fichier " + path + " est en lecture seule.");
+  }
+  EXPECT_EQ(ReadBytes(path), "[Values]\r\nMaxAnalogValues=8\r\n");
+}
+
 TEST_F(IniProfileFileTest, ByteOrderMarkIsNoPartOfTheFirstLineAndIsKept) {
   const std::string path = CopyFixture("byte_order_mark.ini");
   IniProfileFile ini(path, '.');

@@ -130,9 +130,11 @@ void ExportChart(const QString& path, ChartFileFormat format, QSize size, const 
   const QByteArray bytes = RenderChart(format, size, draw);
   if (bytes.isEmpty()) throw Error(failure);
   const QByteArray name = QFile::encodeName(path);
+  std::string refusal;
   if (!WriteFileAtomically(std::string(name.constData(), static_cast<std::size_t>(name.size())),
-                           std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
-    throw Error(failure);
+                           std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                           &refusal)) {
+    throw Error(failure + refusal);
   }
 }
 
