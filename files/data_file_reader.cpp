@@ -65,6 +65,7 @@ void ApplyLine(std::string_view line, char separator, ChartSeries& all, DataFile
       series.Visible = true;
       state.lane = ++state.count;
     }
+    series.Lane = state.lane;
     const double level = data.channel < kFirstDigitalSeries
                              ? data.value
                              : DigitalLevel(DigitalStateFromFileValue(data.value));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "files/csv_export.h"
 #include "files/data_file.h"
 #include "files/data_line_reader.h"
 #include "tests/files/data_file_fixture.h"
@@ -235,6 +236,24 @@ TEST_F(DataFileReaderTest, MalformedLinesAreSkippedOneByOne) {
     if (n != 1) {
       EXPECT_EQ(S(n).Count(), 0u) << n;
     }
+  }
+}
+
+// The table of a file's values takes off the lane each channel was given when read: the same
+// values whichever order the file lists its channels in.
+TEST_F(DataFileReaderTest, TableOfAFileHoldsItsValuesInEitherChannelOrder) {
+  const std::string ascending = "0;38000.5;1.000;\r\n1;38000.5;2.000;\r\n";
+  const std::string descending = "1;38000.5;2.000;\r\n0;38000.5;1.000;\r\n";
+  for (const std::string& lines : {ascending, descending}) {
+    SCOPED_TRACE(lines);
+    const std::string path = PathOf("two.dat");
+    WriteBytes(path, "VELNORIS VER 2.0\r\nTITLE_  0=A\r\nTITLE_  1=B\r\n" + lines);
+    ReadDataFile(core, path, true);
+    const std::string table = PathOf("two.csv");
+    WriteCsvTable(core.series, TableInputsOf(core), table);
+    const std::string text = ReadBytes(table);
+    const std::size_t row = text.find("\r\n") + 2;
+    EXPECT_EQ(text.substr(row), "2004-01-14T12:00:00.000,1.000,2.000\r\n");
   }
 }
 
