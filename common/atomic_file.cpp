@@ -1,13 +1,12 @@
 #include "common/atomic_file.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <ctime>
 #include <unistd.h>
 
 #include <fstream>
