@@ -32,6 +32,9 @@ class Series {
   uint32_t Color = 0;           // series colour, used by the legend
   bool ColorEachPoint = false;  // per-point palette colouring: always switched off
   bool Stairs = false;          // drawn as steps (digital series)
+  // The lane its latest point was stored at (stored value = lane + value; 0 before any point),
+  // so that a table of the values takes off what each series was given, not a lane counted anew.
+  int Lane = 0;
 
   std::size_t Count() const { return points_.Size(); }
   // i < Count(), counted from the oldest point.

@@ -22,6 +22,15 @@ std::vector<ShownInput> ShownInputsOf(const Core& core) {
   return shown;
 }
 
+std::vector<ShownInput> TableInputsOf(const Core& core) {
+  std::vector<ShownInput> shown = ShownInputsOf(core);
+  for (ShownInput& input : shown) {
+    const int lane = core.series[input.channel].Lane;
+    if (lane != 0) input.lane = lane;
+  }
+  return shown;
+}
+
 // A data file of millions of lines takes seconds: past half a second the progress window shows
 // the share done.
 constexpr uint32_t kShowProgressAfterMs = 500;

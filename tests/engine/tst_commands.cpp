@@ -1,6 +1,9 @@
 // The commands the main window binds to its actions, run through the scripted platform.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,11 +20,13 @@
 #include "engine/plugin_commands.h"
 #include "host/plugin_registry.h"
 #include "tests/engine/support/engine_rig.h"
+#include "tests/support/temp_folder.h"
 
 namespace velnoris {
 namespace {
 
 using test_support::EngineRig;
+namespace fs = std::filesystem;
 
 constexpr const char* kSaveDataQuestion =
     "Les donn\xE9" "es actuellement affich\xE9" "es ont \xE9t\xE9 modifi\xE9" "es.\r\n"
@@ -278,6 +283,32 @@ TEST_F(DataCommands, SaveNeverWritesOverARecordOfThisRun) {
   ActDataSave(next.core);
   EXPECT_TRUE(next.platform.saveRequests.empty());
   EXPECT_NE(test_support::ReadBytes(record), written);
+}
+
+// Save As onto what may not be replaced: the error box names the file and says why, and the
+// data keep their name and their modified state.
+TEST_F(DataCommands, SaveAsOntoAFileThatMayNotBeReplacedSaysWhy) {
+  const std::string readOnly = rig.folder.Path() + "kept.dat";
+  ASSERT_TRUE(test_support::WriteBytes(readOnly, "kept"));
+  fs::permissions(readOnly, fs::perms(0444), fs::perm_options::replace);
+  const std::string fifo = rig.folder.Path() + "pipe.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {readOnly, " : le fichier " + readOnly + " est en lecture seule."},
+      {fifo, " : " + fifo + " n'est pas un fichier ordinaire."},
+  };
+  for (const auto& [path, reason] : cases) {
+    rig.core.channels.DataFileName = "avant.dat";
+    rig.core.channels.DataModified = true;
+    rig.platform.errorBoxes.clear();
+    rig.platform.saveChoices.push_back(path);
+    EXPECT_FALSE(DispatchCommand(rig.platform, [&] { ActDataSaveAs(rig.core); }));
+    EXPECT_EQ(rig.platform.errorBoxes, std::vector<std::string>{"Impossible de cr\xE9" "er le fichier " + path + reason});
+    EXPECT_EQ(rig.core.channels.DataFileName, "avant.dat");
+    EXPECT_TRUE(rig.core.channels.DataModified);
+  }
+  EXPECT_EQ(test_support::ReadBytes(readOnly), "kept");
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 // A long read shows the progress window with the share done once it has lasted half a second,
