@@ -166,14 +166,14 @@ void WriteCsvTable(const ChartSeries& series, const std::vector<ShownInput>& inp
                    const CsvFormat& format, const CsvTimeRange& range) {
   const std::string failure = "Impossible de cr\xE9" "er le fichier " + PathForText(path);
   AtomicFileWriter file(path);
-  if (!file.Open()) throw Error(failure);
+  if (!file.Open()) throw Error(failure + file.Reason());
   {
     Writer writer(file, format);
     WriteHeader(writer, inputs);
     WriteRows(writer, series, inputs, range);
-    if (!writer.Flush()) throw Error(failure);
+    if (!writer.Flush()) throw Error(failure + file.Reason());
   }
-  if (!file.Commit()) throw Error(failure);
+  if (!file.Commit()) throw Error(failure + file.Reason());
 }
 
 }  // namespace velnoris

@@ -136,7 +136,7 @@ bool ChartView::WheelOverPlot(QWheelEvent* event) {
     if (notches < 0 && CoversWholeSpan(zoomed, wholeTime)) zoom_.CancelZoom();
     else ShowRangesFollowing(zoomed, y);
   }
-  update();
+  RequestRepaint();
   return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include "common/clock.h"
 #include "common/locale_settings.h"
+#include "engine/command_dispatch.h"
+#include "engine/config_commands.h"
 #include "engine/core.h"
 #include "engine/series_plotting.h"
 #include "engine/startup.h"
@@ -54,8 +56,8 @@ struct LongLivedWindows {
     });
     // The input configuration dialog, from its command and from a click on the legend (also
     // during a capture: its modal loop then holds the capture until it closes).
-    main.SetCommandHandler(CommandId::ConfigEdit, [this, &core, &platform] {
-      RunInputConfigDialog(core, platform, &main);
+    main.SetInputConfigHandler([this, &core, &platform](int channel) {
+      RunInputConfigDialog(core, platform, &main, channel);
       ReinitSeries(core);
     });
     main.SetCommandHandler(CommandId::ShowFormOptions, [this, &core, &platform] {
@@ -75,7 +77,8 @@ struct LongLivedWindows {
 
 }  // namespace
 
-int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
+int RunWindowProgram(int argc, char** argv, const std::string& programFile,
+                     const std::optional<std::string>& configFile) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velnoris"));
   QApplication::setDesktopFileName(QStringLiteral("velnoris"));
@@ -126,6 +129,8 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
   main.show();
   StartUpPlugin(core);
   windows.plugins.ShowPluginList(core.host.PluginList);
+  // A configuration that cannot be loaded has said why in the error box; the window goes on.
+  if (configFile) DispatchCommand(platform, [&core, &configFile] { OpenInputConfig(core, *configFile); });
   return QApplication::exec();
 }
 

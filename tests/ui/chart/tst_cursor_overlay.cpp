@@ -84,6 +84,12 @@ class CursorOverlayTest : public QObject {
     QCoreApplication::processEvents();
     QCOMPARE(cursor.count(), 0);
     QCOMPARE(counter.paints, 0);
+    // Entering the plot: the chart is drawn once more, into the image kept for the cursor.
+    QTest::mouseMove(&view, frame.plot.center() - QPoint(10, 0));
+    view.repaint();
+    QVERIFY(view.CursorState().inPlot);
+    cursor.clear();
+    counter.paints = 0;
     // Over the plot: the cursor follows, and the chart is not drawn again. A series hidden behind
     // the store's back (its revision not moved) shows it: a new drawing would leave it out of the
     // legend.
