@@ -191,8 +191,9 @@ class ExportCommandTest : public QObject {
     w.main.RunCommand(CommandId::ChartExport);
     QVERIFY(driver.Done() && !driver.GaveUp());
     QVERIFY2(question.contains(QStringLiteral("graphique.png existe d\u00e9j\u00e0")), qPrintable(question));
-    QVERIFY2(error.contains(QStringLiteral("Impossible de cr\u00e9er le fichier ") + dir + QStringLiteral("graphique.png")),
-             qPrintable(error));
+    const QString named = QStringLiteral("Impossible de cr\u00e9er le fichier ") + dir + QStringLiteral("graphique.png");
+    QVERIFY2(error.startsWith(named), qPrintable(error));
+    QVERIFY2(error.size() > named.size() + 3, qPrintable(error));  // and the reason after the name
     QCOMPARE(QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              QStringList{QStringLiteral("graphique.png")});
     QVERIFY(QFileInfo(dir + QStringLiteral("graphique.png")).isDir());
