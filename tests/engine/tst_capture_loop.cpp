@@ -294,20 +294,29 @@ TEST_F(CaptureLoop, StartDuringAStoppingTickRunsANewLoopInsideTheOldOne) {
   EXPECT_EQ(rig.platform.waits.size(), 4u);  // both loops waited after each of their ticks
 }
 
-TEST_F(CaptureLoop, ErrorFromTheRecordStepEndsTheLoopWithTheCaptureStillRunning) {
+// A record that cannot be written ends the loop; the window then shows the stopped state at
+// once (Start enabled, Stop disabled, "En attente"), not a capture that no longer runs.
+TEST_F(CaptureLoop, ErrorFromTheRecordStepEndsTheLoopAndShowsTheStoppedState) {
   rig.core.settings.ChartMaxPoints = 0;  // the record step writes at the first tick
   rig.core.settings.ChartMaxPointsBeforeFirstAlarm = 0;
   rig.core.settings.ChartMaxPointsAfterLastAlarm = 0;
   rig.core.channels.RecordsDir = rig.folder.Path() + "missing/";
   EXPECT_THROW(ActCaptureStart(rig.core), Error);
-  EXPECT_TRUE(rig.core.channels.CaptureRunning);
+  EXPECT_FALSE(rig.core.channels.CaptureRunning);
+  EXPECT_TRUE(rig.core.channels.CaptureStopRequested);
   EXPECT_EQ(rig.plugin->reads, 1);
   EXPECT_TRUE(rig.platform.waits.empty());
-  EXPECT_EQ(rig.platform.actionStates, std::vector<bool>{true});
-  // The Stop command brings the program back to idle.
-  ActCaptureStop(rig.core);
-  EXPECT_FALSE(rig.core.channels.CaptureRunning);
+  EXPECT_EQ(rig.platform.actionStates, (std::vector<bool>{true, false}));
   EXPECT_EQ(rig.core.statusPanels[5], kIdle);
+  EXPECT_EQ(rig.core.statusPanels[0], "");
+  // A new capture can start at once.
+  rig.core.channels.RecordsDir = rig.folder.Path();
+  rig.core.settings.ChartMaxPoints = 1000;
+  rig.core.settings.ChartMaxPointsBeforeFirstAlarm = 100;
+  rig.core.settings.ChartMaxPointsAfterLastAlarm = 100;
+  StopAtWait(2);
+  ActCaptureStart(rig.core);
+  EXPECT_FALSE(rig.core.channels.CaptureRunning);
 }
 
 TEST_F(CaptureLoop, StopWhoseRecordWriteFailsStillShowsTheIdleState) {

@@ -21,6 +21,7 @@
 #include "engine/alarm_detection.h"
 #include "ui/main/action_icons.h"
 #include "ui/platform/core_text.h"
+#include "ui/platform/modal_windows.h"
 #include "ui/platform/qt_platform_services.h"
 #include "ui/windows/form_font.h"
 
@@ -190,7 +191,9 @@ void TfmMain::SetCommandHandler(CommandId id, std::function<void()> handler) {
 
 void TfmMain::RunCommand(CommandId id) {
   const auto& handler = handlers_[static_cast<std::size_t>(id)];
+  if (id == C::CaptureStart) ++captureLoops_;
   if (handler) DispatchCommand(platform_, handler);
+  if (id == C::CaptureStart) --captureLoops_;
   // A stop signal during the capture: it has ended now, however it ended.
   if (id == C::CaptureStart && quitAfterCapture_) CloseWithoutQuestions();
 }
@@ -248,15 +251,23 @@ void TfmMain::closeEvent(QCloseEvent* event) {
     RunClosingStep();
   }
   event->accept();
+  ended_ = true;
   QApplication::quit();
 }
 
 void TfmMain::CloseWithoutQuestions() {
-  if (core_.channels.CaptureRunning && !quitAfterCapture_) {
-    // The capture ends in its own loop; the Start command closes the window once it has.
-    quitAfterCapture_ = true;
+  // Nothing may wait for a click from here on: the boxes and dialogs that are up close (their
+  // loops, a capture held by one of them included, go on), and later boxes go to stderr.
+  platform_.SetEnding();
+  CloseModalWindows();
+  if (core_.channels.CaptureRunning) {
+    // Stopped here, so that the open record window is written whatever else happens.
     DispatchCommand(platform_, [this] { ActCaptureStop(core_); });
-    return;
+    if (captureLoops_ > 0) {
+      // The capture ends in its own loop; the Start command closes the window once it has.
+      quitAfterCapture_ = true;
+      return;
+    }
   }
   RunClosingStep();
   close();

@@ -47,6 +47,8 @@ class TfmMain final : public QMainWindow, public WindowSink {
   // A stop signal or the end of the session: a running capture is stopped (its open record
   // window written), then the closing step runs without questions and the program ends.
   void CloseWithoutQuestions();
+  // The closing step has run and the window has closed: the program is ending.
+  bool Ended() const { return ended_; }
 
   // WindowSink
   void StatusPanelChanged(int panel, const QString& text) override;
@@ -81,6 +83,8 @@ class TfmMain final : public QMainWindow, public WindowSink {
   std::function<void()> closingStep_;
   bool closingStepDone_ = false;
   bool quitAfterCapture_ = false;
+  bool ended_ = false;
+  int captureLoops_ = 0;  // Start commands running now (a capture loop, possibly nested)
 };
 
 }  // namespace velnoris

@@ -124,6 +124,9 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
   main.show();
   StartUpPlugin(core);
   windows.plugins.ShowPluginList(core.host.PluginList);
+  // A stop signal during the start-up (a plug-in's box up, say) has closed the window already;
+  // the event loop would wait for ever for a quit that was asked before it ran.
+  if (main.Ended()) return 0;
   return QApplication::exec();
 }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 #include "host/plugin_messages.h"
 #include "ui/platform/core_text.h"
@@ -66,6 +67,10 @@ QMessageBox::StandardButton QtPlatformServices::ShowBox(QMessageBox::Icon icon,
                                                          QMessageBox::StandardButton escapeButton) {
   QMessageBox::StandardButton answer = escapeButton;
   OnUiThread([&] {
+    if (ending_) {
+      std::fprintf(stderr, "velnoris : %s\n", FromCore(text).replace(QChar('\r'), QChar('\n')).toLocal8Bit().constData());
+      return;
+    }
     QMessageBox box(icon, title, FromCore(text), buttons, dialogParent_.data());
     // A file name or a plug-in's text with "<" in it is shown as written, never as markup.
     box.setTextFormat(Qt::PlainText);

@@ -61,6 +61,11 @@ class QtPlatformServices final : public QObject, public PlatformServices {
 
   int WaitCursorDepth() const { return waitCursorDepth_; }
 
+  // The program is ending (a stop signal, the end of the session): no box waits for a click
+  // any more. Their texts go to stderr, and a question is answered Cancel.
+  void SetEnding() { ending_ = true; }
+  bool Ending() const { return ending_; }
+
  private:
   QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& title,
                                       const std::string& text, QMessageBox::StandardButtons buttons,
@@ -73,6 +78,7 @@ class QtPlatformServices final : public QObject, public PlatformServices {
   WindowSink* windowSink_ = nullptr;
   ProgressSink* progressSink_ = nullptr;
   int waitCursorDepth_ = 0;
+  bool ending_ = false;
   QString lastOpenFolder_;
   QString lastSaveFolder_;
   std::array<std::optional<QString>, 6> panels_{};
