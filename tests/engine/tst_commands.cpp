@@ -157,6 +157,53 @@ TEST_F(DataCommands, OpenReadsTheChosenFileAndResetsTheZoom) {
   EXPECT_EQ(rig.platform.zoomsApplied.back(), 100);
 }
 
+// Modified data in the chart (merged files, a capture) are replaced by Open only after the
+// closing rules' question: Yes saves them first, No drops them, Cancel (or a cancelled Save As)
+// keeps them and their name.
+TEST_F(DataCommands, OpenAsksBeforeReplacingModifiedData) {
+  struct Case {
+    const char* name;
+    Answer answer;
+    bool saveAsChosen;  // Yes: the Save As dialog confirms a name
+    bool opened;
+  };
+  const Case cases[] = {
+      {"Yes", Answer::Yes, true, true},
+      {"YesThenSaveAsCancelled", Answer::Yes, false, false},
+      {"No", Answer::No, false, true},
+      {"Cancel", Answer::Cancel, false, false},
+  };
+  for (const Case& c : cases) {
+    EngineRig r;
+    const std::string other = WriteSample(std::string(c.name) + "-other.dat", 45000.0);
+    r.ShowChannels({0, 64});
+    r.core.series[0].Add(45100.0, 3.0, 255);
+    r.core.series[0].Add(45100.5, 4.0, 255);
+    r.core.channels.DataFileName = "nouveau.dat";
+    r.core.channels.DataModified = true;
+    r.platform.answers.push_back(c.answer);
+    r.platform.openChoices.push_back({other});
+    const std::string saved = r.folder.Path() + "saved.dat";
+    if (c.saveAsChosen) r.platform.saveChoices.push_back(saved);
+    ActDataOpen(r.core);
+    ASSERT_EQ(r.platform.questions.size(), 1u) << c.name;
+    EXPECT_EQ(r.platform.questions[0], kSaveDataQuestion) << c.name;
+    EXPECT_EQ(r.core.series[0].Count(), c.opened ? 1u : 2u) << c.name;
+    EXPECT_EQ(r.core.channels.DataFileName, c.opened ? other : "nouveau.dat") << c.name;
+    EXPECT_EQ(r.core.channels.DataModified, !c.opened) << c.name;
+    EXPECT_EQ(std::ifstream(saved).good(), c.saveAsChosen) << c.name;
+  }
+}
+
+TEST_F(DataCommands, OpenOverUnmodifiedDataAsksNothing) {
+  const std::string path = WriteSample("a.dat", 45000.0);
+  rig.core.channels.DataModified = false;
+  rig.platform.openChoices.push_back({path});
+  ActDataOpen(rig.core);
+  EXPECT_TRUE(rig.platform.questions.empty());
+  EXPECT_EQ(rig.core.channels.DataFileName, path);
+}
+
 TEST_F(DataCommands, CancelledOpenAndInsertChangeNothing) {
   rig.core.channels.DataFileName = "x.dat";
   ActDataOpen(rig.core);
