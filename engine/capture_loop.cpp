@@ -11,6 +11,7 @@
 #include "engine/capture_wait.h"
 #include "engine/core.h"
 #include "host/plugin_library.h"
+#include "host/plugin_messages.h"
 #include "host/plugin_registry.h"
 
 namespace velnoris {
@@ -72,6 +73,12 @@ void ActCaptureStart(Core& core) {
   core.platform.ActionStatesChanged(true);
   UpdateCaptureStatePanel(core);
   core.channels.CaptureFailure.clear();
+  // A plug-in's messages go to the log and the status while the capture runs: a box would hold
+  // the capture until it is closed.
+  struct QuietPluginMessages {
+    QuietPluginMessages() { SetPluginMessagesDuringCapture(true); }
+    ~QuietPluginMessages() { SetPluginMessagesDuringCapture(false); }
+  } quiet;
   try {
     RunCaptureLoop(core);
   } catch (...) {

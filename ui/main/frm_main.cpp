@@ -152,6 +152,13 @@ void TfmMain::CreateStatusBar() {
     statusBar()->addWidget(label, last ? 1 : 0);
     panels_[i] = label;
   }
+  pluginMessage_ = new QLabel(this);
+  pluginMessage_->setObjectName(QStringLiteral("pnlPluginMessage"));
+  pluginMessage_->setAccessibleName(QStringLiteral("Message du plugin"));
+  pluginMessage_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  pluginMessage_->setMaximumWidth(320);
+  pluginMessage_->hide();
+  statusBar()->addPermanentWidget(pluginMessage_);
   // The panels touch one another, as in the program's other status bars, so that the last one
   // shows "Acquisition en cours (Stop = F10)..." whole at the window's first size.
   for (QHBoxLayout* row : statusBar()->findChildren<QHBoxLayout*>()) row->setSpacing(0);
@@ -227,6 +234,15 @@ void TfmMain::ActionStatesChanged(bool captureRunning) {
 }
 
 void TfmMain::RepaintChart() { chart_->RequestRepaint(); }
+
+void TfmMain::PluginMessageNoted(const QString& text) {
+  QString line = text;
+  line.replace(QChar('\r'), QChar(' '));
+  pluginMessage_->setText(QStringLiteral("Plugin : ") + line);
+  pluginMessage_->setToolTip(text);
+  pluginMessage_->setAccessibleDescription(line);
+  pluginMessage_->show();
+}
 
 void TfmMain::ChartZoomApplied(int percent) {
   chart_->ApplyZoom(percent, true);

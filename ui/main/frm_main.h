@@ -56,6 +56,9 @@ class TfmMain final : public QMainWindow, public WindowSink {
   void ActionStatesChanged(bool captureRunning) override;
   void RepaintChart() override;
   void ChartZoomApplied(int percent) override;
+  void PluginMessageNoted(const QString& text) override;
+  // Right of the six panels; hidden until a plug-in message comes during a capture.
+  QLabel* PluginMessagePanel() const { return pluginMessage_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -79,6 +82,7 @@ class TfmMain final : public QMainWindow, public WindowSink {
   QAction* helpIndex_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   std::array<QLabel*, 6> panels_{};
+  QLabel* pluginMessage_ = nullptr;
   std::function<bool()> askSaveConfig_;
   std::function<void()> closingStep_;
   bool closingStepDone_ = false;

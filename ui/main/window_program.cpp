@@ -117,6 +117,8 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
     waiting = stillWaiting;
     if (stillWaiting) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   });
+  // A plug-in's queued messages are shown from the event loop, never from inside such a wait.
+  platform.SetRunLaterDeferredWhile([&waiting] { return waiting; });
   struct HookRemoval {
     ~HookRemoval() { SetPluginWaitHook(nullptr); }
   } hookRemoval;

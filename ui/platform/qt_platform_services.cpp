@@ -181,6 +181,31 @@ void QtPlatformServices::RepaintChart() {
   if (windowSink_ != nullptr) windowSink_->RepaintChart();
 }
 
+void QtPlatformServices::RunLater(std::function<void()> task) {
+  // Queued, whatever thread asks: it runs on the user-interface thread from its event loop.
+  QMetaObject::invokeMethod(
+      this,
+      [this, task = std::move(task)]() mutable {
+        if (deferWhile_ && deferWhile_()) {
+          constexpr int kRetryMs = 50;
+          QTimer::singleShot(kRetryMs, this, [this, task = std::move(task)]() mutable { RunLater(std::move(task)); });
+          return;
+        }
+        task();
+      },
+      Qt::QueuedConnection);
+}
+
+void QtPlatformServices::PluginMessageNoted(const std::string& text) {
+  // Never waited for: the capture that noted it goes on at once.
+  QMetaObject::invokeMethod(
+      this,
+      [this, shown = FromCore(text)] {
+        if (windowSink_ != nullptr) windowSink_->PluginMessageNoted(shown);
+      },
+      Qt::QueuedConnection);
+}
+
 void QtPlatformServices::ChartZoomApplied(int percent) {
   if (windowSink_ != nullptr) windowSink_->ChartZoomApplied(percent);
 }
