@@ -204,6 +204,33 @@ TEST_F(DataCommands, OpenOverUnmodifiedDataAsksNothing) {
   EXPECT_EQ(rig.core.channels.DataFileName, path);
 }
 
+// A file holding a value or a time the chart cannot place keeps every point, and the user is
+// told how many were left out of the scale (which the other points then set).
+TEST_F(DataCommands, OpenTellsHowManyPointsAreLeftOutOfTheScale) {
+  const std::string huge = "1" + std::string(308, '0') + ".000";   // 1e308
+  const std::string far = "1" + std::string(300, '0') + ".0";       // 1e300 days
+  const std::string path = rig.folder.Path() + "huge.dat";
+  std::ofstream(path, std::ios::binary) << "VELNORIS VER 2.0\r\nCOLOR_  0=65280\r\nTITLE_  0=A\r\n"
+                                        << "0;45000.500000000000000;1.000;\r\n"
+                                        << "0;45000.500011574076800;" << huge << ";\r\n"
+                                        << "0;45000.500023148153600;2.000;\r\n"
+                                        << "0;" << far << ";3.000;\r\n";
+  rig.platform.openChoices.push_back({path});
+  ActDataOpen(rig.core);
+  EXPECT_EQ(rig.core.series[0].Count(), 4u);
+  ASSERT_EQ(rig.platform.messages.size(), 1u);
+  EXPECT_EQ(rig.platform.messages[0],
+            "2 points de huge.dat sont hors de l'\xE9" "chelle du graphique (valeur ou date d\xE9mesur\xE9" "e) : "
+            "l'\xE9" "chelle est celle des autres points, ceux-ci ne sont pas dessin\xE9s.");
+  // Inserting an ordinary file tells nothing more.
+  rig.platform.messages.clear();
+  const std::string plain = WriteSample("plain.dat", 45001.0);
+  rig.platform.openChoices.push_back({path, plain});
+  ActDataInsert(rig.core);
+  ASSERT_EQ(rig.platform.messages.size(), 1u);  // huge.dat again: its own two
+  EXPECT_EQ(rig.platform.messages[0].rfind("2 points de huge.dat", 0), 0u) << rig.platform.messages[0];
+}
+
 TEST_F(DataCommands, CancelledOpenAndInsertChangeNothing) {
   rig.core.channels.DataFileName = "x.dat";
   ActDataOpen(rig.core);
