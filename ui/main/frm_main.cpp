@@ -152,13 +152,18 @@ void TfmMain::CreateStatusBar() {
     statusBar()->addWidget(label, last ? 1 : 0);
     panels_[i] = label;
   }
-  pluginMessage_ = new QLabel(this);
+  // A line of its own just above the six panels, which fill the bar at the window's first
+  // size: shown once a plug-in message comes during a capture, until the next capture starts.
+  pluginMessageBar_ = new QToolBar(QStringLiteral("Message du plugin"), this);
+  pluginMessageBar_->setObjectName(QStringLiteral("tbPluginMessage"));
+  pluginMessageBar_->setMovable(false);
+  pluginMessageBar_->setFloatable(false);
+  pluginMessage_ = new QLabel(pluginMessageBar_);
   pluginMessage_->setObjectName(QStringLiteral("pnlPluginMessage"));
   pluginMessage_->setAccessibleName(QStringLiteral("Message du plugin"));
-  pluginMessage_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  pluginMessage_->setMaximumWidth(320);
-  pluginMessage_->hide();
-  statusBar()->addPermanentWidget(pluginMessage_);
+  pluginMessageBar_->addWidget(pluginMessage_);
+  addToolBar(Qt::BottomToolBarArea, pluginMessageBar_);
+  pluginMessageBar_->hide();
   // The panels touch one another, as in the program's other status bars, so that the last one
   // shows "Acquisition en cours (Stop = F10)..." whole at the window's first size.
   for (QHBoxLayout* row : statusBar()->findChildren<QHBoxLayout*>()) row->setSpacing(0);
@@ -228,6 +233,7 @@ void TfmMain::StatusPanelChanged(int panel, const QString& text) {
 void TfmMain::CaptionChanged(const QString& caption) { setWindowTitle(caption); }
 
 void TfmMain::ActionStatesChanged(bool captureRunning) {
+  if (captureRunning) pluginMessageBar_->hide();  // the messages of this capture only
   for (const CommandInfo& info : kCommands) {
     if (const auto enabled = EnabledByRule(info, captureRunning)) Action(info.id)->setEnabled(*enabled);
   }
@@ -237,11 +243,10 @@ void TfmMain::RepaintChart() { chart_->RequestRepaint(); }
 
 void TfmMain::PluginMessageNoted(const QString& text) {
   QString line = text;
-  line.replace(QChar('\r'), QChar(' '));
-  pluginMessage_->setText(QStringLiteral("Plugin : ") + line);
+  line.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
+  pluginMessage_->setText(QStringLiteral("Message du plugin : ") + line);
   pluginMessage_->setToolTip(text);
-  pluginMessage_->setAccessibleDescription(line);
-  pluginMessage_->show();
+  pluginMessageBar_->show();
 }
 
 void TfmMain::ChartZoomApplied(int percent) {

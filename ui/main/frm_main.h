@@ -57,8 +57,9 @@ class TfmMain final : public QMainWindow, public WindowSink {
   void RepaintChart() override;
   void ChartZoomApplied(int percent) override;
   void PluginMessageNoted(const QString& text) override;
-  // Right of the six panels; hidden until a plug-in message comes during a capture.
+  // Above the six panels; hidden until a plug-in message comes during a capture.
   QLabel* PluginMessagePanel() const { return pluginMessage_; }
+  QToolBar* PluginMessageBar() const { return pluginMessageBar_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -83,6 +84,7 @@ class TfmMain final : public QMainWindow, public WindowSink {
   QToolBar* toolBar_ = nullptr;
   std::array<QLabel*, 6> panels_{};
   QLabel* pluginMessage_ = nullptr;
+  QToolBar* pluginMessageBar_ = nullptr;
   std::function<bool()> askSaveConfig_;
   std::function<void()> closingStep_;
   bool closingStepDone_ = false;
