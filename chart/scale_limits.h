@@ -17,7 +17,8 @@ inline constexpr double kMaxScaleValue = 1e15;
 inline constexpr double kMinScaleTime = -693593.0;
 inline constexpr double kMaxScaleTime = 2958466.0;
 
-inline bool FitsValueScale(double y) { return std::fabs(y) <= kMaxScaleValue; }
+// Two comparisons rather than fabs: the envelope's inner loop keeps to its cost (NaN fails both).
+inline bool FitsValueScale(double y) { return y <= kMaxScaleValue && y >= -kMaxScaleValue; }
 inline bool FitsTimeScale(double x) { return x >= kMinScaleTime && x <= kMaxScaleTime; }
 inline bool FitsScale(const SeriesPoint& p) { return FitsValueScale(p.y) && FitsTimeScale(p.x); }
 
