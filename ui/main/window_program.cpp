@@ -12,6 +12,7 @@
 #include "engine/startup.h"
 #include "host/plugin_isolation.h"
 #include "ui/dialogs/dialog_runners.h"
+#include "ui/main/chart_export_command.h"
 #include "ui/main/chart_output_commands.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/stop_signals.h"
@@ -98,6 +99,7 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
 
   LongLivedWindows windows(main, core, platform);
   BindChartOutputCommands(main, core);
+  BindChartExportCommand(main, core);
   ProgressWindowSink progressSink(windows.progress);
   platform.SetProgressSink(&progressSink);
   RestoreAllFormsPlacement(core.channels.SettingsFile);
