@@ -49,7 +49,7 @@ class Series {
     // Every capture tick appends to each shown series: that path stays inline.
     if (std::isfinite(x) && x >= lastX_) {
       points_.PushBack(x, y, color);
-      values_.Appended(y);
+      values_.Appended(x, y);
       lastX_ = x;
       ++revision_;
       return true;

@@ -20,7 +20,7 @@ void ValueSummary::Rebuild(const PointBuffer& points) {
   const std::size_t n = points.Size();
   for (std::size_t i = 0; i < n;) {
     const std::span<const SeriesPoint> run = points.Run(i, n);
-    for (const SeriesPoint& p : run) Appended(p.y);
+    for (const SeriesPoint& p : run) Appended(p.x, p.y);
     i += run.size();
   }
 }
@@ -29,7 +29,7 @@ ValueRange ValueSummary::Range(const PointBuffer& points, std::size_t lo, std::s
   if (stale_) const_cast<ValueSummary*>(this)->Rebuild(points);
   ValueRange r;
   auto take = [&r](double low, double high) {
-    if (!(low <= high)) return;  // an entry without a finite value
+    if (!(low <= high)) return;  // an entry without a value
     r.low = r.any ? std::min(r.low, low) : low;
     r.high = r.any ? std::max(r.high, high) : high;
     r.any = true;
@@ -59,7 +59,7 @@ ValueRange ValueSummary::Range(const PointBuffer& points, std::size_t lo, std::s
     for (std::size_t i = from; i < to;) {
       const std::span<const SeriesPoint> run = points.Run(i, to);
       for (const SeriesPoint& p : run) {
-        if (std::isfinite(p.y)) take(p.y, p.y);
+        if (FitsScale(p)) take(p.y, p.y);
       }
       i += run.size();
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The lowest and highest value of a series over any range of its points, without reading them
-// all: a small pyramid of the finite values' minimum and maximum per group of 64 points, per 64
+// all: a small pyramid of the minimum and maximum of the values that fit the scale (finite,
+// within chart/scale_bounds.h, at a time that fits too) per group of 64 points, per 64
 // groups (4,096 points) and per 4,096 groups (262,144 points), kept as points are appended and
 // trimmed. A range reads at most a few hundred values whatever its length, so the automatic
 // value range and the per-column summary of a long series cost about the same as a short one.
@@ -16,11 +17,12 @@
 #include <deque>
 
 #include "chart/point_buffer.h"
+#include "chart/scale_bounds.h"
 
 namespace velnoris {
 
 struct ValueRange {
-  bool any = false;  // some point of the range had a finite value
+  bool any = false;  // some point of the range had a value that fits the scale
   double low = 0.0, high = 0.0;
 };
 
@@ -29,11 +31,12 @@ class ValueSummary {
   static constexpr int kLevels = 3;
   static constexpr unsigned kShift = 6;  // 64 entries of a level make one of the next
 
-  // After points.PushBack of a point with value y.
-  void Appended(double y) {
+  // After points.PushBack of the point (x, y).
+  void Appended(double x, double y) {
     if (stale_) return;
     const uint64_t at = base_ + count_++;
-    for (int level = 0; level < kLevels; ++level) Note(levels_[level], at >> (kShift * (level + 1)), y);
+    const bool fits = FitsScale(x, y);
+    for (int level = 0; level < kLevels; ++level) Note(levels_[level], at >> (kShift * (level + 1)), fits, y);
   }
   // After points.PopFront.
   void TrimmedFront() {
@@ -54,22 +57,22 @@ class ValueSummary {
   // After the points were all removed.
   void Reset();
 
-  // The finite values of points [lo, hi) of `points` (which this summary describes). Not to be
+  // The values that fit the scale of points [lo, hi) of `points` (which this summary describes). Not to be
   // called from two threads at once for one series: the first call after Invalidate rebuilds.
   ValueRange Range(const PointBuffer& points, std::size_t lo, std::size_t hi) const;
 
  private:
   struct Entry {
-    double low = HUGE_VAL, high = -HUGE_VAL;  // no finite value yet
+    double low = HUGE_VAL, high = -HUGE_VAL;  // no value yet
   };
   struct Level {
     std::deque<Entry> entries;
     uint64_t first = 0;  // group number of entries.front()
   };
-  static void Note(Level& l, uint64_t group, double y) {
+  static void Note(Level& l, uint64_t group, bool fits, double y) {
     if (l.entries.empty()) l.first = group;
     if (group >= l.first + l.entries.size()) l.entries.emplace_back();
-    if (!std::isfinite(y)) return;
+    if (!fits) return;
     Entry& e = l.entries.back();
     if (y < e.low) e.low = y;
     if (y > e.high) e.high = y;

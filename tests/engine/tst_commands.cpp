@@ -165,6 +165,80 @@ TEST_F(DataCommands, OpenReadsTheChosenFileAndResetsTheZoom) {
   EXPECT_EQ(rig.platform.zoomsApplied.back(), 100);
 }
 
+// Modified data in the chart (merged files, a capture) are replaced by Open only after the
+// closing rules' question: Yes saves them first, No drops them, Cancel (or a cancelled Save As)
+// keeps them and their name.
+TEST_F(DataCommands, OpenAsksBeforeReplacingModifiedData) {
+  struct Case {
+    const char* name;
+    Answer answer;
+    bool saveAsChosen;  // Yes: the Save As dialog confirms a name
+    bool opened;
+  };
+  const Case cases[] = {
+      {"Yes", Answer::Yes, true, true},
+      {"YesThenSaveAsCancelled", Answer::Yes, false, false},
+      {"No", Answer::No, false, true},
+      {"Cancel", Answer::Cancel, false, false},
+  };
+  for (const Case& c : cases) {
+    EngineRig r;
+    const std::string other = WriteSample(std::string(c.name) + "-other.dat", 45000.0);
+    r.ShowChannels({0, 64});
+    r.core.series[0].Add(45100.0, 3.0, 255);
+    r.core.series[0].Add(45100.5, 4.0, 255);
+    r.core.channels.DataFileName = "nouveau.dat";
+    r.core.channels.DataModified = true;
+    r.platform.answers.push_back(c.answer);
+    r.platform.openChoices.push_back({other});
+    const std::string saved = r.folder.Path() + "saved.dat";
+    if (c.saveAsChosen) r.platform.saveChoices.push_back(saved);
+    ActDataOpen(r.core);
+    ASSERT_EQ(r.platform.questions.size(), 1u) << c.name;
+    EXPECT_EQ(r.platform.questions[0], kSaveDataQuestion) << c.name;
+    EXPECT_EQ(r.core.series[0].Count(), c.opened ? 1u : 2u) << c.name;
+    EXPECT_EQ(r.core.channels.DataFileName, c.opened ? other : "nouveau.dat") << c.name;
+    EXPECT_EQ(r.core.channels.DataModified, !c.opened) << c.name;
+    EXPECT_EQ(std::ifstream(saved).good(), c.saveAsChosen) << c.name;
+  }
+}
+
+TEST_F(DataCommands, OpenOverUnmodifiedDataAsksNothing) {
+  const std::string path = WriteSample("a.dat", 45000.0);
+  rig.core.channels.DataModified = false;
+  rig.platform.openChoices.push_back({path});
+  ActDataOpen(rig.core);
+  EXPECT_TRUE(rig.platform.questions.empty());
+  EXPECT_EQ(rig.core.channels.DataFileName, path);
+}
+
+// A file holding a value or a time the chart cannot place keeps every point, and the user is
+// told how many were left out of the scale (which the other points then set).
+TEST_F(DataCommands, OpenTellsHowManyPointsAreLeftOutOfTheScale) {
+  const std::string huge = "1" + std::string(308, '0') + ".000";   // 1e308
+  const std::string far = "1" + std::string(300, '0') + ".0";       // 1e300 days
+  const std::string path = rig.folder.Path() + "huge.dat";
+  std::ofstream(path, std::ios::binary) << "VELNORIS VER 2.0\r\nCOLOR_  0=65280\r\nTITLE_  0=A\r\n"
+                                        << "0;45000.500000000000000;1.000;\r\n"
+                                        << "0;45000.500011574076800;" << huge << ";\r\n"
+                                        << "0;45000.500023148153600;2.000;\r\n"
+                                        << "0;" << far << ";3.000;\r\n";
+  rig.platform.openChoices.push_back({path});
+  ActDataOpen(rig.core);
+  EXPECT_EQ(rig.core.series[0].Count(), 4u);
+  ASSERT_EQ(rig.platform.messages.size(), 1u);
+  EXPECT_EQ(rig.platform.messages[0],
+            "2 points de huge.dat sont hors de l'\xE9" "chelle du graphique (valeur ou date d\xE9mesur\xE9" "e) : "
+            "l'\xE9" "chelle est celle des autres points, ceux-ci ne sont pas dessin\xE9s.");
+  // Inserting an ordinary file tells nothing more.
+  rig.platform.messages.clear();
+  const std::string plain = WriteSample("plain.dat", 45001.0);
+  rig.platform.openChoices.push_back({path, plain});
+  ActDataInsert(rig.core);
+  ASSERT_EQ(rig.platform.messages.size(), 1u);  // huge.dat again: its own two
+  EXPECT_EQ(rig.platform.messages[0].rfind("2 points de huge.dat", 0), 0u) << rig.platform.messages[0];
+}
+
 TEST_F(DataCommands, CancelledOpenAndInsertChangeNothing) {
   rig.core.channels.DataFileName = "x.dat";
   ActDataOpen(rig.core);

@@ -102,34 +102,33 @@ void ChartView::Render(QPainter& painter, const QRect& target) const {
 
 void ChartView::paintEvent(QPaintEvent*) {
   FollowCapture();
+  const uint32_t start = clock_->TickMs();
   const qreal ratio = devicePixelRatioF();
-  const QSize imageSize = (QSizeF(size()) * ratio).toSize();
-  // Only the cursor or a zoom rectangle moved over the kept image: it is drawn again under them.
-  if (!dirty_ && canvasKept_ && series_.Revision() == paintedRevision_ && canvas_.size() == imageSize &&
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  QPainter painter(this);
+  // Only the cursor or the zoom rectangle moved: the kept image is drawn again under them.
+  if (!dirty_ && series_.Revision() == paintedRevision_ && canvas_.size() == pixels &&
       paintedSize_ == size() && SameView(paintedView_, zoom_.View())) {
-    QPainter painter(this);
     painter.drawImage(QPoint(0, 0), canvas_);
     DrawOverlay(painter);
     return;
   }
-  const uint32_t start = clock_->TickMs();
   paintedRevision_ = series_.Revision();
   dirty_ = false;
-  QPainter painter(this);
-  const QImage* pixels = RasterLines::ImageOf(painter);
-  // While the mouse is over the plot (or draws a zoom) the chart is kept in an image, so that
-  // moving the mouse only draws that image again with the cursor over it.
-  const bool keep = cursor_.inPlot || drag_ == Drag::Zoom || drag_ == Drag::TimeAxis;
-  if (!keep && pixels != nullptr && pixels->devicePixelRatio() == devicePixelRatioF()) {
-    // Straight into the window's backing store, in its own pixel format: no image of our own
-    // to fill and copy over at every frame.
+  const QImage* backing = RasterLines::ImageOf(painter);
+  // With the mouse over the plot (or a drag), the cursor's line and the zoom rectangle move at
+  // every mouse move over a chart that did not: the chart is then kept in an image of its own,
+  // so those paints only copy it. Otherwise it goes straight into the window's backing store,
+  // in its own pixel format: no image of our own to fill and copy over at every frame.
+  const bool overlayMoves = cursor_.inPlot || drag_ != Drag::None;
+  if (!overlayMoves && backing != nullptr && backing->devicePixelRatio() == ratio) {
     RenderChart(painter, rect(), series_, zoom_.View(), &frame_);
-    canvasKept_ = false;
+    canvas_ = QImage();
   } else {
-    // Any other device (a grab into a pixmap), or kept for the cursor: drawn into an image
-    // first, as an image is drawn in parallel bands and a widget's other devices by one painter.
-    if (canvas_.size() != imageSize) {
-      canvas_ = QImage(imageSize, QImage::Format_RGB32);
+    // Drawn into an image first, as an image is drawn in parallel bands and a widget's other
+    // devices (a grab into a pixmap) by one painter.
+    if (canvas_.size() != pixels) {
+      canvas_ = QImage(pixels, QImage::Format_RGB32);
       canvas_.setDevicePixelRatio(ratio);
     }
     {
@@ -137,7 +136,6 @@ void ChartView::paintEvent(QPaintEvent*) {
       RenderChart(onCanvas, rect(), series_, zoom_.View(), &frame_);
     }
     painter.drawImage(QPoint(0, 0), canvas_);
-    canvasKept_ = true;
   }
   paintedView_ = zoom_.View();
   paintedSize_ = size();
@@ -166,8 +164,8 @@ void ChartView::UpdateDescription() {
 // ---- zoom commands
 
 void ChartView::AfterZoomChange() {
-  AnchorAtNewest();
   UpdateDescription();  // the zoom the chart shows, also before its next paint
+  AnchorAtNewest();
   RequestRepaint();
   emit zoomHintsChanged();
 }
@@ -232,7 +230,7 @@ void ChartView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint before = dragNow_;
   dragNow_ = event->position().toPoint();
   if (drag_ == Drag::Zoom || drag_ == Drag::TimeAxis) {
-    update();  // the rectangle over the kept image
+    update();  // the rectangle only: drawn over the kept image
   } else if (drag_ == Drag::Pan && zoom_.AllowPanning()) {
     // The drawing follows the mouse: the ranges move the other way, by this move's share (the
     // view may have moved with the capture since the last one).

@@ -91,11 +91,11 @@ class ChartView : public QWidget {
  signals:
   // The hints of the two stepping commands changed (after every ApplyZoom).
   void zoomHintsChanged();
-  // The mouse moved over the plot or left it, or the chart moved under a still mouse.
-  void cursorChanged();
   // A frame's paint was just asked for: what else the window shows of the same moment (the
   // status panels) is best changed now, so that it is drawn and sent to the screen with it.
   void frameDue();
+  // The mouse moved over the plot or left it, or the chart moved under a still mouse.
+  void cursorChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -127,10 +127,7 @@ class ChartView : public QWidget {
   const velnoris::ChartSeries& series_;
   ZoomState zoom_;
   ChartFrame frame_;
-  // For devices other than the backing store, and while the mouse is over the plot (same size
-  // again: no allocation).
-  QImage canvas_;
-  bool canvasKept_ = false;  // the last paint went through canvas_, which holds it
+  QImage canvas_;  // for devices other than the backing store (same size again: no allocation)
   void ScheduleFrame(uint32_t waitMs);
   QTimer frameTimer_;  // single shot, set for the next moment the chart needs looking at
   const velnoris::Clock* clock_;

@@ -1,4 +1,5 @@
 #include "ui/chart/chart_view_state.h"
+#include "chart/scale_limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,12 @@ bool AutomaticTimeRange(const ChartSeries& series, AxisRange& x) {
   for (int c = 0; c < kSeriesCount; ++c) {
     const Series& s = series[c];
     if (!s.Visible || s.Count() == 0) continue;
-    const double first = s.Point(0).x, last = s.Point(s.Count() - 1).x;
+    // Times in ascending order: those the axis cannot write are at either end.
+    std::size_t lo = 0, hi = s.Count();
+    while (lo < hi && !FitsTimeScale(s.Point(lo).x)) ++lo;
+    while (hi > lo && !FitsTimeScale(s.Point(hi - 1).x)) --hi;
+    if (lo == hi) continue;
+    const double first = s.Point(lo).x, last = s.Point(hi - 1).x;
     x.min = any ? std::min(x.min, first) : first;
     x.max = any ? std::max(x.max, last) : last;
     any = true;
@@ -43,7 +49,7 @@ ChartRanges AutomaticRanges(const ChartSeries& series) {
     if (!s.Visible) continue;
     // From the summary of the values: a few hundred reads however long the series.
     const ValueRange v = s.Values(0, s.Count());
-    if (!v.any) continue;  // values that are not finite numbers are gaps, not bounds
+    if (!v.any) continue;  // values that do not fit the scale are gaps, not bounds
     r.y = any ? AxisRange{std::min(r.y.min, v.low), std::max(r.y.max, v.high)} : AxisRange{v.low, v.high};
     any = true;
   }

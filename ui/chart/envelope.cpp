@@ -1,4 +1,5 @@
 #include "ui/chart/envelope.h"
+#include "chart/scale_limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +55,7 @@ EnvelopeResult BuildEnvelope(const Series& series, std::size_t lo, std::size_t h
       for (; p < end && p->x < c.boundary; ++p) {
         __builtin_prefetch(reinterpret_cast<const char*>(p) + kReadAhead);
         const double y = p->y;
-        if (!std::isfinite(y)) continue;
+        if (!FitsValueScale(y)) continue;
         const std::size_t at = i + static_cast<std::size_t>(p - begin);
         c.last = y;
         c.lastColor = p->color;
@@ -69,7 +70,7 @@ EnvelopeResult BuildEnvelope(const Series& series, std::size_t lo, std::size_t h
       }
       if (p == end) break;
       // p is the first point at or past the edge (or the very first point).
-      if (!std::isfinite(p->y)) {
+      if (!FitsValueScale(p->y)) {
         ++p;
         continue;
       }

@@ -1,4 +1,5 @@
 #include "ui/chart/trace_set.h"
+#include "chart/scale_limits.h"
 
 #include <QImage>
 #include <algorithm>
@@ -89,7 +90,7 @@ void DrawPoints(TraceBuilder& out, const Series& s, std::size_t start, std::size
   for (std::size_t i = start; i < end;) {
     const std::span<const SeriesPoint> run = s.Run(i, end);
     for (const SeriesPoint& p : run) {
-      if (!std::isfinite(p.y)) {
+      if (!FitsScale(p)) {
         endFlat();
         havePrevious = false;
         continue;
@@ -143,7 +144,7 @@ void DrawEnvelope(TraceBuilder& lines, ColumnRuns& runs, const Series& s, std::s
       if (lo > 0) {
         const SeriesPoint& p = s.Point(lo - 1);
         ++visited;
-        if (std::isfinite(p.y)) {
+        if (FitsScale(p)) {
           lines.MoveTo(map.At(p));
           StepTo(lines, stairs, map.Py(p.y), centre(here.x, here.first), here.firstColor);
           lines.Flush();
@@ -175,7 +176,7 @@ void DrawEnvelope(TraceBuilder& lines, ColumnRuns& runs, const Series& s, std::s
   if (hi < s.Count()) {
     const SeriesPoint& p = s.Point(hi);
     ++visited;
-    if (std::isfinite(p.y)) {
+    if (FitsScale(p)) {
       lines.MoveTo(centre(pending.x, pending.last));
       StepTo(lines, stairs, pending.last + 0.5, map.At(p), ResolveColorBgr(p.color));
       lines.Flush();
@@ -208,7 +209,7 @@ void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
     for (std::size_t i = pass.lo; i < pass.hi;) {
       const std::span<const SeriesPoint> run = s.Run(i, pass.hi);
       for (const SeriesPoint& p : run) {
-        if (!std::isfinite(p.y)) continue;
+        if (!FitsValueScale(p.y)) continue;
         low = any ? std::min(low, p.y) : p.y;
         high = any ? std::max(high, p.y) : p.y;
         any = true;
@@ -225,7 +226,7 @@ void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
     if (i >= s.Count()) continue;  // lo - 1 wraps past the end when lo is 0
     const double y = s.Point(i).y;
     ++pass.visited;
-    if (!std::isfinite(y)) continue;
+    if (!FitsScale(s.Point(i))) continue;
     pass.drawLow = anyDrawn ? std::min(pass.drawLow, y) : y;
     pass.drawHigh = anyDrawn ? std::max(pass.drawHigh, y) : y;
     anyDrawn = true;

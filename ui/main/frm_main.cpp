@@ -23,9 +23,10 @@
 #include "engine/plugin_commands.h"
 #include "engine/alarm_detection.h"
 #include "ui/main/action_icons.h"
-#include "ui/main/cursor_readout_panel.h"
 #include "ui/main/paced_panel_text.h"
+#include "ui/main/cursor_readout_panel.h"
 #include "ui/platform/core_text.h"
+#include "ui/platform/modal_windows.h"
 #include "ui/platform/qt_platform_services.h"
 #include "ui/windows/form_font.h"
 
@@ -122,8 +123,8 @@ void TfmMain::CreateMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&Fichier"));
   add(file, {id(C::DataOpen), id(C::DataInsert), id(C::DataSave), id(C::DataSaveAs),
              id(C::ChartExportBitmap), id(C::ChartExportMetafile), id(C::ChartExport), kSep,
-             id(C::PrinterSetup), id(C::ChartPrintPreview), id(C::ChartPrint), kSep, id(C::ConfigNew),
-             id(C::ConfigOpen), id(C::ConfigSave), id(C::ConfigSaveAs), kSep, id(C::ShowPluginsList), kSep, id(C::Close)});
+             id(C::PrinterSetup), id(C::ChartPrintPreview), id(C::ChartPrint), kSep, id(C::ConfigNew), id(C::ConfigOpen), id(C::ConfigSave),
+             id(C::ConfigSaveAs), kSep, id(C::ShowPluginsList), kSep, id(C::Close)});
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edition"));
   add(edit, {id(C::ChartCopyToClipboardBitmap), id(C::ChartCopyToClipboardMetafile), kSep,
              id(C::ShowFormOptions)});
@@ -183,6 +184,18 @@ void TfmMain::CreateStatusBar() {
   }
   runIndicator_ = new PacedPanelText(*panels_[static_cast<std::size_t>(StatusPanel::RunIndicator)]);
   connect(chart_, &chart::ChartView::frameDue, runIndicator_, &PacedPanelText::ShowPending);
+  // A line of its own just above the six panels, which fill the bar at the window's first
+  // size: shown once a plug-in message comes during a capture, until the next capture starts.
+  pluginMessageBar_ = new QToolBar(QStringLiteral("Message du plugin"), this);
+  pluginMessageBar_->setObjectName(QStringLiteral("tbPluginMessage"));
+  pluginMessageBar_->setMovable(false);
+  pluginMessageBar_->setFloatable(false);
+  pluginMessage_ = new QLabel(pluginMessageBar_);
+  pluginMessage_->setObjectName(QStringLiteral("pnlPluginMessage"));
+  pluginMessage_->setAccessibleName(QStringLiteral("Message du plugin"));
+  pluginMessageBar_->addWidget(pluginMessage_);
+  addToolBar(Qt::BottomToolBarArea, pluginMessageBar_);
+  pluginMessageBar_->hide();
   // The panels touch one another, as in the program's other status bars, so that the last one
   // shows "Acquisition en cours (Stop = F10)..." whole at the window's first size.
   for (QHBoxLayout* row : statusBar()->findChildren<QHBoxLayout*>()) row->setSpacing(0);
@@ -232,7 +245,9 @@ void TfmMain::OnLegendClick(int channel) {
 
 void TfmMain::RunCommand(CommandId id) {
   const auto& handler = handlers_[static_cast<std::size_t>(id)];
+  if (id == C::CaptureStart) ++captureLoops_;
   if (handler) DispatchCommand(platform_, handler);
+  if (id == C::CaptureStart) --captureLoops_;
   // A stop signal during the capture: it has ended now, however it ended.
   if (id == C::CaptureStart && quitAfterCapture_) CloseWithoutQuestions();
 }
@@ -261,12 +276,21 @@ void TfmMain::StatusPanelChanged(int panel, const QString& text) {
 void TfmMain::CaptionChanged(const QString& caption) { setWindowTitle(caption); }
 
 void TfmMain::ActionStatesChanged(bool captureRunning) {
+  if (captureRunning) pluginMessageBar_->hide();  // the messages of this capture only
   for (const CommandInfo& info : kCommands) {
     if (const auto enabled = EnabledByRule(info, captureRunning)) Action(info.id)->setEnabled(*enabled);
   }
 }
 
 void TfmMain::RepaintChart() { chart_->RequestRepaint(); }
+
+void TfmMain::PluginMessageNoted(const QString& text) {
+  QString line = text;
+  line.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
+  pluginMessage_->setText(QStringLiteral("Message du plugin : ") + line);
+  pluginMessage_->setToolTip(text);
+  pluginMessageBar_->show();
+}
 
 void TfmMain::ChartZoomApplied(int percent) {
   chart_->ApplyZoom(percent, true);
@@ -291,15 +315,23 @@ void TfmMain::closeEvent(QCloseEvent* event) {
     RunClosingStep();
   }
   event->accept();
+  ended_ = true;
   QApplication::quit();
 }
 
 void TfmMain::CloseWithoutQuestions() {
-  if (core_.channels.CaptureRunning && !quitAfterCapture_) {
-    // The capture ends in its own loop; the Start command closes the window once it has.
-    quitAfterCapture_ = true;
+  // Nothing may wait for a click from here on: the boxes and dialogs that are up close (their
+  // loops, a capture held by one of them included, go on), and later boxes go to stderr.
+  platform_.SetEnding();
+  CloseModalWindows();
+  if (core_.channels.CaptureRunning) {
+    // Stopped here, so that the open record window is written whatever else happens.
     DispatchCommand(platform_, [this] { ActCaptureStop(core_); });
-    return;
+    if (captureLoops_ > 0) {
+      // The capture ends in its own loop; the Start command closes the window once it has.
+      quitAfterCapture_ = true;
+      return;
+    }
   }
   RunClosingStep();
   close();

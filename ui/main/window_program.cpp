@@ -122,6 +122,8 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
     waiting = stillWaiting;
     if (stillWaiting) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   });
+  // A plug-in's queued messages are shown from the event loop, never from inside such a wait.
+  platform.SetRunLaterDeferredWhile([&waiting] { return waiting; });
   struct HookRemoval {
     ~HookRemoval() { SetPluginWaitHook(nullptr); }
   } hookRemoval;
@@ -129,6 +131,9 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   main.show();
   StartUpPlugin(core);
   windows.plugins.ShowPluginList(core.host.PluginList);
+  // A stop signal during the start-up (a plug-in's box up, say) has closed the window already;
+  // the event loop would wait for ever for a quit that was asked before it ran.
+  if (main.Ended()) return 0;
   // A configuration that cannot be loaded has said why in the error box; the window goes on.
   if (configFile) DispatchCommand(platform, [&core, &configFile] { OpenInputConfig(core, *configFile); });
   return QApplication::exec();

@@ -104,6 +104,47 @@ class ChartRenderTest : public QObject {
     }
   }
 
+  // One value or time the axes cannot hold (a damaged file) is left out of the scale: the
+  // ranges come from the other points, which stay drawn in their lanes.
+  void hugeValuesAndTimesLeaveTheScaleToTheOthers_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("envelope");
+    const double inRange = test_support::CaptureStart() + 30.5 / 86400.0;
+    for (bool envelope : {true, false}) {
+      const char* mode = envelope ? " (envelope)" : " (every point)";
+      QTest::newRow(qPrintable(QStringLiteral("value 1e308") + mode)) << inRange << 1e308 << envelope;
+      QTest::newRow(qPrintable(QStringLiteral("value -1e308") + mode)) << inRange << -1e308 << envelope;
+      QTest::newRow(qPrintable(QStringLiteral("time 1e300") + mode)) << 1e300 << 2.5 << envelope;
+      QTest::newRow(qPrintable(QStringLiteral("time -1e300") + mode)) << -1e300 << 2.5 << envelope;
+    }
+  }
+  void hugeValuesAndTimesLeaveTheScaleToTheOthers() {
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(bool, envelope);
+    ChartSeries series;
+    TwoInputs(series, 60);
+    series[0].Add(x, y, test_support::kLime);
+    ChartFrame frame;
+    RenderOptions options;
+    options.useEnvelope = envelope;
+    const QImage image = Render(series, {}, {1280, 720}, &frame, options);
+    QVERIFY(frame.hasRanges);
+    const double start = test_support::CaptureStart();
+    QVERIFY2(frame.x.min >= start - 1e-9 && frame.x.max <= start + 61.0 / 86400.0,
+             qPrintable(QStringLiteral("%1 .. %2").arg(frame.x.min, 0, 'g', 17).arg(frame.x.max, 0, 'g', 17)));
+    QVERIFY2(frame.y.min >= 0.5 && frame.y.max <= 3.5,
+             qPrintable(QStringLiteral("%1 .. %2").arg(frame.y.min).arg(frame.y.max)));
+    const ChartRanges automatic = AutomaticRanges(series);
+    QCOMPARE(automatic.x.min, frame.x.min);
+    QVERIFY(automatic.y.max <= 3.5 && automatic.y.min >= 0.5);
+    // The lime trace at 2.5 crosses the plot.
+    const int row = RowOf(frame, 2.5);
+    QVERIFY(Count(image, QRect(frame.plot.left(), row - 1, frame.plot.width(), 3), RgbOf(test_support::kLime)) >
+            frame.plot.width() / 2);
+  }
+
   void digitalSeriesDrawsStairs() {
     ChartSeries series;
     TwoInputs(series, 60);

@@ -84,10 +84,11 @@ class CursorOverlayTest : public QObject {
     QCoreApplication::processEvents();
     QCOMPARE(cursor.count(), 0);
     QCOMPARE(counter.paints, 0);
-    // Entering the plot: the chart is drawn once more, into the image kept for the cursor.
+    // The mouse comes over the plot: the chart, drawn straight into the window until now, is
+    // drawn once more into an image the cursor's line can be drawn over.
     QTest::mouseMove(&view, frame.plot.center() - QPoint(10, 0));
     view.repaint();
-    QVERIFY(view.CursorState().inPlot);
+    QCOMPARE(counter.paints, 1);
     cursor.clear();
     counter.paints = 0;
     // Over the plot: the cursor follows, and the chart is not drawn again. A series hidden behind
