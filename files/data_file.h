@@ -77,6 +77,9 @@ struct TitleLine { int channel = 0; std::string title; };
 // captions cannot fill the memory (one per series, kept for the whole run).
 inline constexpr std::size_t kMaxCaptionBytes = 1024;
 
+// The time and value fields are read under either decimal separator, "." or ",": a file
+// written under one locale opens under the other. decimalSeparator (the user's) is the one
+// tried first.
 bool ParseDataLine(std::string_view line, char decimalSeparator, DataLine& out);
 bool ParseColorLine(std::string_view line, ColorLine& out);
 // The title is cut at kMaxCaptionBytes.

@@ -108,18 +108,55 @@ TEST_F(DataFileReaderTest, FrenchFileReadsUnderCommaSeparator) {
   ExpectNineLineExample();
 }
 
-TEST_F(DataFileReaderTest, WrongSeparatorAppliesColoursAndTitlesButNoPoints) {
-  In(0).InputEnabled = 0;
-  In(64).InputEnabled = 0;
-  ReadDataFile(core, Fixture("comma_separator.dat"), true);
-  EXPECT_EQ(In(0).Caption, "Entr\xE9" "e_A1");
-  EXPECT_EQ(In(64).LineColor, 255u);
-  EXPECT_EQ(S(0).Count(), 0u);
-  EXPECT_EQ(S(64).Count(), 0u);
-  EXPECT_EQ(In(0).InputEnabled, 0);
-  EXPECT_EQ(In(64).InputEnabled, 0);
-  EXPECT_FALSE(S(0).Visible);
-  EXPECT_FALSE(S(64).Visible);
+// A file keeps the separator of the machine that wrote it: records of a headless run under
+// LANG=C open on a French desktop, and the reverse, with every point.
+TEST_F(DataFileReaderTest, EitherSeparatorReadsUnderEitherLocale) {
+  struct Case { const char* file; char user; };
+  const Case cases[] = {{"comma_separator.dat", ','}, {"comma_separator.dat", '.'},
+                        {"lf_endings.dat", ','}, {"lf_endings.dat", '.'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " read under '" + c.user + "'");
+    In(0).InputEnabled = 0;
+    In(64).InputEnabled = 0;
+    core.decimalSeparator = c.user;
+    ReadDataFile(core, Fixture(c.file), true);
+    ExpectNineLineExample();
+  }
+}
+
+// Written under one separator, read under the other: the same points, to the last bit.
+TEST_F(DataFileReaderTest, WrittenUnderOneSeparatorReadsBackUnderTheOther) {
+  for (char writer : {'.', ','}) {
+    for (char reader : {'.', ','}) {
+      SCOPED_TRACE(std::string("written '") + writer + "', read '" + reader + "'");
+      Core source(platform, clock, writer);
+      source.host.ActivePlugin.AnalogCapacity = 64;
+      source.host.ActivePlugin.DigitalCapacity = 64;
+      source.channels.Inputs[3].InputEnabled = 1;
+      source.channels.Inputs[70].InputEnabled = 1;
+      ReinitSeries(source);
+      for (int i = 0; i < 20; ++i) {
+        const double t = 45000.25 + i / 86400.0;
+        PlotAnalogPoint(source, 3, 2, -1.5 + i * 0.125, t);
+        PlotDigitalPoint(source, 70, 1, static_cast<uint8_t>(i % 2), t);
+      }
+      const std::string path = PathOf("sep.dat");
+      WriteDataFile(source, path);
+      ASSERT_NE(ReadBytes(path).find(std::string("45000") + writer + "25"), std::string::npos);
+
+      Core target(platform, clock, reader);
+      target.host.ActivePlugin.AnalogCapacity = 64;
+      target.host.ActivePlugin.DigitalCapacity = 64;
+      ReadDataFile(target, path, true);
+      for (int channel : {3, 70}) {
+        ASSERT_EQ(target.series[channel].Count(), 20u) << channel;
+        for (std::size_t i = 0; i < 20; ++i) {
+          EXPECT_EQ(target.series[channel].Point(i).x, source.series[channel].Point(i).x);
+          EXPECT_EQ(target.series[channel].Point(i).y, source.series[channel].Point(i).y);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(DataFileReaderTest, WrongHeaderChangesNothing) {
