@@ -11,6 +11,7 @@
 #include "common/clock.h"
 #include "common/platform_services.h"
 #include "engine/channel_model.h"
+#include "engine/continuous_log.h"
 #include "engine/record_writer.h"
 #include "files/app_settings.h"
 #include "host/host_environment.h"
@@ -40,6 +41,7 @@ struct Core final : HostEnvironment {
   std::array<std::string, kStatusPanelCount> statusPanels{};
   std::string windowCaption = kWindowCaptionBase;
   RecordWriter recordWriter;  // the automatic records on their way to the disk
+  ContinuousLog continuousLog;  // every sample of a capture, when the settings ask for it
 
   // Sets a status panel's text and tells the platform, unless the text is the one shown: the
   // capture sets some panels on every tick, mostly to the same text.

@@ -13,6 +13,7 @@
 
 #include "chart/chart_series.h"
 #include "common/atomic_file.h"
+#include "common/number_format.h"
 
 namespace velnoris {
 
@@ -40,6 +41,14 @@ bool WriteSeriesData(AtomicFileWriter& file, const ChartSeries& series,
 // their own while the capture goes on).
 bool WriteSeriesData(AtomicFileWriter& file, const SeriesSnapshots& series,
                      const std::vector<ShownInput>& shown, char decimalSeparator);
+// The first lines of a data file describing `shown`: the header, the colour and the title lines
+// (a continuous log file starts so, its data lines follow as the samples come).
+std::string DataFileHeaderText(const std::vector<ShownInput>& shown);
+// Room enough for any data line.
+inline constexpr std::size_t kLongestDataLine = 4 + 2 * kFixedFormCapacity + 5;
+// One data line "<channel>;<time>;<value>;" with its CR LF, written into out (at least
+// kLongestDataLine bytes); its length returned.
+std::size_t FormatDataLine(char* out, int channel, double time, double value, char decimalSeparator);
 // "Impossible de créer le fichier <path>".
 std::string DataFileWriteFailure(const std::string& path);
 

@@ -1,6 +1,7 @@
 // uDataRead: reads a data file into the series store, replacing what is shown (Open) or merging
 // with it (Insert). The file is read as a stream of lines, never held whole in memory.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -20,12 +21,13 @@ constexpr int kFirstDigitalSeries = 64;
 
 bool IsChannel(int channel) { return channel >= 0 && channel < kSeriesCount; }
 
-// The reading state of the data lines: the lane is the one given to the most recently shown
-// series, not looked up per channel, so a file keeping each channel's lines together (as the
-// writer does) gives every channel back its lane.
+// The reading state of the data lines: each channel keeps the lane it got when its first line
+// showed its series, so a file keeping each channel's lines together (as the writer does) and
+// one of interleaved lines (the continuous log, a tick after the other) both give every
+// channel back its lane.
 struct PlotState {
   int count = 0;
-  int lane = 0;
+  std::array<int, kSeriesCount> lanes{};
 };
 
 // A point the series cannot take (no memory, no place in time) is dropped, as the chart has
@@ -62,12 +64,12 @@ void ApplyLine(std::string_view line, char separator, ChartSeries& all, DataFile
     if (!series.Visible) {
       inputs.shown[n] = true;
       series.Visible = true;
-      state.lane = ++state.count;
+      state.lanes[n] = ++state.count;
     }
     const double level = data.channel < kFirstDigitalSeries
                              ? data.value
                              : DigitalLevel(DigitalStateFromFileValue(data.value));
-    AddPoint(series, data.time, state.lane + level, inputs.colors[n]);
+    AddPoint(series, data.time, state.lanes[n] + level, inputs.colors[n]);
   }
 }
 

@@ -249,9 +249,11 @@ TEST_F(DataFileReaderTest, LinesOfChannelsOutside0To127AreSkipped) {
   }
 }
 
-TEST_F(DataFileReaderTest, DataLinesTakeTheLaneOfTheMostRecentlyShownSeries) {
+// Interleaved lines (the continuous log writes a tick after the other): every line of a
+// channel takes the lane its channel got when its first line was read.
+TEST_F(DataFileReaderTest, DataLinesKeepTheLaneOfTheirChannel) {
   ReadDataFile(core, Fixture("lane_interleaved.dat"), true);
-  EXPECT_EQ(PointsOf(S(0)), (std::vector<PointXY>{{38000.1, 1.5}, {38000.2, 2.25}}));
+  EXPECT_EQ(PointsOf(S(0)), (std::vector<PointXY>{{38000.1, 1.5}, {38000.2, 1.25}}));
   EXPECT_EQ(PointsOf(S(64)), (std::vector<PointXY>{{38000.1, 2.9}}));
 }
 
