@@ -37,14 +37,16 @@ std::vector<ShownInput> DrawnInputs(const Core& core, const ActiveRanges& ranges
 
 }  // namespace
 
+std::string DefaultLogFolder(const std::string& recordsDir) {
+  // The records folder's parent: the program's folder, or the user's data folder.
+  std::string records = recordsDir;
+  while (!records.empty() && records.back() == '/') records.pop_back();
+  return ExtractFilePath(records) + "Logs/";
+}
+
 std::string LogFolderOf(const Core& core) {
   std::string folder = core.settings.LogFolder;
-  if (folder.empty()) {
-    // The records folder's parent: the program's folder, or the user's data folder.
-    std::string records = core.channels.RecordsDir;
-    while (!records.empty() && records.back() == '/') records.pop_back();
-    folder = ExtractFilePath(records) + "Logs/";
-  }
+  if (folder.empty()) folder = DefaultLogFolder(core.channels.RecordsDir);
   if (folder.back() != '/') folder += '/';
   return folder;
 }

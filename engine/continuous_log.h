@@ -27,6 +27,8 @@ struct ContinuousLog {
 // The log folder: the settings' Folder, or a Logs/ folder beside the records folder (in the
 // portable layout beside the program, in the installed one in the user's data folder).
 std::string LogFolderOf(const Core& core);
+// Logs/ in the parent of the records folder.
+std::string DefaultLogFolder(const std::string& recordsDir);
 // At the start of a capture: logging starts with a new file when the settings ask for it.
 void BeginContinuousLog(Core& core);
 // One tick, after PlotInputs: the values of every shown input (as the data files hold them).
