@@ -44,7 +44,7 @@ void PushTick(LogWriter& log, int i) {
 // The data lines of a log file as the reader finds them: every whole line must be one of the
 // ticks in order, from tick 0; a last line cut short is the only one allowed to fail. Returns
 // the number of data lines read, -1 when the file is not whole.
-int WholeLinesIn(const std::string& path, std::string* why) {
+int WholeLinesIn(const std::string& path, std::string* why, bool lastMayBeCut = true) {
   DataLineReader reader;
   if (!reader.Open(path)) return *why = "cannot open", -1;
   std::string_view line;
@@ -58,6 +58,7 @@ int WholeLinesIn(const std::string& path, std::string* why) {
     if (cut) return *why = "a bad line before the end", -1;
     DataLine data;
     if (!ParseDataLine(line, '.', data)) {
+      if (!lastMayBeCut) return *why = "a line cut short", -1;
       cut = true;
       continue;
     }
@@ -185,7 +186,8 @@ TEST(LogWriterTest, FullDiskInterruptsOnceCutsBackToWholeLinesAndResumes) {
     }
     // What the failure left reads back whole.
     std::string why;
-    const int kept = WholeLinesIn(disk + "05_03_2024.dat", &why);
+    // A write the full disk took half of was cut back: not even the last line is cut.
+    const int kept = WholeLinesIn(disk + "05_03_2024.dat", &why, false);
     if (kept <= 0) return 6;
     // Room again: the log resumes in a new file.
     fs::remove(disk + "autre");
