@@ -63,6 +63,23 @@ class Series {
   // Point see the set-aside points only after EndBatch.
   void BeginBatch() { batching_ = true; }
   void EndBatch();
+  // Filling in bulk (the data-file reader, on several threads): Grow adds n points at the back
+  // and returns the index of the first; GrownPoint(i) is written once for each of them, from
+  // any thread; FinishGrow(from) then puts the points from index `from` on in their place in
+  // time, exactly as adding them one by one in index order would, and counts the change.
+  // Grow throws std::bad_alloc with the series unchanged; ShrinkTo(from) takes grown points back.
+  std::size_t Grow(std::size_t n) {
+    const std::size_t from = points_.Size();
+    points_.Grow(n);
+    return from;
+  }
+  SeriesPoint& GrownPoint(std::size_t i) { return points_[i]; }
+  void FinishGrow(std::size_t from);
+  void ShrinkTo(std::size_t n) {
+    points_.ShrinkTo(n);
+    NoteLast();
+    ++revision_;
+  }
   void DeleteFirst() {  // no effect when empty
     if (points_.Empty()) return;
     points_.PopFront();

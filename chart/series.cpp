@@ -61,6 +61,41 @@ void Series::EndBatch() {
   ++revision_;
 }
 
+// The grown points in index order are the points added one by one: when they are in time
+// order and none is earlier than the held ones, they already stand where adding would put them.
+// Otherwise they are taken out and merged as a batch (which keeps the order adding gives).
+void Series::FinishGrow(std::size_t from) {
+  const std::size_t count = points_.Size();
+  bool ordered = true;
+  double last = from > 0 ? points_[from - 1].x : -HUGE_VAL;
+  for (std::size_t i = from; i < count && ordered; ++i) {
+    const double x = points_[i].x;
+    ordered = x >= last;
+    last = x;
+  }
+  if (!ordered) {
+    std::vector<SeriesPoint> late;
+    try {
+      late.reserve(count - from);
+      for (std::size_t i = from; i < count; ++i) late.push_back(points_[i]);
+    } catch (const std::bad_alloc&) {  // no room to sort them: they go, the series stays whole
+      late.clear();
+    }
+    points_.ShrinkTo(from);
+    if (batching_) {  // merged with the batch's other late points when it ends
+      try {
+        late_.insert(late_.end(), late.begin(), late.end());
+      } catch (const std::bad_alloc&) {
+      }
+    } else {
+      late_ = std::move(late);
+      EndBatch();
+    }
+  }
+  NoteLast();
+  ++revision_;
+}
+
 ChartSeries::ChartSeries() {
   // The capture's first tick takes a block for every shown series: have them ready by then.
   PointBuffer::PrepareBlocks();

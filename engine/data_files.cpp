@@ -51,7 +51,7 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
         for (TInput& input : core.channels.Inputs) input.InAlarm = 0;
       },
       [&](int percent) { busy.Progress(caption, percent); });
-  if (result == DataFileReadResult::WrongHeader) return;
+  if (result == DataFileReadResult::WrongHeader || result == DataFileReadResult::Cancelled) return;
 
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     inputs[n].LineColor = read.colors[n];

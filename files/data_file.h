@@ -60,21 +60,34 @@ struct DataFileInputs {
   std::array<std::string, kSeriesCount> titles;
 };
 
+using DataFileProgress = std::function<void(int percent)>;
+
 enum class DataFileReadResult {
   WrongHeader,  // nothing changed
   Complete,
   Failed,       // the system refused a read after the header: what was read stays
+  Cancelled,    // the user cancelled while the file was scanned: nothing changed
+};
+
+// How a read is done. A file of at least parallelFrom bytes is read on `threads` threads in
+// chunks of about chunkBytes (0: the machine's processors, at most 12; chunks of 4 MiB), with a
+// Cancel while it is scanned; a smaller one line by line.
+struct DataFileReadControl {
+  uint64_t parallelFrom = uint64_t{8} << 20;
+  unsigned threads = 0;
+  std::size_t chunkBytes = 0;
+  std::function<bool()> cancelled;  // asked now and then; true: stop and change nothing
 };
 
 // Reads a file into the series. Throws Error when the file cannot be opened, is empty, or a read
 // fails before the header (nothing changed then). Once the header is right, beforeChange runs,
 // every series is hidden, and the lines are applied.
 // `progress`, when given, is told the share of the file read (0 to 100) every few thousand lines.
-using DataFileProgress = std::function<void(int percent)>;
 DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSeparator,
                                       ChartSeries& series, DataFileInputs& inputs,
                                       const std::function<void()>& beforeChange,
-                                      const DataFileProgress& progress = nullptr);
+                                      const DataFileProgress& progress = nullptr,
+                                      const DataFileReadControl& control = {});
 // The error of a read that failed after the header.
 std::string DataFileReadFailure(const std::string& path);
 

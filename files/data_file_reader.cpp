@@ -11,6 +11,7 @@
 #include "common/errors.h"
 #include "files/data_file.h"
 #include "files/data_line_reader.h"
+#include "files/parallel_data_read.h"
 #include "common/paths.h"
 
 namespace velnoris {
@@ -103,7 +104,8 @@ std::string DataFileReadFailure(const std::string& path) { return "Impossible de
 DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSeparator,
                                       ChartSeries& series, DataFileInputs& inputs,
                                       const std::function<void()>& beforeChange,
-                                      const DataFileProgress& progress) {
+                                      const DataFileProgress& progress,
+                                      const DataFileReadControl& control) {
   DataLineReader reader;
   if (!reader.Open(path)) throw Error("Impossible d'ouvrir le fichier " + PathForText(path));
 
@@ -115,9 +117,22 @@ DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSepar
   // A first line too long to keep is not the header either.
   if (result == DataLineReader::Result::TooLong || line != kHeader) return DataFileReadResult::WrongHeader;
 
-  if (beforeChange) beforeChange();
-  for (int n = 0; n < kSeriesCount; ++n) series[n].Visible = false;
-  series[0].MarkChanged();
+  // A large file is read on several threads, the same lines giving the same points.
+  bool changed = false;
+  if (reader.FileSize() >= control.parallelFrom) {
+    switch (ReadDataLinesInParallel(reader.Descriptor(), reader.Position(), decimalSeparator, series,
+                                    inputs, beforeChange, progress, control)) {
+      case ParallelReadResult::Done: return DataFileReadResult::Complete;
+      case ParallelReadResult::Cancelled: return DataFileReadResult::Cancelled;
+      case ParallelReadResult::NoRoom: changed = true; break;  // line by line, point by point
+      case ParallelReadResult::Unavailable: break;
+    }
+  }
+  if (!changed) {
+    if (beforeChange) beforeChange();
+    for (int n = 0; n < kSeriesCount; ++n) series[n].Visible = false;
+    series[0].MarkChanged();
+  }
 
   {
     // Points earlier than a series' last one are merged in when the batch ends.
