@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <vector>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include "tests/support/fake_platform.h"
 #include "engine/series_plotting.h"
 #include "engine/data_files.h"
+#include "engine/data_commands.h"
 
 namespace velnoris {
 namespace {
@@ -209,6 +212,52 @@ void BM_OpenFiftyMillionLines(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_OpenFiftyMillionLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Insert of a day's records: N files of 1,000 lines (10 inputs of 100 points, ten seconds each,
+// spread over the day), chosen in the dialog in no particular order. Goal: 1,000 files under
+// 2 s, the time growing with the number of lines, not with its square.
+void BM_InsertADayOfRecords(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  TempFolder folder;
+  std::vector<std::string> files;
+  for (int k = 0; k < count; ++k) {
+    std::string text = "VELNORIS VER 2.0\r\n";
+    for (int n = 0; n < 10; ++n) text += StrPrintf("COLOR_%3d=255\r\n", n < 5 ? n : 59 + n);
+    for (int n = 0; n < 10; ++n) text += StrPrintf("TITLE_%3d=Entr\xE9" "e\r\n", n < 5 ? n : 59 + n);
+    char line[kLongestDataLine];
+    const double start = 45000.0 + k * (86400.0 / count) / 86400.0;
+    for (int n = 9; n >= 0; --n) {
+      const int channel = n < 5 ? n : 59 + n;
+      for (int i = 0; i < 100; ++i)
+        text.append(line, FormatDataLine(line, channel, start + i * 0.1 / 86400.0,
+                                         channel < 64 ? (i * 7919 % 10000) / 1000.0 : 0.9, ','));
+    }
+    files.push_back(folder.Path() + "/" + StrPrintf("04_03_2023_%.4d.dat", k + 1));
+    std::FILE* f = std::fopen(files.back().c_str(), "wb");
+    if (f == nullptr) {
+      state.SkipWithError("cannot create");
+      return;
+    }
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  std::shuffle(files.begin(), files.end(), std::mt19937(7));
+  test_support::FakePlatform platform;
+  test_support::FakeClock clock;
+  std::unique_ptr<Core> core;
+  for (auto _ : state) {
+    state.PauseTiming();
+    core = std::make_unique<Core>(platform, clock, ',');
+    core->host.ActivePlugin.AnalogCapacity = 64;
+    core->host.ActivePlugin.DigitalCapacity = 64;
+    platform.openChoices.push_back(files);
+    state.ResumeTiming();
+    ActDataInsert(*core);
+  }
+  if (core->series[0].Count() != static_cast<std::size_t>(count) * 100) state.SkipWithError("points lost");
+  state.SetItemsProcessed(state.iterations() * count * 1000);
+}
+BENCHMARK(BM_InsertADayOfRecords)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Insert of a file whose points all fall before the ones shown (yesterday's file merged into
 // today's chart): every point lands in front of the series' old points.

@@ -61,7 +61,9 @@ class Series {
   // them one by one, but without moving the held points once per late point (merging a file
   // earlier than the shown points would otherwise cost the square of its length). Count and
   // Point see the set-aside points only after EndBatch.
-  void BeginBatch() { batching_ = true; }
+  // Batches nest: the points are merged when the outermost one ends (an Insert of many files
+  // merges once for all of them, not once a file).
+  void BeginBatch() { ++batchDepth_; }
   void EndBatch();
   // Filling in bulk (the data-file reader, on several threads): Grow adds n points at the back
   // and returns the index of the first; GrownPoint(i) is written once for each of them, from
@@ -99,7 +101,7 @@ class Series {
   std::size_t UpperBound(double x) const;
   bool AddOutOfOrder(double x, double y, uint32_t color);
   void NoteLast() { lastX_ = points_.Empty() ? -HUGE_VAL : points_.Back().x; }
-  bool batching_ = false;
+  int batchDepth_ = 0;
   std::vector<SeriesPoint> late_;  // owned: points set aside during a batch, in arrival order
 };
 
@@ -114,6 +116,21 @@ class ChartSeries {
 
  private:
   std::array<Series, kSeriesCount> series_{};
+};
+
+// Every series batching (see Series::BeginBatch) for the life of the object, the batches ended
+// however the scope is left.
+class ChartSeriesBatch {
+ public:
+  explicit ChartSeriesBatch(ChartSeries& series) : series_(series) {
+    for (int n = 0; n < kSeriesCount; ++n) series_[n].BeginBatch();
+  }
+  ~ChartSeriesBatch();
+  ChartSeriesBatch(const ChartSeriesBatch&) = delete;
+  ChartSeriesBatch& operator=(const ChartSeriesBatch&) = delete;
+
+ private:
+  ChartSeries& series_;
 };
 
 // Snapshots of the series, indexed by channel (empty for a series not taken).

@@ -31,7 +31,7 @@ std::size_t Series::LowerBound(double x) const {
 // ordering every search relies on).
 bool Series::AddOutOfOrder(double x, double y, uint32_t color) {
   if (!std::isfinite(x)) return false;
-  if (batching_) late_.push_back(SeriesPoint{x, y, color});
+  if (batchDepth_ > 0) late_.push_back(SeriesPoint{x, y, color});
   else points_.InsertAt(UpperBound(x), SeriesPoint{x, y, color});
   ++revision_;
   return true;
@@ -42,7 +42,7 @@ bool Series::AddOutOfOrder(double x, double y, uint32_t color) {
 // late point came after every held point of its time, and no later point of its time can have
 // been appended, since appending needs a time not earlier than the last).
 void Series::EndBatch() {
-  batching_ = false;
+  if (batchDepth_ > 0 && --batchDepth_ > 0) return;
   // Taken out first: should the merge run out of memory, the late points go, not the series.
   std::vector<SeriesPoint> late = std::move(late_);
   late_ = {};
@@ -82,7 +82,7 @@ void Series::FinishGrow(std::size_t from) {
       late.clear();
     }
     points_.ShrinkTo(from);
-    if (batching_) {  // merged with the batch's other late points when it ends
+    if (batchDepth_ > 0) {  // merged with the batch's other late points when it ends
       try {
         late_.insert(late_.end(), late.begin(), late.end());
       } catch (const std::bad_alloc&) {
@@ -94,6 +94,15 @@ void Series::FinishGrow(std::size_t from) {
   }
   NoteLast();
   ++revision_;
+}
+
+ChartSeriesBatch::~ChartSeriesBatch() {
+  for (int n = 0; n < kSeriesCount; ++n) {
+    try {
+      series_[n].EndBatch();
+    } catch (const std::bad_alloc&) {  // the set-aside points are lost, the series stays whole
+    }
+  }
 }
 
 ChartSeries::ChartSeries() {

@@ -74,28 +74,6 @@ void ApplyLine(std::string_view line, char separator, ChartSeries& all, DataFile
   }
 }
 
-// Ends the batches of every series however the reading ends, so that no later point can be
-// set aside for a merge that never comes.
-class SeriesBatch {
- public:
-  explicit SeriesBatch(ChartSeries& series) : series_(series) {
-    for (int n = 0; n < kSeriesCount; ++n) series_[n].BeginBatch();
-  }
-  ~SeriesBatch() {
-    for (int n = 0; n < kSeriesCount; ++n) {
-      try {
-        series_[n].EndBatch();
-      } catch (const std::bad_alloc&) {  // the set-aside points are lost, the series stays whole
-      }
-    }
-  }
-  SeriesBatch(const SeriesBatch&) = delete;
-  SeriesBatch& operator=(const SeriesBatch&) = delete;
-
- private:
-  ChartSeries& series_;
-};
-
 }  // namespace
 
 // The system's own error text is left out: it may come in the locale's encoding, not cp1252.
@@ -136,7 +114,9 @@ DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSepar
 
   {
     // Points earlier than a series' last one are merged in when the batch ends.
-    const SeriesBatch batch(series);
+    // Ended however the reading ends, so that no later point is set aside for a merge that
+    // never comes.
+    const ChartSeriesBatch batch(series);
     PlotState state;
     TitleLine title;  // reused: its text keeps its memory from line to line
     uint32_t lines = 0;
