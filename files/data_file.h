@@ -77,6 +77,7 @@ struct DataFileReadControl {
   unsigned threads = 0;
   std::size_t chunkBytes = 0;
   std::function<bool()> cancelled;  // asked now and then; true: stop and change nothing
+  std::function<void(bool)> cancellable;  // told when a cancel becomes possible, and no longer
 };
 
 // Reads a file into the series. Throws Error when the file cannot be opened, is empty, or a read

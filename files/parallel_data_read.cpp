@@ -207,10 +207,13 @@ ParallelReadResult ReadDataLinesInParallel(int fd, uint64_t from, char decimalSe
 
   // First pass: nothing changes.
   std::vector<ChunkScan> scans(chunks);
-  if (!RunJobs(chunks, threads,
-               [&](std::size_t i) { ScanChunk(data + starts[i], data + starts[i + 1], decimalSeparator, scans[i]); },
-               [&](std::size_t done) { tell(0, done); }, control.cancelled))
-    return ParallelReadResult::Cancelled;
+  if (control.cancellable) control.cancellable(true);
+  const bool scanned = RunJobs(
+      chunks, threads,
+      [&](std::size_t i) { ScanChunk(data + starts[i], data + starts[i + 1], decimalSeparator, scans[i]); },
+      [&](std::size_t done) { tell(0, done); }, control.cancelled);
+  if (control.cancellable) control.cancellable(false);
+  if (!scanned) return ParallelReadResult::Cancelled;
 
   // Lanes in the order channels first appear; where every chunk's points go; the colours at
   // every chunk's start.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/number_format.h"
 #include "files/data_file.h"
 #include "files/data_line_reader.h"
 #include "tests/files/data_file_fixture.h"
@@ -157,6 +158,27 @@ TEST_F(DataFileReaderTest, WrittenUnderOneSeparatorReadsBackUnderTheOther) {
       }
     }
   }
+}
+
+// A file large enough to be read on several threads: "Annuler" while it is scanned leaves the
+// chart, the inputs and the file name as they were (Open has not even cleared the chart).
+TEST_F(DataFileReaderTest, CancelWhileALargeFileIsScannedChangesNothing) {
+  const std::string path = PathOf("grand.dat");
+  std::string bytes = "VELNORIS VER 2.0\r\nCOLOR_  3=77\r\nTITLE_  3=Nouveau\r\n";
+  while (bytes.size() < (std::size_t{9} << 20))
+    bytes += "3;" + FormatFixed18(45000.0 + static_cast<double>(bytes.size()) / 1e9, 15, '.') + ";1.000;\r\n";
+  WriteBytes(path, bytes);
+  MakeBusyState();
+  const Snapshot before = Take();
+  platform.pressCancel = true;
+  ReadDataFile(core, path, true);
+  EXPECT_EQ(platform.cancelOffers, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(Take() == before);
+  // Not pressed, the same file reads whole.
+  platform.pressCancel = false;
+  ReadDataFile(core, path, true);
+  EXPECT_GT(S(3).Count(), 200000u);
+  EXPECT_EQ(In(3).Caption, "Nouveau");
 }
 
 TEST_F(DataFileReaderTest, WrongHeaderChangesNothing) {
