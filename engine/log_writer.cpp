@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/date_time.h"
+#include "common/paths.h"
 
 namespace velnoris {
 namespace {
@@ -88,6 +89,10 @@ bool LogWriter::Push(double time, const double* values, std::size_t count) {
   if (slots_.empty()) return false;
   const std::size_t waiting = tail_ - head_;
   if (waiting == slots_.size()) {
+    // Told once: the disk has not taken a line for the whole length of the queue.
+    if (!dropped_ && !failure_ && !failing_.load(std::memory_order_relaxed))
+      failure_ = "Le journal continu ne suit pas l'acquisition dans " + PathForText(options_.folder) +
+                 " : des mesures n'y ont pas \xE9t\xE9 enregistr\xE9" "es, un nouveau fichier suit.";
     dropped_ = true;
     return false;
   }
