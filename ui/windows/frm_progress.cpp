@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 #include <QPainter>
 #include <QProgressBar>
 
@@ -57,6 +58,8 @@ class InputOnlyTo final : public QObject {
   ~InputOnlyTo() override { qApp->removeEventFilter(this); }
   bool eventFilter(QObject* target, QEvent* event) override {
     if (!IsUserInput(event->type())) return false;
+    // The system's input reaches a window first, then its widgets.
+    if (auto* handle = qobject_cast<QWindow*>(target)) return handle != window_.windowHandle();
     auto* widget = qobject_cast<QWidget*>(target);
     return widget == nullptr || widget->window() != &window_;
   }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 #include "ui/windows/cp1252_text.h"
@@ -101,7 +102,18 @@ class TestFrmProgress : public QObject {
     progress.ShowShare(QString(), 20);
     QCOMPARE(otherClicks, 0);
     QVERIFY(!progress.CancelRequested());
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    // A click comes from the system to the window first, as on a desktop; it arrives while
+    // the progress window dispatches the pending events.
+    auto clickWhileShown = [&progress](QWidget& window, QPoint at) {
+      QMetaObject::invokeMethod(
+          &progress, [&window, at] { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at); },
+          Qt::QueuedConnection);
+      progress.ShowShare(QString(), 25);
+    };
+    clickWhileShown(other, centre);
+    QCOMPARE(otherClicks, 0);
+    QVERIFY(!progress.CancelRequested());
+    clickWhileShown(progress, cancel->geometry().center());
     QVERIFY(progress.CancelRequested());
 
     progress.SetCancellable(false);
