@@ -4,11 +4,15 @@
 #include "common/paths.h"
 #include "engine/chart_commands.h"
 #include "engine/core.h"
+#include "engine/busy_indicator.h"
 #include "engine/data_files.h"
+#include "engine/series_plotting.h"
 #include "engine/window_caption.h"
 
 namespace velnoris {
 namespace {
+
+constexpr uint32_t kShowInsertProgressAfterMs = 500;
 
 FileDialogRequest DataFileRequest(const Core& core, bool multiSelect) {
   FileDialogRequest request;
@@ -51,7 +55,18 @@ void ActDataInsert(Core& core) {
   for (const std::string& file : files) {
     if (!HasDataFileHeader(file)) throw Error(NotADataFileText(file));
   }
-  for (const std::string& file : files) ReadDataFile(core, file, false);
+  {
+    // One merge for all the files: merged file by file, every file earlier than the points held
+    // would move all of them again, a day of records costing the square of its length.
+    const ChartSeriesBatch batch(core.series);
+    BusyIndicator busy(core.platform, core.clock, kShowInsertProgressAfterMs);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      busy.Progress("Insertion de " + std::to_string(files.size()) + " fichiers...",
+                    static_cast<int>(i * 100 / files.size()));
+      ReadDataFile(core, files[i], false);
+    }
+  }
+  ReinitSeries(core);
   core.channels.DataFileName = kNewDataFileName;
   UpdateWindowCaption(core, kNewDataFileName);
   core.channels.DataModified = true;

@@ -171,6 +171,31 @@ TEST_F(Headless, CaptureOfTwoSecondsWritesRecordsAndTheSettings) {
   ExpectRecordsReadBack(RecordFiles());
 }
 
+// The headless capture honours the log settings: every sample of the shown inputs in Logs/
+// beside Records/, each record's samples a run of the log's.
+TEST_F(Headless, ContinuousLogHoldsEverySampleOfTheRecords) {
+  AddPlugin("_Simulation.hwl");
+  WriteSettings(std::string("[HWInterface]\nPluginFileName=_Simulation.hwl\n") + kCaptureSettings +
+                "[Logging]\nContinuous=1\nRollEvery=day\n");
+  const ProcessResult r = Run({"--headless", "--seconds", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> logs;
+  for (const auto& e : fs::directory_iterator(folder.Path() + "Logs")) logs.push_back(e.path().string());
+  ASSERT_EQ(logs.size(), 1u);
+  const RecordContent log = ReadRecord(logs[0]);
+  ASSERT_EQ(log.pointsPerSeries.size(), 10u);
+  for (std::size_t n : log.pointsPerSeries) EXPECT_EQ(n, log.pointsPerSeries.front());
+  EXPECT_EQ(Sum(log.pointsPerSeries), log.dataLines);
+  const std::vector<std::string> records = RecordFiles();
+  ASSERT_FALSE(records.empty());
+  for (const std::string& record : records) {
+    const std::vector<double>& part = ReadRecord(record).channelValues[0];
+    const std::vector<double>& all = log.channelValues[0];
+    ASSERT_FALSE(part.empty());
+    EXPECT_NE(std::search(all.begin(), all.end(), part.begin(), part.end()), all.end()) << record;
+  }
+}
+
 TEST_F(Headless, SigintStopsTheCaptureCleanly) {
   AddPlugin("_Simulation.hwl");
   WriteSettings(std::string("[HWInterface]\nPluginFileName=_Simulation.hwl\n") + kCaptureSettings);

@@ -35,6 +35,8 @@ class ProgressWindowSink final : public ProgressSink {
   explicit ProgressWindowSink(TfmProgress& window) : window_(window) {}
   void Show(const QString& caption, int percent) override { window_.ShowShare(caption, percent); }
   void Hide() override { window_.HideProgress(); }
+  void SetCancellable(bool on) override { window_.SetCancellable(on); }
+  bool CancelRequested() override { return window_.CancelRequested(); }
 
  private:
   TfmProgress& window_;
