@@ -9,6 +9,7 @@
 #include "app/export_run.h"
 #include "app/headless_run.h"
 #include "common/cp1252.h"
+#include "common/file_layout.h"
 #include "common/paths.h"
 #include "common/version.h"
 #include "host/plugin_messages.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (line.help) {
-    PrintCp1252(stdout, UsageText());
+    PrintCp1252(stdout, UsageText() + "\n" + DescribeFileLayout(ChooseFileLayout(CurrentLayoutInputs(ProgramFilePath()))));
     return 0;
   }
   if (line.version) {

@@ -17,13 +17,33 @@
 
 namespace velnoris {
 
-void DeriveProgramPaths(ChannelModel& model, const std::string& programFile) {
-  model.ProgramDir = ExtractFilePath(programFile);
-  if (model.ProgramDir.empty()) model.ProgramDir = "./";
-  // A Linux program file has no extension to replace: "velnoris" gives "velnoris.ini".
-  model.SettingsFile = programFile + ".ini";
-  model.RecordsDir = model.ProgramDir + "Records/";
+void DeriveProgramPaths(ChannelModel& model, const FileLayout& layout) {
+  model.Layout = layout;
+  model.ProgramDir = layout.libraryDir;
+  model.SettingsFile = layout.settingsFile;
+  model.RecordsDir = layout.recordsDir;
 }
+
+namespace {
+
+// The folders the program writes into, created when missing (each failure is reported and
+// start-up goes on), and the plug-in folder refused when anybody could have put a library there.
+void PrepareFolders(Core& core) {
+  ChannelModel& model = core.channels;
+  const auto tell = [&core](const std::string& text) { core.platform.ShowMessage(text); };
+  if (model.Layout.kind == FileLayoutKind::Installed && !DirectoryExists(model.Layout.settingsDir))
+    ForceFolderPath(model.Layout.settingsDir, tell);
+  if (!DirectoryExists(model.RecordsDir)) ForceFolderPath(model.RecordsDir, tell);
+  if (const std::string reason = UntrustedLibraryFolderReason(model.Layout); !reason.empty()) {
+    tell(reason);
+    model.ProgramDir.clear();
+  }
+  // The plug-ins (and the helper that runs them) read the ports file the layout names.
+  if (model.Layout.kind == FileLayoutKind::Installed)
+    ::setenv("VELNORIS_PORTS_FILE", model.Layout.portsFile.c_str(), 0);
+}
+
+}  // namespace
 
 // The mode of the plug-ins from the settings. Without the helper program beside the program,
 // no plug-in could load: they run in the program then, and the user is told once.
@@ -46,21 +66,22 @@ void ApplyPluginIsolation(Core& core) {
 
 void StartUpBeforeWindows(Core& core, const std::string& programFile) {
   ChannelModel& model = core.channels;
-  DeriveProgramPaths(model, programFile);
-  if (!DirectoryExists(model.RecordsDir)) {
-    // Reports its own failure; start-up goes on either way.
-    ForceFolderPath(model.RecordsDir, [&core](const std::string& text) { core.platform.ShowMessage(text); });
-  }
+  DeriveProgramPaths(model, ChooseFileLayout(CurrentLayoutInputs(programFile)));
+  PrepareFolders(core);
 
   // Temporary files left by a write that a crash or a kill interrupted (their writer is gone).
-  RemoveStaleTempFiles(model.ProgramDir);
+  RemoveStaleTempFiles(model.Layout.settingsDir);
   RemoveStaleTempFiles(model.RecordsDir);
 
   model.ConfigFileName.clear();
   model.ConfigModified = false;
 
+  const bool firstStart = !FileExists(model.SettingsFile);
   ReadAppSettings(model.SettingsFile, core.decimalSeparator, core.settings,
                   core.host.ActivePlugin.PluginFileName);
+  // A first start captures at once: the simulation plug-in until the user chooses another.
+  if (firstStart && core.host.ActivePlugin.PluginFileName.empty())
+    core.host.ActivePlugin.PluginFileName = kFirstStartPlugin;
   if (core.settings.FileRefused) core.platform.ShowMessage(core.settings.FileRefusal);
   FillPortsAvailable(core.host);
   ApplyPluginIsolation(core);

@@ -1,9 +1,11 @@
 #include "ui/main/window_program.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 
 #include "common/clock.h"
+#include "common/file_layout.h"
 #include "common/locale_settings.h"
 #include "engine/core.h"
 #include "engine/series_plotting.h"
@@ -91,7 +93,8 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
   platform.SetDialogParent(&main);
   platform.SetWindowSink(&main);
   StartUpBeforeWindows(core, programFile);
-  QApplication::setWindowIcon(QIcon(PathFromCore(core.channels.ProgramDir + "velnoris.svg")));
+  const QString iconFile = PathFromCore(core.channels.Layout.iconFile);
+  QApplication::setWindowIcon(QFile::exists(iconFile) ? QIcon(iconFile) : QIcon::fromTheme(QStringLiteral("velnoris")));
 
   LongLivedWindows windows(main, core, platform);
   BindChartOutputCommands(main, core);
@@ -124,6 +127,7 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
   main.show();
   StartUpPlugin(core);
   windows.plugins.ShowPluginList(core.host.PluginList);
+  windows.plugins.ShowFileLayout(DescribeFileLayout(core.channels.Layout));
   return QApplication::exec();
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+// Where every file of the program lives. The program runs in one of two layouts, chosen once at
+// start-up from what sits beside the program file:
+// - portable: a settings file (the program's path + ".ini") or a marker file named "portable"
+//   beside the program; settings, Records/, ports.ini and the plug-ins all sit beside it;
+// - installed: otherwise, whoever runs it. Settings in $XDG_CONFIG_HOME/velnoris/, records in
+//   $XDG_DATA_HOME/velnoris/Records/, ports.ini from the user's config folder or else the
+//   system one, plug-ins and the helper from the installed library folder, found relative to
+//   the program's own folder (so the installed tree can be moved). Nothing is written there.
+// Every reader and writer asks this one place.
+#include <string>
+
+namespace velnoris {
+
+enum class FileLayoutKind { Portable, Installed };
+
+// What the choice depends on, gathered from the process by CurrentLayoutInputs.
+struct LayoutInputs {
+  std::string programFile;    // the running program's full path
+  std::string xdgConfigHome;  // the environment's values; empty when unset
+  std::string xdgDataHome;
+  std::string home;           // $HOME, else the account's home folder
+  std::string portsVariable;  // $VELNORIS_PORTS_FILE: names the ports.ini in either layout
+  // The installed tree's folders relative to the program's folder (the build's choices).
+  std::string libraryFromProgram;
+  std::string sysconfFromProgram;
+  std::string iconFromProgram;
+};
+
+struct FileLayout {
+  FileLayoutKind kind = FileLayoutKind::Portable;
+  std::string programDir;       // every folder ends with "/"
+  std::string libraryDir;       // plug-ins and the helper
+  std::string settingsDir;
+  std::string settingsFile;
+  std::string recordsDir;
+  std::string portsFile;        // the ports.ini the plug-ins read
+  std::string systemPortsFile;  // installed: the system's ports.ini, overridden by the user's
+  std::string iconFile;
+};
+
+inline constexpr const char* kPortableMarkerName = "portable";
+
+FileLayout ChooseFileLayout(const LayoutInputs& inputs);
+// The environment and the build's relative folders for `programFile`.
+LayoutInputs CurrentLayoutInputs(const std::string& programFile);
+
+// Installed layout: plug-ins load from the library folder only while nobody but its owner,
+// root or the running user (when that is not root) could have put a file there. Returns an
+// empty text when the folder is trusted, else the reason (cp1252) naming the folder.
+std::string UntrustedLibraryFolderReason(const FileLayout& layout);
+
+// "portable" or "installée", and one line per file or folder, for --help and the About window
+// (cp1252, lines ended with "\n").
+std::string DescribeFileLayout(const FileLayout& layout);
+
+}  // namespace velnoris
