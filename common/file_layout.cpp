@@ -12,9 +12,6 @@
 #ifndef VELNORIS_LIBRARY_FROM_PROGRAM
 #define VELNORIS_LIBRARY_FROM_PROGRAM "../lib/velnoris"
 #endif
-#ifndef VELNORIS_SYSCONF_FROM_PROGRAM
-#define VELNORIS_SYSCONF_FROM_PROGRAM "../etc/velnoris"
-#endif
 #ifndef VELNORIS_ICON_FROM_PROGRAM
 #define VELNORIS_ICON_FROM_PROGRAM "../share/icons/hicolor/scalable/apps/velnoris.svg"
 #endif
@@ -76,7 +73,9 @@ FileLayout ChooseFileLayout(const LayoutInputs& inputs) {
   layout.settingsDir = BaseFolder(inputs.xdgConfigHome, inputs.home, ".config/") + "velnoris/";
   layout.settingsFile = layout.settingsDir + "velnoris.ini";
   layout.recordsDir = BaseFolder(inputs.xdgDataHome, inputs.home, ".local/share/") + "velnoris/Records/";
-  layout.systemPortsFile = WithSlash(Join(layout.programDir, inputs.sysconfFromProgram)) + "ports.ini";
+  std::string prefix = Join(layout.programDir, "..");
+  if (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+  layout.systemPortsFile = (prefix == "/usr" ? std::string("/etc") : prefix + "/etc") + "/velnoris/ports.ini";
   const std::string userPorts = layout.settingsDir + "ports.ini";
   layout.portsFile = FileExists(userPorts) ? userPorts : layout.systemPortsFile;
   if (!inputs.portsVariable.empty()) layout.portsFile = inputs.portsVariable;
@@ -92,7 +91,6 @@ LayoutInputs CurrentLayoutInputs(const std::string& programFile) {
   inputs.home = HomeFolder();
   inputs.portsVariable = Env("VELNORIS_PORTS_FILE");
   inputs.libraryFromProgram = VELNORIS_LIBRARY_FROM_PROGRAM;
-  inputs.sysconfFromProgram = VELNORIS_SYSCONF_FROM_PROGRAM;
   inputs.iconFromProgram = VELNORIS_ICON_FROM_PROGRAM;
   return inputs;
 }

@@ -23,7 +23,6 @@ struct LayoutInputs {
   std::string portsVariable;  // $VELNORIS_PORTS_FILE: names the ports.ini in either layout
   // The installed tree's folders relative to the program's folder (the build's choices).
   std::string libraryFromProgram;
-  std::string sysconfFromProgram;
   std::string iconFromProgram;
 };
 
@@ -35,7 +34,9 @@ struct FileLayout {
   std::string settingsFile;
   std::string recordsDir;
   std::string portsFile;        // the ports.ini the plug-ins read
-  std::string systemPortsFile;  // installed: the system's ports.ini, overridden by the user's
+  // Installed: the system's ports.ini, overridden by the user's. In /etc/velnoris/ for a program
+  // in /usr/bin, else in etc/velnoris/ of the tree the program sits in (/usr/local, /opt/...).
+  std::string systemPortsFile;
   std::string iconFile;
 };
 

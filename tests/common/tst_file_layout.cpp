@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -67,7 +68,6 @@ TEST(FileLayout, ChosenByWhatSitsBesideTheProgram) {
     inputs.xdgConfigHome = Expand(c.xdgConfig, root.Path());
     inputs.xdgDataHome = Expand(c.xdgData, root.Path());
     inputs.libraryFromProgram = "../lib/x86_64-linux-gnu/velnoris";
-    inputs.sysconfFromProgram = "../etc/velnoris";
     inputs.iconFromProgram = "../share/icons/hicolor/scalable/apps/velnoris.svg";
     const FileLayout layout = ChooseFileLayout(inputs);
     ::chmod(bin.c_str(), 0755);
@@ -95,7 +95,6 @@ TEST(FileLayout, TheUsersPortsFileOverridesTheSystemOne) {
   LayoutInputs inputs;
   inputs.programFile = root.PathOf("bin/velnoris");
   inputs.home = root.PathOf("home");
-  inputs.sysconfFromProgram = "../etc/velnoris";
   std::filesystem::create_directories(root.PathOf("home/.config/velnoris"));
   WriteBytes(root.PathOf("home/.config/velnoris/ports.ini"), "[Ports]\n");
   const FileLayout layout = ChooseFileLayout(inputs);
@@ -109,6 +108,21 @@ TEST(FileLayout, TheUsersPortsFileOverridesTheSystemOne) {
   std::filesystem::create_directories(root.PathOf("bin"));
   WriteBytes(root.PathOf("bin/portable"), "");
   EXPECT_EQ(ChooseFileLayout(inputs).portsFile, "/srv/bench/ports.ini");
+}
+
+TEST(FileLayout, TheSystemPortsFileOfTheTreeTheProgramSitsIn) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/usr/bin/velnoris", "/etc/velnoris/ports.ini"},
+      {"/usr/local/bin/velnoris", "/usr/local/etc/velnoris/ports.ini"},
+      {"/opt/velnoris/bin/velnoris", "/opt/velnoris/etc/velnoris/ports.ini"},
+      {"/tmp/stage/usr/bin/velnoris", "/tmp/stage/usr/etc/velnoris/ports.ini"},
+  };
+  for (const auto& [program, ports] : cases) {
+    LayoutInputs inputs;
+    inputs.programFile = program;
+    inputs.home = "/nonexistent";
+    EXPECT_EQ(ChooseFileLayout(inputs).systemPortsFile, ports) << program;
+  }
 }
 
 TEST(FileLayout, TheDescriptionNamesTheLayoutAndEveryFile) {
