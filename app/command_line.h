@@ -1,5 +1,5 @@
 #pragma once
-// The program's command line: velnoris [--headless [--seconds N] [--config FILE.hwc]]
+// The program's command line: velnoris [FILE...] | --headless [--seconds N] [--config FILE.hwc]
 // | --export DATAFILE OUTPUT [--size WxH] | --help | --version.
 #include <optional>
 #include <string>
@@ -16,6 +16,9 @@ struct CommandLine {
   // --export DATAFILE OUTPUT [--size WxH]: the chart of a data file written to OUTPUT.
   std::optional<std::string> exportData, exportOutput;
   int exportWidth = 1280, exportHeight = 720;
+  // FILE...: data files and configurations for the window (what does not start with "-", and
+  // everything after "--"), in their order.
+  std::vector<std::string> files;
   std::string error;                  // a usage error, cp1252; empty when the line is valid
 };
 

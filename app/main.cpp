@@ -45,10 +45,12 @@ int main(int argc, char** argv) {
   if (line.exportData) return RunExport(line, argc, argv, stderr);
   // A desktop gets the window; without a display, or when asked, the capture runs headless.
   if (!line.headless && !DisplayName().empty()) {
-    if (DisplayReachable()) return RunWindowProgram(argc, argv, ProgramFilePath());
+    if (DisplayReachable()) return RunWindowProgram(argc, argv, ProgramFilePath(), line.files);
     PrintCp1252(stderr, "velnoris : l'affichage \"" + DisplayName() +
                             "\" est inaccessible ; acquisition sans fen\xEAtre.\n");
   }
+  if (!line.files.empty())
+    PrintCp1252(stderr, "velnoris : sans fen\xEAtre, les fichiers donn\xE9s ne sont pas ouverts.\n");
   HeadlessOptions options;
   options.seconds = line.seconds;
   options.config = line.config;

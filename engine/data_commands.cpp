@@ -4,6 +4,7 @@
 #include "engine/chart_commands.h"
 #include "engine/core.h"
 #include "engine/data_files.h"
+#include "engine/given_files.h"
 #include "engine/window_caption.h"
 
 namespace velnoris {
@@ -13,7 +14,7 @@ FileDialogRequest DataFileRequest(const Core& core, bool multiSelect) {
   FileDialogRequest request;
   request.filter = kDataFileFilter;
   request.defaultExtension = "dat";
-  request.initialDir = core.channels.RecordsDir;
+  request.initialDir = DialogFolder(core, GivenFileKind::Data);
   request.multiSelect = multiSelect;
   return request;
 }
@@ -24,6 +25,7 @@ void ActDataOpen(Core& core) {
   const auto files = core.platform.ChooseOpenFiles(DataFileRequest(core, false));
   if (files.empty()) return;
   ReadDataFile(core, files.front(), true);
+  NoteFileUsed(core, files.front(), GivenFileKind::Data);
   ActChartZoomReset(core);
 }
 
@@ -31,7 +33,10 @@ void ActDataOpen(Core& core) {
 void ActDataInsert(Core& core) {
   const auto files = core.platform.ChooseOpenFiles(DataFileRequest(core, true));
   if (files.empty()) return;
-  for (const std::string& file : files) ReadDataFile(core, file, false);
+  for (const std::string& file : files) {
+    ReadDataFile(core, file, false);
+    NoteFileUsed(core, file, GivenFileKind::Data);
+  }
   core.channels.DataFileName = kNewDataFileName;
   UpdateWindowCaption(core, kNewDataFileName);
   core.channels.DataModified = true;
@@ -48,9 +53,11 @@ void ActDataSave(Core& core) {
 
 void ActDataSaveAs(Core& core) {
   FileDialogRequest request = DataFileRequest(core, false);
-  request.initialDir.clear();
+  request.initialDir = core.recentFiles.dataFolder;
   const auto file = core.platform.ChooseSaveFile(request);
-  if (file) WriteDataFile(core, *file);
+  if (!file) return;
+  WriteDataFile(core, *file);
+  NoteFileUsed(core, *file, GivenFileKind::Data);
 }
 
 Answer AskSaveData(Core& core) {

@@ -10,6 +10,7 @@
 #include "engine/plugin_activation.h"
 #include "engine/series_plotting.h"
 #include "files/app_settings.h"
+#include "files/recent_files.h"
 #include "host/plugin_registry.h"
 #include "host/plugin_isolation.h"
 #include "host/ports.h"
@@ -83,6 +84,7 @@ void StartUpBeforeWindows(Core& core, const std::string& programFile) {
   if (firstStart && core.host.ActivePlugin.PluginFileName.empty())
     core.host.ActivePlugin.PluginFileName = kFirstStartPlugin;
   if (core.settings.FileRefused) core.platform.ShowMessage(core.settings.FileRefusal);
+  core.recentFiles = ReadRecentFiles(model.SettingsFile, core.decimalSeparator);
   FillPortsAvailable(core.host);
   ApplyPluginIsolation(core);
 
@@ -119,6 +121,8 @@ void RunStartUp(Core& core, const std::string& programFile) {
 void RunClosingStep(Core& core) {
   WriteAppSettings(core.channels.SettingsFile, core.decimalSeparator, core.settings,
                    core.host.ActivePlugin.PluginFileName);
+  if (!core.settings.FileRefused)
+    WriteRecentFiles(core.channels.SettingsFile, core.decimalSeparator, core.recentFiles);
 }
 
 }  // namespace velnoris

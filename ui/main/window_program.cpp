@@ -2,18 +2,23 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QIcon>
 
 #include "common/clock.h"
 #include "common/file_layout.h"
 #include "common/locale_settings.h"
 #include "engine/core.h"
+#include "engine/given_files.h"
 #include "engine/series_plotting.h"
 #include "engine/startup.h"
 #include "host/plugin_isolation.h"
 #include "ui/dialogs/dialog_runners.h"
 #include "ui/main/chart_output_commands.h"
 #include "ui/main/frm_main.h"
+#include "ui/main/given_files_qt.h"
 #include "ui/main/stop_signals.h"
 #include "ui/platform/core_text.h"
 #include "ui/platform/form_placement_qt.h"
@@ -76,13 +81,16 @@ struct LongLivedWindows {
 
 }  // namespace
 
-int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
+int RunWindowProgram(int argc, char** argv, const std::string& programFile,
+                     const std::vector<std::string>& files) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velnoris"));
   QApplication::setDesktopFileName(QStringLiteral("velnoris"));
   InstallFrenchTranslations(app);
+  QStringList givenFiles;  // absolute: the running window has a folder of its own
+  for (const std::string& file : files) givenFiles << QFileInfo(PathFromCore(file)).absoluteFilePath();
   SingleInstance guard(SingleInstance::DefaultName());
-  if (guard.Claim() == SingleInstance::Outcome::HandedOver) return 0;
+  if (guard.Claim(givenFiles) == SingleInstance::Outcome::HandedOver) return 0;
 
   QtPlatformServices platform;
   SystemClock clock;
@@ -106,6 +114,12 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
     RunClosingStep(core);
   });
   QObject::connect(&guard, &SingleInstance::raiseRequested, &main, [&main] { BringFormToFront(main); });
+  const auto openFiles = [&core](const std::vector<std::string>& paths) { OpenGivenFiles(core, paths); };
+  QObject::connect(&guard, &SingleInstance::filesReceived, &main,
+                   [openFiles](const QStringList& paths) { openFiles(PathsToCore(paths)); });
+  new FileDropTarget(main, openFiles);
+  if (QMenu* fileMenu = main.menuBar()->actions().isEmpty() ? nullptr : main.menuBar()->actions().front()->menu())
+    AddRecentFilesMenu(*fileMenu, core, [openFiles](const std::string& path) { openFiles({path}); });
   StopSignals stops;
   QObject::connect(&stops, &StopSignals::stopRequested, &main, [&main] { main.CloseWithoutQuestions(); });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,
@@ -128,6 +142,7 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
   StartUpPlugin(core);
   windows.plugins.ShowPluginList(core.host.PluginList);
   windows.plugins.ShowFileLayout(DescribeFileLayout(core.channels.Layout));
+  openFiles(PathsToCore(givenFiles));
   return QApplication::exec();
 }
 
