@@ -101,6 +101,11 @@ void DeviceBackend::Write(const PortRegister& reg, uint8_t value) {
   }
 }
 
+void DeviceBackend::TellOpenFailure(const std::string& path, int err, PortKind kind) {
+  std::string text = DeviceOpenFailureText(path, err, kind);
+  if (toldFailures_.insert(text).second) TellHost(text);
+}
+
 // ---- serial ----
 
 void DeviceBackend::FailSerial(SerialPort& port, int err) {
@@ -112,7 +117,7 @@ void DeviceBackend::EnsureSerialOpen(SerialPort& port) {
   if (port.fd >= 0) return;
   int fd = OpenSerialExclusive(os_, port.path);
   if (fd < 0) {
-    TellDeviceOpenFailure(port.path, -fd, PortKind::Serial);
+    TellOpenFailure(port.path, -fd, PortKind::Serial);
     throw PortFault();
   }
   port.fd = fd;
@@ -212,14 +217,14 @@ void DeviceBackend::EnsureParallelOpen(ParallelPort& port) {
   if (port.fd >= 0) return;
   int fd = os_.Open(port.path, O_RDWR);
   if (fd < 0) {
-    TellDeviceOpenFailure(port.path, -fd, PortKind::Parallel);
+    TellOpenFailure(port.path, -fd, PortKind::Parallel);
     throw PortFault();
   }
   int r = os_.Ioctl(fd, PPEXCL, nullptr);
   if (r >= 0) r = os_.Ioctl(fd, PPCLAIM, nullptr);
   if (r < 0) {
     os_.Close(fd);
-    TellDeviceOpenFailure(port.path, -r, PortKind::Parallel);
+    TellOpenFailure(port.path, -r, PortKind::Parallel);
     throw PortFault();
   }
   port.fd = fd;

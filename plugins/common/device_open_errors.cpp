@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "once_per_process.h"
 #include "plugin_support.h"
 
 namespace hwl {
@@ -41,9 +40,10 @@ std::string DeviceOpenMessage(const std::string& path, int err, PortKind kind, c
   }
 }
 
-void TellDeviceOpenFailure(const std::string& path, int err, PortKind kind) {
-  const std::string text = DeviceOpenMessage(path, err, kind, GroupOwning(path));
-  if (FirstTimeInProcess(text)) ShowHostMessage(text.c_str());
+std::string DeviceOpenFailureText(const std::string& path, int err, PortKind kind) {
+  return DeviceOpenMessage(path, err, kind, GroupOwning(path));
 }
+
+void TellHost(const std::string& text) { ShowHostMessage(text.c_str()); }
 
 }  // namespace hwl

@@ -1,8 +1,9 @@
 #pragma once
 // What the user is told when a device of the devices backend cannot be opened: the device, the
-// reason, and for a refused access the group that opens it and how to join it. Told once per
-// text and process through the host's message function (a message box in the window, stderr
-// without one), before the access fails as a port fault.
+// reason, and for a refused access the group that opens it and how to join it. The backend tells
+// it through the host's message function (a message box in the window, stderr without one) once
+// per library load, before the access fails as a port fault: a capture is not flooded, and the
+// hardware test of the options dialog, which loads the library anew, tells it again.
 #include <string>
 
 #include "port_backend.h"
@@ -17,7 +18,9 @@ std::string GroupOwning(const std::string& path);
 // the usual group of the kind (dialout for serial ports, lp for parallel ones) is named instead.
 std::string DeviceOpenMessage(const std::string& path, int err, PortKind kind, const std::string& group);
 
-// DeviceOpenMessage of the device's own group, shown once per process.
-void TellDeviceOpenFailure(const std::string& path, int err, PortKind kind);
+// DeviceOpenMessage of the device's own group.
+std::string DeviceOpenFailureText(const std::string& path, int err, PortKind kind);
+// Shows a text through the host.
+void TellHost(const std::string& text);
 
 }  // namespace hwl

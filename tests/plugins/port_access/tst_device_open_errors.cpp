@@ -66,7 +66,8 @@ TEST(DeviceOpenMessage, NamesTheDeviceTheReasonAndTheGroup) {
   EXPECT_EQ(other, std::string("Impossible d'ouvrir /dev/ttyS2 : ") + std::strerror(EIO) + ".");
 }
 
-// Through the backend: the first failing access tells, the ones after it do not repeat it.
+// Through the backend: the first failing access tells, the ones after it do not repeat it; the
+// next load of the library (a new backend) tells again.
 TEST(DeviceOpenFailure, ToldOnceThroughTheHost) {
   PortsConfig config;
   config.com[0] = "/dev/ttyTEST_busy";
@@ -82,6 +83,9 @@ TEST(DeviceOpenFailure, ToldOnceThroughTheHost) {
   ASSERT_EQ(g_hostMessages.size(), 2u);
   EXPECT_NE(g_hostMessages[0].find("/dev/ttyTEST_busy est occup\xE9"), std::string::npos) << g_hostMessages[0];
   EXPECT_NE(g_hostMessages[1].find("/dev/parportTEST_absent n'existe pas"), std::string::npos) << g_hostMessages[1];
+  DeviceBackend reloaded(config, os);
+  EXPECT_THROW(reloaded.Read(Reg(0x3FE)), PortFault);
+  EXPECT_EQ(g_hostMessages.size(), 3u);
 }
 
 // A real device node of the group the test names, opened by a user outside that group.
