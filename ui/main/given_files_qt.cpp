@@ -64,7 +64,7 @@ QMenu* AddRecentFilesMenu(QMenu& fileMenu, Core& core, std::function<void(const 
   for (QAction* action : fileMenu.actions())
     if (action->isSeparator()) before = action;
   fileMenu.insertMenu(before, recent);
-  fileMenu.insertSeparator(before);
+  fileMenu.insertSeparator(recent->menuAction());
   auto rebuild = [recent, &core, open] {
     recent->clear();
     int number = 0;

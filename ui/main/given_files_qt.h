@@ -34,7 +34,7 @@ class FileDropTarget final : public QObject {
   std::function<void(const std::vector<std::string>&)> open_;
 };
 
-// "Fichiers récents" in `fileMenu`, before its last separator: rebuilt from core.recentFiles each
+// "Fichiers récents" in `fileMenu`, between separators before its last entry: rebuilt from core.recentFiles each
 // time it opens, "&1 name" ... with the full path as tool tip; empty: one disabled entry.
 QMenu* AddRecentFilesMenu(QMenu& fileMenu, Core& core, std::function<void(const std::string&)> open);
 
