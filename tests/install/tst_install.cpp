@@ -151,5 +151,36 @@ TEST_F(Install, ACaptureAsAUserWhoCannotWriteTheInstalledTree) {
   EXPECT_EQ(Snapshot(stage_->Path()), before);
 }
 
+// A user's ports.ini in the config folder replaces the system's: the installed hardware plug-in,
+// run in the helper process, reads the emulator and the access log it names.
+TEST_F(Install, TheUsersPortsFileReachesTheInstalledPlugins) {
+  const std::string prefix = Prefix();
+  TempFolder home("velnoris_home");
+  const std::string config = home.PathOf(".config/velnoris/");
+  fs::create_directories(config);
+  test_support::WriteBytes(config + "velnoris.ini", "[HWInterface]\r\nPluginFileName=Parlin.hwl\r\n"
+                                                   "[Capture]\r\nCaptureInterval=20\r\n");
+  const std::string log = home.PathOf("access.log");
+  test_support::WriteBytes(config + "ports.ini", "[Ports]\nBackend=emulator\n[Emulator]\nLptStatus=0x78\nLogFile=" + log + "\n");
+  for (const auto& entry : fs::recursive_directory_iterator(home.Path()))
+    ::chown(entry.path().c_str(), test_support::kNobody, test_support::kNobody);
+  ::chown(home.Path().c_str(), test_support::kNobody, test_support::kNobody);
+  ::chmod(home.Path().c_str(), 0755);
+
+  const int failed = test_support::RunWithoutPrivileges([&] {
+    test_support::ProcessRequest request;
+    request.program = prefix + "/bin/velnoris";
+    request.args = {"--headless", "--seconds", "1"};
+    request.setEnv = {"HOME=" + home.Path()};
+    request.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "VELNORIS_PORTS_FILE"};
+    const auto run = test_support::RunProcess(request);
+    if (run.exitCode != 0) return 1;
+    return run.out.find("[Parlin]") == std::string::npos ? 2 : 0;
+  });
+  EXPECT_EQ(failed, 0);
+  const std::string accesses = test_support::ReadBytes(log);
+  EXPECT_NE(accesses.find("R 0x379 0x78"), std::string::npos) << accesses;
+}
+
 }  // namespace
 }  // namespace velnoris
