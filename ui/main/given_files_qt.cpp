@@ -57,6 +57,30 @@ bool FileDropTarget::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+HandedOverFiles::HandedOverFiles(std::function<bool()> busy,
+                                 std::function<void(const std::vector<std::string>&)> open, QObject* parent)
+    : QObject(parent), busy_(std::move(busy)), open_(std::move(open)) {
+  retry_.setInterval(100);
+  connect(&retry_, &QTimer::timeout, this, &HandedOverFiles::Deliver);
+}
+
+void HandedOverFiles::Add(const std::vector<std::string>& files) {
+  pending_.insert(pending_.end(), files.begin(), files.end());
+  retry_.start();  // from the event loop, never inside the call that received them
+}
+
+void HandedOverFiles::Deliver() {
+  if (pending_.empty()) {
+    retry_.stop();
+    return;
+  }
+  if (busy_()) return;
+  retry_.stop();
+  const std::vector<std::string> files = std::move(pending_);
+  pending_.clear();
+  open_(files);
+}
+
 QMenu* AddRecentFilesMenu(QMenu& fileMenu, Core& core, std::function<void(const std::string&)> open) {
   auto* recent = new QMenu(FromCore("Fichiers r\xE9" "cents"), &fileMenu);
   recent->setObjectName(QStringLiteral("mnuRecentFiles"));

@@ -3,6 +3,7 @@
 // drop of files from a file manager, and the "Fichiers récents" submenu of Fichier.
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -32,6 +33,28 @@ class FileDropTarget final : public QObject {
 
  private:
   std::function<void(const std::vector<std::string>&)> open_;
+};
+
+// Files handed over by a later start wait here until the window is free for them: the socket is
+// also served while a modal dialog runs or a slow plug-in call is waited for, and a command must
+// not start inside either. `busy` says whether that is the case now; `open` receives the files
+// once it is not, in the order they came.
+class HandedOverFiles final : public QObject {
+  Q_OBJECT
+
+ public:
+  HandedOverFiles(std::function<bool()> busy, std::function<void(const std::vector<std::string>&)> open,
+                  QObject* parent = nullptr);
+  void Add(const std::vector<std::string>& files);
+  bool Waiting() const { return !pending_.empty(); }
+
+ private:
+  void Deliver();
+
+  std::function<bool()> busy_;
+  std::function<void(const std::vector<std::string>&)> open_;
+  std::vector<std::string> pending_;
+  QTimer retry_;
 };
 
 // "Fichiers récents" in `fileMenu`, between separators before its last entry: rebuilt from core.recentFiles each

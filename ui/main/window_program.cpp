@@ -115,8 +115,6 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   });
   QObject::connect(&guard, &SingleInstance::raiseRequested, &main, [&main] { BringFormToFront(main); });
   const auto openFiles = [&core](const std::vector<std::string>& paths) { OpenGivenFiles(core, paths); };
-  QObject::connect(&guard, &SingleInstance::filesReceived, &main,
-                   [openFiles](const QStringList& paths) { openFiles(PathsToCore(paths)); });
   new FileDropTarget(main, openFiles);
   if (QMenu* fileMenu = main.menuBar()->actions().isEmpty() ? nullptr : main.menuBar()->actions().front()->menu())
     AddRecentFilesMenu(*fileMenu, core, [openFiles](const std::string& path) { openFiles({path}); });
@@ -137,6 +135,10 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   struct HookRemoval {
     ~HookRemoval() { SetPluginWaitHook(nullptr); }
   } hookRemoval;
+  HandedOverFiles handedOver([&waiting] { return waiting || QApplication::activeModalWidget() != nullptr; },
+                             openFiles);
+  QObject::connect(&guard, &SingleInstance::filesReceived, &handedOver,
+                   [&handedOver](const QStringList& paths) { handedOver.Add(PathsToCore(paths)); });
 
   main.show();
   StartUpPlugin(core);

@@ -50,6 +50,25 @@ class TestGivenFilesQt : public QObject {
     QCOMPARE(opened.size(), std::size_t{1});
   }
 
+  // Handed-over files wait while the window is busy (a modal dialog, a plug-in call), then come
+  // in one piece, in their order, from the event loop.
+  void handedOverFilesWaitUntilTheWindowIsFree() {
+    bool busy = true;
+    std::vector<std::vector<std::string>> opened;
+    HandedOverFiles files([&busy] { return busy; },
+                          [&opened](const std::vector<std::string>& paths) { opened.push_back(paths); });
+    files.Add({"/a.dat"});
+    files.Add({"/b.dat", "/c.hwc"});
+    QVERIFY(opened.empty());  // never inside the call that received them
+    QTest::qWait(300);
+    QVERIFY(opened.empty());
+    QVERIFY(files.Waiting());
+    busy = false;
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), std::size_t{1}, 5000);
+    QCOMPARE(opened[0], (std::vector<std::string>{"/a.dat", "/b.dat", "/c.hwc"}));
+    QVERIFY(!files.Waiting());
+  }
+
   void recentFilesNewestFirstBeforeTheLastSeparator() {
     test_support::FakePlatform platform;
     test_support::FakeClock clock;
