@@ -13,6 +13,11 @@
 namespace velnoris {
 namespace {
 
+// A file that has gone leaves the recent files once it failed to open.
+void ForgetIfGone(Core& core, const std::string& path) {
+  if (!FileExists(path)) RemoveRecentFile(core.recentFiles, path);
+}
+
 // Runs one file's step; its failure is shown and the caller goes on with the next file.
 template <typename Step>
 bool ShowingFailure(Core& core, Step step) {
@@ -28,7 +33,7 @@ bool ShowingFailure(Core& core, Step step) {
 }
 
 void OpenConfig(Core& core, const std::string& path) {
-  if (!ShowingFailure(core, [&] { LoadInputConfig(core, path); })) return;
+  if (!ShowingFailure(core, [&] { LoadInputConfig(core, path); })) return ForgetIfGone(core, path);
   ClearAllSeries(core);
   ReinitSeries(core);
   RepaintChart(core);
@@ -52,11 +57,16 @@ void OpenData(Core& core, const std::vector<std::string>& files) {
   if (ShowingFailure(core, [&] { ReadDataFile(core, files.front(), true); })) {
     NoteFileUsed(core, files.front(), GivenFileKind::Data);
     ActChartZoomReset(core);
+  } else {
+    ForgetIfGone(core, files.front());
   }
   if (files.size() == 1) return;
   for (std::size_t i = 1; i < files.size(); ++i) {
-    if (ShowingFailure(core, [&] { ReadDataFile(core, files[i], false); }))
+    if (ShowingFailure(core, [&] { ReadDataFile(core, files[i], false); })) {
       NoteFileUsed(core, files[i], GivenFileKind::Data);
+    } else {
+      ForgetIfGone(core, files[i]);
+    }
   }
   // Merged data are a new file, as after Insert.
   core.channels.DataFileName = kNewDataFileName;

@@ -16,7 +16,8 @@ GivenFileKind KindOfGivenFile(const std::string& path);
 
 // The configurations are loaded first (as Open of the configuration does), then the first data
 // file is opened and the others are inserted (as Open and Insert do). Modified data are asked
-// about first (Cancel opens nothing). Each file's failure is shown, and the others go on.
+// about first (Cancel opens nothing). Each file's failure is shown, and the others go on; a
+// file that no longer exists leaves the recent files.
 // During a capture nothing is opened: the user is told to stop it first.
 void OpenGivenFiles(Core& core, const std::vector<std::string>& files);
 

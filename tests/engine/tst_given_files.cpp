@@ -1,5 +1,6 @@
 // Files handed to the program from its command line, a second start, a drop or the recent
 // files: what each kind opens, in which order, and what the dialogs remember of them.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,13 @@ TEST_F(GivenFiles, AFailingFileIsShownAndTheOthersStillOpen) {
   EXPECT_NE(rig.platform.errorBoxes[0].find("absent.dat"), std::string::npos) << rig.platform.errorBoxes[0];
   EXPECT_EQ(rig.core.recentFiles.files, (std::vector<std::string>{Path("c.dat"), Path("a.dat")}));
   EXPECT_EQ(rig.core.series[0].Count(), 4u);
+
+  // A recent file that has gone since: told, and dropped from the list.
+  rig.platform.answers = {Answer::No};  // the merged data need not be kept
+  std::filesystem::remove(Path("a.dat"));
+  OpenGivenFiles(rig.core, {Path("a.dat")});
+  EXPECT_EQ(rig.platform.errorBoxes.size(), 2u);
+  EXPECT_EQ(rig.core.recentFiles.files, std::vector<std::string>{Path("c.dat")});
 }
 
 TEST_F(GivenFiles, NothingOpensDuringACapture) {
