@@ -95,16 +95,31 @@ LayoutInputs CurrentLayoutInputs(const std::string& programFile) {
   return inputs;
 }
 
+namespace {
+
+// Whether someone other than root or the running user could change the file or folder at
+// `path` (a missing one changes nothing).
+bool OthersCouldChange(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  const uid_t me = geteuid();
+  const bool ownerTrusted = st.st_uid == 0 || st.st_uid == me;
+  return !ownerTrusted || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+}  // namespace
+
 std::string UntrustedLibraryFolderReason(const FileLayout& layout) {
   if (layout.kind == FileLayoutKind::Portable) return {};
   const std::string& folder = layout.libraryDir;
-  struct stat st {};
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};  // nothing to load from
-  const uid_t me = geteuid();
-  const bool ownerTrusted = st.st_uid == 0 || st.st_uid == me;
-  const bool othersWrite = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-  const bool iCanWrite = me != 0 && access(folder.c_str(), W_OK) == 0;
-  if (ownerTrusted && !othersWrite && !iCanWrite) return {};
+  if (!DirectoryExists(folder)) return {};  // nothing to load from
+  // An ordinary user may not run libraries of a folder of their own (root owns the system's).
+  bool refused = OthersCouldChange(folder) || (geteuid() != 0 && access(folder.c_str(), W_OK) == 0);
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end && !refused;
+       it.increment(error))
+    refused = OthersCouldChange(it->path().string());
+  if (!refused) return {};
   return "Le dossier des plugins " + PathForText(folder) +
          " est modifiable par un utilisateur : aucun plugin n'en est charg\xE9. "
          "Installez le programme dans un dossier du syst\xE8me, ou placez un fichier \"portable\" "

@@ -46,9 +46,11 @@ FileLayout ChooseFileLayout(const LayoutInputs& inputs);
 // The environment and the build's relative folders for `programFile`.
 LayoutInputs CurrentLayoutInputs(const std::string& programFile);
 
-// Installed layout: plug-ins load from the library folder only while nobody but its owner,
-// root or the running user (when that is not root) could have put a file there. Returns an
-// empty text when the folder is trusted, else the reason (cp1252) naming the folder.
+// Installed layout: plug-ins load from the library folder only while nobody but root (or the
+// running user, when root runs it) could have put or changed a file there: the folder and each
+// file in it owned by root or the running user and writable by no group or other user, and the
+// folder not writable by an ordinary running user. Returns an empty text when the folder is
+// trusted, else the reason (cp1252) naming the folder.
 std::string UntrustedLibraryFolderReason(const FileLayout& layout);
 
 // "portable" or "installée", and one line per file or folder, for --help and the About window

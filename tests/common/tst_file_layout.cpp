@@ -154,6 +154,13 @@ TEST(FileLayout, AWritableLibraryFolderIsRefusedWhenInstalled) {
   EXPECT_EQ(UntrustedLibraryFolderReason(layout), "");
   ::chmod(lib.c_str(), 0777);
   EXPECT_NE(UntrustedLibraryFolderReason(layout).find(lib), std::string::npos);
+  // A library in it that others may change is refused as well.
+  ::chmod(lib.c_str(), 0755);
+  WriteBytes(lib + "Parlin.hwl", "");
+  ::chmod((lib + "Parlin.hwl").c_str(), 0666);
+  EXPECT_NE(UntrustedLibraryFolderReason(layout), "");
+  ::chmod((lib + "Parlin.hwl").c_str(), 0644);
+  EXPECT_EQ(UntrustedLibraryFolderReason(layout), "");
   layout.kind = FileLayoutKind::Portable;
   EXPECT_EQ(UntrustedLibraryFolderReason(layout), "");
 
