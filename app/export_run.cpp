@@ -49,7 +49,7 @@ int RunExport(const CommandLine& line, int argc, char** argv, std::FILE* err) {
       return kExitExportFailed;
     }
     if (csv) {
-      WriteCsvTable(core.series, ShownInputsOf(core), output);
+      WriteCsvTable(core.series, TableInputsOf(core), output);
     } else {
       WriteChartPicture(argc, argv, core.series, output, line.exportWidth, line.exportHeight);
     }

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   if (line.exportData) return RunExport(line, argc, argv, stderr);
   // A desktop gets the window; without a display, or when asked, the capture runs headless.
   if (!line.headless && !DisplayName().empty()) {
-    if (DisplayReachable()) return RunWindowProgram(argc, argv, ProgramFilePath(), line.files);
+    if (DisplayReachable()) return RunWindowProgram(argc, argv, ProgramFilePath(), line.config, line.files);
     PrintCp1252(stderr, "velnoris : l'affichage \"" + DisplayName() +
                             "\" est inaccessible ; acquisition sans fen\xEAtre.\n");
   }

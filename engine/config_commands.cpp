@@ -161,15 +161,19 @@ void ActConfigNew(Core& core) {
   }
 }
 
-void ActConfigOpen(Core& core) {
-  const auto files = core.platform.ChooseOpenFiles(ConfigFileRequest(core));
-  if (files.empty()) return;
-  LoadInputConfig(core, files.front());
-  NoteFileUsed(core, files.front(), GivenFileKind::Config);
+void OpenInputConfig(Core& core, const std::string& path) {
+  LoadInputConfig(core, path);
+  NoteFileUsed(core, path, GivenFileKind::Config);
   ClearAllSeries(core);
   ReinitSeries(core);
   RepaintChart(core);
   InsertStartMarker(core);
+}
+
+void ActConfigOpen(Core& core) {
+  const auto files = core.platform.ChooseOpenFiles(ConfigFileRequest(core));
+  if (files.empty()) return;
+  OpenInputConfig(core, files.front());
 }
 
 void ActConfigSave(Core& core) {

@@ -1,5 +1,6 @@
 #include "engine/data_commands.h"
 
+#include "common/errors.h"
 #include "common/paths.h"
 #include "engine/chart_commands.h"
 #include "engine/core.h"
@@ -29,10 +30,14 @@ void ActDataOpen(Core& core) {
   ActChartZoomReset(core);
 }
 
-// A cancelled dialog leaves the data and their name as they were.
+// A cancelled dialog leaves the data and their name as they were. Every file is checked before
+// any is merged, so one that is not a data file changes nothing.
 void ActDataInsert(Core& core) {
   const auto files = core.platform.ChooseOpenFiles(DataFileRequest(core, true));
   if (files.empty()) return;
+  for (const std::string& file : files) {
+    if (!HasDataFileHeader(file)) throw Error(NotADataFileText(file));
+  }
   for (const std::string& file : files) {
     ReadDataFile(core, file, false);
     NoteFileUsed(core, file, GivenFileKind::Data);
@@ -42,9 +47,11 @@ void ActDataInsert(Core& core) {
   core.channels.DataModified = true;
 }
 
+// A record written by this run is never replaced by Save: after a capture the last record is
+// the current data file, and the chart may hold more than it.
 void ActDataSave(Core& core) {
   const std::string& name = core.channels.DataFileName;
-  if (!name.empty() && FileExists(name)) {
+  if (!name.empty() && FileExists(name) && !core.recordsOfRun.Holds(name)) {
     WriteDataFile(core, name);
   } else {
     ActDataSaveAs(core);

@@ -22,6 +22,15 @@ std::vector<ShownInput> ShownInputsOf(const Core& core) {
   return shown;
 }
 
+std::vector<ShownInput> TableInputsOf(const Core& core) {
+  std::vector<ShownInput> shown = ShownInputsOf(core);
+  for (ShownInput& input : shown) {
+    const int lane = core.series[input.channel].Lane;
+    if (lane != 0) input.lane = lane;
+  }
+  return shown;
+}
+
 // A data file of millions of lines takes seconds: past half a second the progress window shows
 // the share done.
 constexpr uint32_t kShowProgressAfterMs = 500;
@@ -34,6 +43,10 @@ void WriteDataFile(Core& core, const std::string& path) {
   core.channels.DataFileName = path;
   UpdateWindowCaption(core, path);
   core.channels.DataModified = false;
+}
+
+std::string NotADataFileText(const std::string& path) {
+  return "Le fichier " + PathForText(path) + " n'est pas un fichier de donn\xE9" "es.";
 }
 
 void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
@@ -51,7 +64,7 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
         for (TInput& input : core.channels.Inputs) input.InAlarm = 0;
       },
       [&](int percent) { busy.Progress(caption, percent); });
-  if (result == DataFileReadResult::WrongHeader) return;
+  if (result == DataFileReadResult::WrongHeader) throw Error(NotADataFileText(path));
 
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     inputs[n].LineColor = read.colors[n];

@@ -7,7 +7,6 @@
 #include "engine/core.h"
 #include "engine/data_commands.h"
 #include "engine/data_files.h"
-#include "engine/series_plotting.h"
 #include "engine/window_caption.h"
 
 namespace velnoris {
@@ -33,12 +32,7 @@ bool ShowingFailure(Core& core, Step step) {
 }
 
 void OpenConfig(Core& core, const std::string& path) {
-  if (!ShowingFailure(core, [&] { LoadInputConfig(core, path); })) return ForgetIfGone(core, path);
-  ClearAllSeries(core);
-  ReinitSeries(core);
-  RepaintChart(core);
-  InsertStartMarker(core);
-  NoteFileUsed(core, path, GivenFileKind::Config);
+  if (!ShowingFailure(core, [&] { OpenInputConfig(core, path); })) ForgetIfGone(core, path);
 }
 
 // Modified data: the question of the Open command. False when the user cancelled.

@@ -46,14 +46,15 @@ void PrepareFolders(Core& core) {
 
 }  // namespace
 
-// The mode of the plug-ins from the settings. Without the helper program beside the program,
-// no plug-in could load: they run in the program then, and the user is told once.
+// The mode of the plug-ins from the settings. Without the helper program beside the plug-ins,
+// no plug-in could load: they run in the program then, and the user is told once. A refused
+// plug-in folder loads nothing: there is no helper to look for.
 void ApplyPluginIsolation(Core& core) {
   bool isolated = core.settings.PluginIsolation;
   IsolationOptions options = CurrentIsolationOptions();
   options.helperProgram = core.channels.ProgramDir + "velnoris-hwl-host";
   SetIsolationOptions(options);
-  if (isolated) {
+  if (isolated && !core.channels.ProgramDir.empty()) {
     const std::string& helper = options.helperProgram;
     if (::access(helper.c_str(), X_OK) != 0) {
       core.platform.ShowMessage("Le programme " + helper +

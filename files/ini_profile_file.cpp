@@ -22,6 +22,13 @@ IniProfileFile::IniProfileFile(std::string path, char decimalSeparator)
   document_ = IniDocument(text);
 }
 
+IniProfileFile IniProfileFile::FromText(std::string_view text, char decimalSeparator) {
+  IniProfileFile ini(decimalSeparator);
+  ini.existed_ = true;
+  ini.document_ = IniDocument(std::string(text));
+  return ini;
+}
+
 bool IniProfileFile::SectionExists(std::string_view section) const {
   return document_.SectionExists(section);
 }
@@ -79,8 +86,9 @@ void IniProfileFile::Save() {
   if (!modified_) return;
   // A file that exists but could not be read would lose all its content if replaced by the
   // few keys written since.
-  if (unreadable_ || !WriteFileAtomically(path_, document_.Serialize())) {
-    throw Error("Impossible d'\xE9" "crire dans " + PathForText(path_));
+  std::string refusal;
+  if (unreadable_ || !WriteFileAtomically(path_, document_.Serialize(), &refusal)) {
+    throw Error("Impossible d'\xE9" "crire dans " + PathForText(path_) + refusal);
   }
   existed_ = true;
   modified_ = false;

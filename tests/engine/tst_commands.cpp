@@ -1,11 +1,15 @@
 // The commands the main window binds to its actions, run through the scripted platform.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/errors.h"
+#include "common/paths.h"
 #include "engine/chart_commands.h"
 #include "engine/close_query.h"
 #include "engine/command_dispatch.h"
@@ -16,11 +20,13 @@
 #include "engine/plugin_commands.h"
 #include "host/plugin_registry.h"
 #include "tests/engine/support/engine_rig.h"
+#include "tests/support/temp_folder.h"
 
 namespace velnoris {
 namespace {
 
 using test_support::EngineRig;
+namespace fs = std::filesystem;
 
 constexpr const char* kSaveDataQuestion =
     "Les donn\xE9" "es actuellement affich\xE9" "es ont \xE9t\xE9 modifi\xE9" "es.\r\n"
@@ -195,6 +201,116 @@ TEST_F(DataCommands, SaveWritesAnExistingFileAndAsksForANameOtherwise) {
   EXPECT_EQ(rig.core.channels.DataFileName, chosen);
 }
 
+// A file that is not a data file, chosen alone or among data files, is named in the error box
+// and changes nothing: neither the chart, nor the file name, nor the modified flag.
+TEST_F(DataCommands, AFileThatIsNotADataFileIsToldAndChangesNothing) {
+  const std::string good = WriteSample("a.dat", 45000.0);
+  const std::string other = rig.folder.Path() + "notes.txt";
+  std::ofstream(other, std::ios::binary) << "Notes du 5 mars\r\nCOLOR_  0=42\r\n0;45002.0;1.0;\r\n";
+  struct Case {
+    const char* name;
+    bool insert;
+    std::vector<std::string> files;
+  };
+  const std::vector<Case> cases = {{"open", false, {other}},
+                                   {"insert alone", true, {other}},
+                                   {"insert after a data file", true, {good, other}},
+                                   {"insert before a data file", true, {other, good}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.platform.openChoices.push_back({good});
+    ActDataOpen(rig.core);
+    const std::string caption = rig.platform.windowCaption;
+    const uint32_t color = rig.core.channels.Inputs[0].LineColor;
+    rig.platform.errorBoxes.clear();
+    rig.platform.openChoices.push_back(c.files);
+    EXPECT_FALSE(DispatchCommand(rig.platform, [&] { c.insert ? ActDataInsert(rig.core) : ActDataOpen(rig.core); }));
+    EXPECT_EQ(rig.platform.errorBoxes,
+              std::vector<std::string>{"Le fichier " + other + " n'est pas un fichier de donn\xE9" "es."});
+    EXPECT_EQ(rig.core.series[0].Count(), 1u);
+    EXPECT_EQ(rig.core.series[64].Count(), 1u);
+    EXPECT_EQ(rig.core.channels.Inputs[0].LineColor, color);
+    EXPECT_EQ(rig.core.channels.DataFileName, good);
+    EXPECT_FALSE(rig.core.channels.DataModified);
+    EXPECT_EQ(rig.platform.windowCaption, caption);
+  }
+}
+
+// After a capture the last record is the current data file. Save then asks for a name, however
+// the record's path is spelt, and the record keeps what the recorder wrote; a record of an
+// earlier run opened by the user is saved over as any data file.
+TEST_F(DataCommands, SaveNeverWritesOverARecordOfThisRun) {
+  rig.ShowChannels({0});
+  rig.core.settings.ChartInsertMarkerOnStartCapture = false;
+  rig.core.settings.ChartMaxPoints = 0;  // a record at the end of every tick
+  rig.core.settings.ChartMaxPointsBeforeFirstAlarm = 0;
+  rig.core.settings.ChartMaxPointsAfterLastAlarm = 0;
+  rig.atWait = [this](int tick) {
+    if (tick == 3) ActCaptureStop(rig.core);
+  };
+  ActCaptureStart(rig.core);
+  const std::string record = rig.core.channels.DataFileName;
+  ASSERT_EQ(record.rfind(rig.folder.Path() + "05_03_2024_", 0), 0u) << record;
+  EXPECT_FALSE(rig.core.channels.DataModified);
+  const std::string written = test_support::ReadBytes(record);
+  rig.core.series[0].Add(45356.6, 5.0, 255);  // the chart goes on after the record
+
+  const std::string sameRecord = rig.folder.Path() + "./" + ExtractFileName(record);
+  for (const std::string& name : {record, sameRecord}) {
+    SCOPED_TRACE(name);
+    rig.core.channels.DataFileName = name;
+    rig.platform.saveRequests.clear();
+    ActDataSave(rig.core);  // the dialog is cancelled
+    EXPECT_EQ(rig.platform.saveRequests.size(), 1u);
+    EXPECT_EQ(test_support::ReadBytes(record), written);
+    EXPECT_EQ(rig.core.channels.DataFileName, name);
+  }
+
+  const std::string chosen = rig.folder.Path() + "essai.dat";
+  rig.platform.saveChoices.push_back(chosen);
+  ActDataSave(rig.core);
+  EXPECT_EQ(rig.core.channels.DataFileName, chosen);
+  EXPECT_EQ(test_support::ReadBytes(record), written);
+  rig.platform.saveRequests.clear();
+  ActDataSave(rig.core);  // a file of the user's: written again without a question
+  EXPECT_TRUE(rig.platform.saveRequests.empty());
+
+  // The next run knows nothing of this one's records.
+  EngineRig next;
+  next.ShowChannels({0});
+  next.core.series[0].Add(45357.0, 1.0, 255);
+  next.core.channels.DataFileName = record;
+  ActDataSave(next.core);
+  EXPECT_TRUE(next.platform.saveRequests.empty());
+  EXPECT_NE(test_support::ReadBytes(record), written);
+}
+
+// Save As onto what may not be replaced: the error box names the file and says why, and the
+// data keep their name and their modified state.
+TEST_F(DataCommands, SaveAsOntoAFileThatMayNotBeReplacedSaysWhy) {
+  const std::string readOnly = rig.folder.Path() + "kept.dat";
+  ASSERT_TRUE(test_support::WriteBytes(readOnly, "kept"));
+  fs::permissions(readOnly, fs::perms(0444), fs::perm_options::replace);
+  const std::string fifo = rig.folder.Path() + "pipe.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {readOnly, " : le fichier " + readOnly + " est en lecture seule."},
+      {fifo, " : " + fifo + " n'est pas un fichier ordinaire."},
+  };
+  for (const auto& [path, reason] : cases) {
+    rig.core.channels.DataFileName = "avant.dat";
+    rig.core.channels.DataModified = true;
+    rig.platform.errorBoxes.clear();
+    rig.platform.saveChoices.push_back(path);
+    EXPECT_FALSE(DispatchCommand(rig.platform, [&] { ActDataSaveAs(rig.core); }));
+    EXPECT_EQ(rig.platform.errorBoxes, std::vector<std::string>{"Impossible de cr\xE9" "er le fichier " + path + reason});
+    EXPECT_EQ(rig.core.channels.DataFileName, "avant.dat");
+    EXPECT_TRUE(rig.core.channels.DataModified);
+  }
+  EXPECT_EQ(test_support::ReadBytes(readOnly), "kept");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
 // A long read shows the progress window with the share done once it has lasted half a second,
 // and hides it, and the wait cursor, at its end; a short one shows no window.
 TEST_F(DataCommands, LongReadsShowTheirProgressAndHideIt) {
@@ -304,7 +420,7 @@ TEST(CloseRules, Matrix) {
       {"config cancel asks nothing more", false, true, true, A::Cancel, A::Yes, false, 1, 0},
       {"config no, data no", false, true, true, A::No, A::No, true, 1, 1},
       {"config yes, data cancel", false, true, true, A::Yes, A::Cancel, false, 1, 1},
-      {"data yes, save dialog cancelled", false, false, true, A::Yes, A::Yes, true, 0, 1},
+      {"data yes, save dialog cancelled keeps the window", false, false, true, A::Yes, A::Yes, false, 0, 1},
       {"data no", false, false, true, A::Yes, A::No, true, 0, 1},
   };
   for (const auto& c : cases) {
@@ -325,6 +441,25 @@ TEST(CloseRules, Matrix) {
       EXPECT_EQ(rig.platform.messages, std::vector<std::string>{"Acquisition en cours !"});
     }
   }
+}
+
+// "Oui" to the data question goes through the save dialog: a name saves the data and the window
+// closes; leaving the dialog without a name keeps both the window and the unsaved data.
+TEST(CloseRules, YesClosesOnlyOnceTheDataAreSaved) {
+  EngineRig rig;
+  rig.core.channels.DataModified = true;
+  rig.core.channels.DataFileName = "nouveau.dat";  // no such file: Save asks for a name
+  rig.platform.answers = {Answer::Yes, Answer::Yes};
+  rig.platform.saveChoices.push_back(std::nullopt);
+  EXPECT_FALSE(QueryClose(rig.core, nullptr));
+  EXPECT_TRUE(rig.core.channels.DataModified);
+  EXPECT_EQ(rig.platform.saveRequests.size(), 1u);
+
+  const std::string chosen = rig.folder.Path() + "garde.dat";
+  rig.platform.saveChoices.push_back(chosen);
+  EXPECT_TRUE(QueryClose(rig.core, nullptr));
+  EXPECT_FALSE(rig.core.channels.DataModified);
+  EXPECT_TRUE(std::ifstream(chosen).good());
 }
 
 TEST(CloseRules, TheDataQuestionText) {

@@ -41,16 +41,11 @@ ChartRanges AutomaticRanges(const ChartSeries& series) {
   for (int c = 0; c < kSeriesCount; ++c) {
     const Series& s = series[c];
     if (!s.Visible) continue;
-    for (std::size_t i = 0, n = s.Count(); i < n; ++i) {
-      const double y = s.Point(i).y;
-      if (!std::isfinite(y)) continue;  // a gap in the trace, not a bound of the axis
-      if (!any) r.y = {y, y};
-      else {
-        r.y.min = std::min(r.y.min, y);
-        r.y.max = std::max(r.y.max, y);
-      }
-      any = true;
-    }
+    // From the summary of the values: a few hundred reads however long the series.
+    const ValueRange v = s.Values(0, s.Count());
+    if (!v.any) continue;  // values that are not finite numbers are gaps, not bounds
+    r.y = any ? AxisRange{std::min(r.y.min, v.low), std::max(r.y.max, v.high)} : AxisRange{v.low, v.high};
+    any = true;
   }
   r.y = WidenedValueRange(r.y);
   return r;

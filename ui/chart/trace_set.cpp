@@ -21,6 +21,8 @@ namespace {
 // Below these amounts of work one thread is quicker than handing parts out. The points are read
 // while the paint thread draws the background: even a few points per series gain from it.
 constexpr std::size_t kParallelPoints = 50'000;
+// From this many points per column on, reading the summary of the values beats reading them.
+constexpr std::size_t kSummaryPointsPerColumn = 128;
 constexpr std::size_t kParallelSegments = 8'000;
 constexpr std::size_t kParallelRasterSegments = 8'000;
 
@@ -194,7 +196,10 @@ void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
     const ColumnMap map{x_.min, (columns_ - 1) / (x_.max - x_.min), columns_};
     EnvelopeColumn* out = envelope_ + static_cast<std::size_t>(&pass - passes_.data()) *
                                           static_cast<std::size_t>(columns_);
-    const EnvelopeResult r = BuildEnvelope(s, pass.lo, pass.hi, map, out);
+    // Many points per column: each column's values come from the series' summary.
+    const bool summary = pass.hi - pass.lo >= kSummaryPointsPerColumn * static_cast<std::size_t>(columns_);
+    const EnvelopeResult r = summary ? BuildEnvelopeFromSummary(s, pass.lo, pass.hi, map, out)
+                                     : BuildEnvelope(s, pass.lo, pass.hi, map, out);
     pass.columnCount = r.count;
     if (r.anyValue) take(r.low, r.high);
   } else {
@@ -343,14 +348,20 @@ bool TraceSet::DrawOnImage(QPainter& painter, const ChartSeries& series, AxisRan
   const bool direct = penWidth == 1.0;
   const bool parallel = options_.parallel && pool.Parallelism() > 1 &&
                         segments >= (direct ? kParallelRasterSegments : kParallelSegments);
-  if (!direct && !parallel) return false;  // the caller's painter draws
+  const int scale = RasterLines::ScaleOf(painter);
+  // Wider lines are drawn by painters of the bands' own, on unscaled images only.
+  if (!direct && (!parallel || scale != 1)) return false;  // the caller's painter draws
 
-  auto* image = static_cast<QImage*>(painter.device());
+  QImage* image = RasterLines::ImageOf(painter);
   const QTransform& t = painter.deviceTransform();
-  const int dx = static_cast<int>(t.dx()), dy = static_cast<int>(t.dy());
-  const QRect plotOnImage = plot_.translated(dx, dy).intersected(image->rect());
+  // In cells of scale x scale pixels (pixels at scale 1).
+  const int dx = static_cast<int>(t.dx()) / scale, dy = static_cast<int>(t.dy()) / scale;
+  const QRect plotOnImage =
+      plot_.translated(dx, dy).intersected(QRect(0, 0, image->width() / scale, image->height() / scale));
   if (plotOnImage.isEmpty()) return true;
-  const RasterLines raster(*image, QPoint(dx, dy), plotOnImage);  // before any worker starts
+  if (!RasterLines::MayWrite(painter, QRect(plotOnImage.topLeft() * scale, plotOnImage.size() * scale)))
+    return false;
+  const RasterLines raster(*image, QPoint(dx, dy), plotOnImage, scale);  // before any worker starts
   if (!parallel) {
     RasterLines lines = raster;
     DrawBand(nullptr, &lines, series, y, penWidth, -std::numeric_limits<double>::infinity(),

@@ -20,6 +20,7 @@ namespace velnoris {
 
 struct Core;
 class QtPlatformServices;
+class PacedPanelText;
 
 class TfmMain final : public QMainWindow, public WindowSink {
   Q_OBJECT
@@ -37,6 +38,10 @@ class TfmMain final : public QMainWindow, public WindowSink {
   // The handler of a command that needs windows (dialogs, the plug-ins window, the outputs);
   // the engine's commands are bound already.
   void SetCommandHandler(CommandId id, std::function<void()> handler);
+  // The input configuration dialog, opened on a channel: the command opens it on the first
+  // input, a click on a legend entry on that entry's input (also during a capture: the click
+  // does not go through the action's enabled state).
+  void SetInputConfigHandler(std::function<void(int channel)> handler);
   // Runs a command as its action does: an error goes to the general error box.
   void RunCommand(CommandId id);
 
@@ -67,16 +72,19 @@ class TfmMain final : public QMainWindow, public WindowSink {
   void UpdateZoomHints();
   void OnZoomSwitch();
   void RunClosingStep();
+  void OnLegendClick(int channel);
 
   Core& core_;
   QtPlatformServices& platform_;
   chart::ChartView* chart_ = nullptr;
   std::array<QAction*, kCommandCount> actions_{};
   std::array<std::function<void()>, kCommandCount> handlers_{};
+  std::function<void(int channel)> inputConfig_;
   QAction* zoomSwitch_ = nullptr;
   QAction* helpIndex_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   std::array<QLabel*, 6> panels_{};
+  PacedPanelText* runIndicator_ = nullptr;  // owned by its panel
   std::function<bool()> askSaveConfig_;
   std::function<void()> closingStep_;
   bool closingStepDone_ = false;

@@ -10,6 +10,8 @@
 #include "common/clock.h"
 #include "common/file_layout.h"
 #include "common/locale_settings.h"
+#include "engine/command_dispatch.h"
+#include "engine/config_commands.h"
 #include "engine/core.h"
 #include "engine/given_files.h"
 #include "engine/series_plotting.h"
@@ -60,8 +62,8 @@ struct LongLivedWindows {
     });
     // The input configuration dialog, from its command and from a click on the legend (also
     // during a capture: its modal loop then holds the capture until it closes).
-    main.SetCommandHandler(CommandId::ConfigEdit, [this, &core, &platform] {
-      RunInputConfigDialog(core, platform, &main);
+    main.SetInputConfigHandler([this, &core, &platform](int channel) {
+      RunInputConfigDialog(core, platform, &main, channel);
       ReinitSeries(core);
     });
     main.SetCommandHandler(CommandId::ShowFormOptions, [this, &core, &platform] {
@@ -82,6 +84,7 @@ struct LongLivedWindows {
 }  // namespace
 
 int RunWindowProgram(int argc, char** argv, const std::string& programFile,
+                     const std::optional<std::string>& configFile,
                      const std::vector<std::string>& files) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velnoris"));
@@ -144,6 +147,8 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   StartUpPlugin(core);
   windows.plugins.ShowPluginList(core.host.PluginList);
   windows.plugins.ShowFileLayout(DescribeFileLayout(core.channels.Layout));
+  // A configuration that cannot be loaded has said why in the error box; the window goes on.
+  if (configFile) DispatchCommand(platform, [&core, &configFile] { OpenInputConfig(core, *configFile); });
   openFiles(PathsToCore(givenFiles));
   return QApplication::exec();
 }

@@ -5,11 +5,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
 #include <QUrl>
+
+#include "common/private_folder.h"
 
 namespace velnoris {
 
@@ -57,7 +60,11 @@ QString SingleInstance::DefaultName() {
   const QString name = QStringLiteral("velnoris-%1-%2").arg(::getuid()).arg(hash);
   const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
   if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return QDir(runtime).filePath(name);
-  return name;
+  // No runtime folder: a folder of this user's own in the temporary folder, so that another
+  // user can plant neither the socket nor the lock.
+  const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("velnoris-%1").arg(::getuid()));
+  if (!EnsurePrivateFolder(QFile::encodeName(folder).toStdString())) return QString();
+  return QDir(folder).filePath(name);
 }
 
 QByteArray SingleInstance::RequestLine(const QStringList& files) {
@@ -80,6 +87,7 @@ std::optional<QStringList> SingleInstance::ParseRequestLine(const QByteArray& li
 }
 
 SingleInstance::Outcome SingleInstance::Claim(const QStringList& files) {
+  if (name_.isEmpty()) return Outcome::Unguarded;  // no private place for the socket
   // Two programs started together must not both find no one and both listen: the second
   // would remove the first one's socket.
   QLockFile lock(LockFilePath(name_));

@@ -211,6 +211,35 @@ class ChartRenderTest : public QObject {
 
   // Traces written straight into an image's pixels, against the painter's own lines (a clip on
   // the painter keeps the traces with it), sparse and dense, lines and stairs.
+  // At a device pixel ratio of 2 the chart is the scale-1 chart at twice the size: the grid,
+  // the wall's frame and the traces two pixels wide, in the same places (text aside, which is
+  // drawn at the finer resolution).
+  void highDpiRenderIsTheScaledRender() {
+    ChartSeries series;
+    TwoInputs(series, 120);
+    ChartFrame one, two;
+    const QImage single = Render(series, {}, {640, 400}, &one);
+    QImage doubled(1280, 800, QImage::Format_RGB32);
+    doubled.setDevicePixelRatio(2.0);
+    doubled.fill(Qt::black);
+    {
+      QPainter painter(&doubled);
+      RenderChart(painter, QRect(0, 0, 640, 400), series, {}, &two);
+    }
+    QCOMPARE(two.plot, one.plot);
+    doubled.setDevicePixelRatio(1.0);
+    const QImage scaled = single.scaled(1280, 800, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QRect plot(one.plot.topLeft() * 2, one.plot.size() * 2);
+    for (const QRgb color : {RgbOf(test_support::kLime), RgbOf(test_support::kBlue), qRgb(192, 192, 192)}) {
+      const int want = Count(scaled, plot, color), got = Count(doubled, plot, color);
+      QVERIFY2(want > 500, qPrintable(QString::number(want)));
+      QVERIFY2(got > want * 8 / 10 && got < want * 12 / 10,
+               qPrintable(QStringLiteral("%1 pixels of %2 at scale 2, %3 scaled").arg(got).arg(color, 0, 16).arg(want)));
+      QVERIFY(Unmatched(doubled, scaled, plot, color) <= want / 50);
+      QVERIFY(Unmatched(scaled, doubled, plot, color) <= want / 50);
+    }
+  }
+
   void imagePixelsMatchThePainter_data() {
     QTest::addColumn<int>("points");
     QTest::newRow("sparse") << 300;

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +110,37 @@ class Xvfb {
   std::string display_;
 };
 
+// Runs xdotool on the display; its exit status.
+int XDoTool(const std::string& display, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"xdotool"};
+  all.insert(all.end(), args.begin(), args.end());
+  const pid_t pid = Spawn(all, {"DISPLAY=" + display});
+  return pid > 0 ? WaitFor(pid, 10000ms) : -1;
+}
+
+// The main window's X id, once it is mapped (within about five seconds).
+std::string MainWindowId(const std::string& display, const std::string& folder) {
+  const std::string out = folder + "xdotool.out";
+  for (int i = 0; i < 50; ++i) {
+    const pid_t pid = Spawn({"xdotool", "search", "--onlyvisible", "--name", "Acquisition"},
+                            {"DISPLAY=" + display}, out);
+    if (pid > 0 && WaitFor(pid, 5000ms) == 0) {
+      const std::string id = ReadBytes(out);
+      if (!id.empty()) return id.substr(0, id.find('\n'));
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return {};
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(WindowProgram, OpensHandsOverAndClosesThroughItsClosingStep) {
   Xvfb x;
   ASSERT_FALSE(x.Display().empty()) << "Xvfb could not start";
@@ -144,6 +177,59 @@ TEST(WindowProgram, OpensHandsOverAndClosesThroughItsClosingStep) {
   EXPECT_NE(written.find("[FormsSizeAndPos]"), std::string::npos) << written;
   EXPECT_NE(written.find("fmMain_Width=628"), std::string::npos) << written;
   EXPECT_NE(written.find("PluginFileName=" + folder.Path() + "_Simulation.hwl"), std::string::npos) << written;
+}
+
+// --config in the window does what "Ouvrir fichier de configuration..." does: a capture started
+// with F9 records exactly the inputs the file enables, under its captions.
+TEST(WindowProgram, TheCommandLinesConfigurationIsOpened) {
+  Xvfb x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb could not start";
+  test_support::TempFolder folder;
+  for (const char* name : {"velnoris", "velnoris-hwl-host", "_Simulation.hwl"}) {
+    fs::copy_file(std::string(VELNORIS_BIN_DIR "/") + name, folder.Path() + name);
+  }
+  // A record at the end of every tick.
+  std::ofstream(folder.Path() + "velnoris.ini", std::ios::binary)
+      << "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n[Capture]\r\nCaptureInterval=50\r\n"
+         "ChartInsertMarkerOnStartCapture=0\r\n[Chart]\r\nChartMaxPoints=20\r\n"
+         "ChartMaxPointsBeforeFirstAlarm=10\r\nChartMaxPointsAfterLastAlarm=10\r\n";
+  std::string config = "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n";
+  for (int n = 0; n < 64; ++n) {
+    config += "[AIn_" + std::string(n < 10 ? "00" : "0") + std::to_string(n) + "]\r\nCaption=Mesure " +
+              std::to_string(n) + "\r\nInputEnabled=" + (n == 1 || n == 2 ? "1" : "0") + "\r\n";
+    config += "[DIn_" + std::string(n < 10 ? "00" : "0") + std::to_string(n) + "]\r\nCaption=Contact " +
+              std::to_string(n) + "\r\nInputEnabled=" + (n == 0 ? "1" : "0") + "\r\n";
+  }
+  std::ofstream(folder.Path() + "trois.hwc", std::ios::binary) << config;
+  const std::string runtime = folder.Path() + "runtime";
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const std::vector<std::string> env = {"DISPLAY=" + x.Display(), "XDG_RUNTIME_DIR=" + runtime};
+
+  const std::string log = folder.Path() + "program.log";
+  const pid_t program = Spawn({folder.Path() + "velnoris", "--config", folder.Path() + "trois.hwc"}, env, log);
+  ASSERT_GT(program, 0);
+  const std::string window = MainWindowId(x.Display(), folder.Path());
+  ASSERT_FALSE(window.empty()) << ReadBytes(log);
+  const std::string records = folder.Path() + "Records";
+  // F9 once the window has the focus; the first records show the capture runs.
+  for (int i = 0; i < 50 && FilesIn(records).size() < 3; ++i) {
+    if (i % 10 == 0) XDoTool(x.Display(), {"windowfocus", "--sync", window, "key", "F9"});
+    std::this_thread::sleep_for(100ms);
+  }
+  ::kill(program, SIGTERM);  // stops the capture, then closes without questions
+  EXPECT_EQ(WaitFor(program, 10000ms), 0) << ReadBytes(log);
+
+  const auto files = FilesIn(records);
+  ASSERT_GE(files.size(), 3u) << ReadBytes(log);
+  for (const std::string& file : files) {
+    std::string titles;
+    std::istringstream in(ReadBytes(file));
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("TITLE_", 0) == 0) titles += line + "\n";
+    }
+    EXPECT_EQ(titles, "TITLE_  1=Mesure 1\r\nTITLE_  2=Mesure 2\r\nTITLE_ 64=Contact 0\r\n") << file;
+  }
 }
 
 // Whether a window whose title holds `text` appears on the display within about five seconds.
