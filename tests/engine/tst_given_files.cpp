@@ -86,9 +86,11 @@ TEST_F(GivenFiles, ModifiedDataAreAskedAboutAndCancelOpensNothing) {
 }
 
 TEST_F(GivenFiles, AFailingFileIsShownAndTheOthersStillOpen) {
-  OpenGivenFiles(rig.core, {Path("a.dat"), Path("absent.dat"), Path("c.dat")});
-  ASSERT_EQ(rig.platform.errorBoxes.size(), 1u);
+  WriteBytes(Path("notes.txt"), "pas un fichier de mesures\n");
+  OpenGivenFiles(rig.core, {Path("a.dat"), Path("absent.dat"), Path("notes.txt"), Path("c.dat")});
+  ASSERT_EQ(rig.platform.errorBoxes.size(), 2u);
   EXPECT_NE(rig.platform.errorBoxes[0].find("absent.dat"), std::string::npos) << rig.platform.errorBoxes[0];
+  EXPECT_EQ(rig.platform.errorBoxes[1], "Le fichier " + Path("notes.txt") + " n'est pas un fichier de donn\xE9" "es.");
   EXPECT_EQ(rig.core.recentFiles.files, (std::vector<std::string>{Path("c.dat"), Path("a.dat")}));
   EXPECT_EQ(rig.core.series[0].Count(), 4u);
 
@@ -96,7 +98,7 @@ TEST_F(GivenFiles, AFailingFileIsShownAndTheOthersStillOpen) {
   rig.platform.answers = {Answer::No};  // the merged data need not be kept
   std::filesystem::remove(Path("a.dat"));
   OpenGivenFiles(rig.core, {Path("a.dat")});
-  EXPECT_EQ(rig.platform.errorBoxes.size(), 2u);
+  EXPECT_EQ(rig.platform.errorBoxes.size(), 3u);
   EXPECT_EQ(rig.core.recentFiles.files, std::vector<std::string>{Path("c.dat")});
 }
 
