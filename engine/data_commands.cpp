@@ -7,6 +7,7 @@
 #include "engine/busy_indicator.h"
 #include "engine/data_files.h"
 #include "engine/series_plotting.h"
+#include "engine/given_files.h"
 #include "engine/window_caption.h"
 
 namespace velnoris {
@@ -18,7 +19,7 @@ FileDialogRequest DataFileRequest(const Core& core, bool multiSelect) {
   FileDialogRequest request;
   request.filter = kDataFileFilter;
   request.defaultExtension = "dat";
-  request.initialDir = core.channels.RecordsDir;
+  request.initialDir = DialogFolder(core, GivenFileKind::Data);
   request.multiSelect = multiSelect;
   return request;
 }
@@ -44,6 +45,7 @@ void ActDataOpen(Core& core) {
   if (files.empty()) return;
   if (!MayReplaceModifiedData(core)) return;
   ReadDataFile(core, files.front(), true);
+  NoteFileUsed(core, files.front(), GivenFileKind::Data);
   ActChartZoomReset(core);
 }
 
@@ -64,6 +66,7 @@ void ActDataInsert(Core& core) {
       busy.Progress("Insertion de " + std::to_string(files.size()) + " fichiers...",
                     static_cast<int>(i * 100 / files.size()));
       ReadDataFile(core, files[i], false);
+      NoteFileUsed(core, files[i], GivenFileKind::Data);
     }
   }
   ReinitSeries(core);
@@ -85,9 +88,11 @@ void ActDataSave(Core& core) {
 
 void ActDataSaveAs(Core& core) {
   FileDialogRequest request = DataFileRequest(core, false);
-  request.initialDir.clear();
+  request.initialDir = core.recentFiles.dataFolder;
   const auto file = core.platform.ChooseSaveFile(request);
-  if (file) WriteDataFile(core, *file);
+  if (!file) return;
+  WriteDataFile(core, *file);
+  NoteFileUsed(core, *file, GivenFileKind::Data);
 }
 
 Answer AskSaveData(Core& core) {

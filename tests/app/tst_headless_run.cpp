@@ -61,6 +61,7 @@ class Headless : public ::testing::Test {
     fs::copy_file(VELNORIS_BIN_DIR "/velnoris", Program());
     fs::copy_file(VELNORIS_BIN_DIR "/velnoris-hwl-host", folder.Path() + "velnoris-hwl-host");
     fs::permissions(Program(), fs::perms::owner_all, fs::perm_options::add);
+    std::ofstream(folder.Path() + "portable");  // the build folder's layout
   }
   std::string Program() const { return folder.Path() + "velnoris"; }
   std::string Settings() const { return folder.Path() + "velnoris.ini"; }
@@ -320,6 +321,7 @@ TEST_F(Headless, HostilePluginsEndTheCaptureWithAMessageAndExitThree) {
 }
 
 TEST_F(Headless, WithoutAPluginNoCaptureStarts) {
+  WriteSettings("[HWInterface]\nPluginFileName=\n");
   const ProcessResult r = Run({"--headless", "--seconds", "1"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Le chargement du plugin a \xC3\xA9" "chou\xC3\xA9."), std::string::npos) << r.err;
@@ -328,6 +330,15 @@ TEST_F(Headless, WithoutAPluginNoCaptureStarts) {
   // The closing step ran all the same.
   EXPECT_TRUE(std::regex_search(ReadBytes(Settings()), std::regex("(^|\n)PluginFileName=\r?\n")));
   EXPECT_TRUE(fs::is_directory(folder.Path() + "Records"));
+}
+
+// Without a settings file the simulation plug-in is chosen: the first start captures at once.
+TEST_F(Headless, AFirstStartCapturesWithTheSimulationPlugin) {
+  AddPlugin("_Simulation.hwl");
+  const ProcessResult r = Run({"--headless", "--seconds", "1"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("[_Simulation]"), std::string::npos) << r.out;
+  EXPECT_NE(ReadBytes(Settings()).find("_Simulation.hwl"), std::string::npos);
 }
 
 // A settings file too large to be one is told, the run goes on with the defaults (no plug-in),
