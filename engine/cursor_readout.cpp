@@ -44,7 +44,10 @@ CursorReadout ReadCursor(const ChartSeries& series, const std::vector<ShownInput
     if (input.channel < 0 || input.channel >= kSeriesCount) continue;
     ReadoutEntry e;
     e.channel = input.channel;
-    e.caption = input.caption;
+    // An input without a caption is named as its hidden series is: AIn_000, DIn_000...
+    e.caption = !input.caption.empty() ? input.caption
+                                       : StrPrintf(input.channel < kFirstDigitalChannel ? "AIn_%.3d" : "DIn_%.3d",
+                                                   input.channel % kFirstDigitalChannel);
     e.digital = input.channel >= kFirstDigitalChannel;
     const Series& s = series[input.channel];
     const long i = LastPointAtOrBefore(s, time);

@@ -126,6 +126,15 @@ TEST_F(Readout, PanelTextUnderBothSeparators) {
             "\nPression : \x97\nD\xE9" "bit : \x97\nVanne : \x97");
 }
 
+TEST_F(Readout, InputWithoutCaptionNamedAfterItsChannel) {
+  inputs_[0].caption.clear();
+  inputs_[2].caption.clear();
+  const CursorReadout r = ReadCursor(core_.series, inputs_, kStart, 0.0);
+  EXPECT_EQ(Entry(r, 0).caption, "AIn_000");
+  EXPECT_EQ(Entry(r, 64).caption, "DIn_000");
+  EXPECT_EQ(Entry(r, 3).caption, "D\xE9" "bit");
+}
+
 TEST(ReadoutTime, DayMonthYearAndMilliseconds) {
   EXPECT_EQ(FormatReadoutTime(DaysFromLocalDateTime({2024, 3, 12, 14, 5, 9, 250})), "12/03/24-14:05:09.250");
   EXPECT_EQ(FormatReadoutTime(DaysFromLocalDateTime({2009, 11, 1, 0, 0, 0, 7})), "01/11/09-00:00:00.007");
