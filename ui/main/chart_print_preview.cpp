@@ -22,7 +22,7 @@ void RunPrintPreview(QWidget* parent, QPrinter& printer, QSize size, const Chart
   std::string failure;
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
     try {
-      PrintChart(*target, size, draw);
+      PaintChartOnPrinter(*target, size, draw);
     } catch (const Error& e) {
       failure = e.Text();
     }
