@@ -7,6 +7,7 @@
 #include "engine/core.h"
 #include "engine/data_commands.h"
 #include "engine/data_files.h"
+#include "engine/series_plotting.h"
 #include "engine/window_caption.h"
 
 namespace velnoris {
@@ -55,13 +56,18 @@ void OpenData(Core& core, const std::vector<std::string>& files) {
     ForgetIfGone(core, files.front());
   }
   if (files.size() == 1) return;
-  for (std::size_t i = 1; i < files.size(); ++i) {
-    if (ShowingFailure(core, [&] { ReadDataFile(core, files[i], false); })) {
-      NoteFileUsed(core, files[i], GivenFileKind::Data);
-    } else {
-      ForgetIfGone(core, files[i]);
+  {
+    // One merge for all the others, as Insert does.
+    const ChartSeriesBatch batch(core.series);
+    for (std::size_t i = 1; i < files.size(); ++i) {
+      if (ShowingFailure(core, [&] { ReadDataFile(core, files[i], false); })) {
+        NoteFileUsed(core, files[i], GivenFileKind::Data);
+      } else {
+        ForgetIfGone(core, files[i]);
+      }
     }
   }
+  ReinitSeries(core);
   // Merged data are a new file, as after Insert.
   core.channels.DataFileName = kNewDataFileName;
   UpdateWindowCaption(core, kNewDataFileName);
