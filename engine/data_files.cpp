@@ -19,15 +19,10 @@ std::vector<ShownInput> ShownInputsOf(const Core& core) {
     shown.push_back({n, input.LineColor, input.Caption, 0});
   }
   int lane = 0;
-  for (auto it = shown.rbegin(); it != shown.rend(); ++it) it->lane = ++lane;
-  return shown;
-}
-
-std::vector<ShownInput> TableInputsOf(const Core& core) {
-  std::vector<ShownInput> shown = ShownInputsOf(core);
-  for (ShownInput& input : shown) {
-    const int lane = core.series[input.channel].Lane;
-    if (lane != 0) input.lane = lane;
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    ++lane;
+    const int stored = core.series[it->channel].Lane;
+    it->lane = stored != 0 ? stored : lane;
   }
   return shown;
 }

@@ -1,5 +1,7 @@
 #include "engine/given_files.h"
 
+#include <optional>
+
 #include "common/errors.h"
 #include "common/paths.h"
 #include "engine/chart_commands.h"
@@ -47,27 +49,27 @@ bool DataMayBeReplaced(Core& core) {
   return false;
 }
 
+// The first file that opens replaces the chart, so a file that failed before it leaves no earlier
+// data mixed with it; the files after it are merged. Two files read or more make a new file.
 void OpenData(Core& core, const std::vector<std::string>& files) {
   if (files.empty() || !DataMayBeReplaced(core)) return;
-  if (ShowingFailure(core, [&] { ReadDataFile(core, files.front(), true); })) {
-    NoteFileUsed(core, files.front(), GivenFileKind::Data);
-    ActChartZoomReset(core);
-  } else {
-    ForgetIfGone(core, files.front());
-  }
-  if (files.size() == 1) return;
-  {
-    // One merge for all the others, as Insert does.
-    const ChartSeriesBatch batch(core.series);
-    for (std::size_t i = 1; i < files.size(); ++i) {
-      if (ShowingFailure(core, [&] { ReadDataFile(core, files[i], false); })) {
-        NoteFileUsed(core, files[i], GivenFileKind::Data);
-      } else {
-        ForgetIfGone(core, files[i]);
-      }
+  std::size_t read = 0;
+  std::optional<ChartSeriesBatch> batch;  // one merge for the files after the first, as Insert
+  for (const std::string& file : files) {
+    const bool first = read == 0;
+    if (!first && !batch) batch.emplace(core.series);
+    if (ShowingFailure(core, [&] { ReadDataFile(core, file, first); })) {
+      NoteFileUsed(core, file, GivenFileKind::Data);
+      if (first) ActChartZoomReset(core);
+      ++read;
+    } else {
+      ForgetIfGone(core, file);
     }
   }
+  if (!batch) return;
+  batch.reset();
   ReinitSeries(core);
+  if (read < 2) return;
   // Merged data are a new file, as after Insert.
   core.channels.DataFileName = kNewDataFileName;
   UpdateWindowCaption(core, kNewDataFileName);

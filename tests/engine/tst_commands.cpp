@@ -5,15 +5,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/errors.h"
+#include "common/number_format.h"
 #include "common/paths.h"
 #include "engine/chart_commands.h"
 #include "engine/close_query.h"
 #include "engine/command_dispatch.h"
 #include "engine/command_table.h"
+#include "engine/cursor_readout.h"
 #include "engine/data_commands.h"
 #include "engine/data_files.h"
 #include "engine/capture_loop.h"
@@ -147,6 +150,41 @@ class DataCommands : public ::testing::Test {
     return path;
   }
 };
+
+// A file of fewer inputs than the window shows: its traces are drawn in the lanes the reading
+// gave them, whatever lanes the other shown inputs take after it, so Save As, the readout and
+// the table give back the file's own values.
+TEST_F(DataCommands, AnOpenedFileKeepsItsValuesWhateverElseIsShown) {
+  const std::string path = rig.folder.Path() + "deux.dat";
+  std::ofstream(path, std::ios::binary) << "VELNORIS VER 2.0\r\n"
+                                           "64;45000.0;0.900;\r\n64;45000.5;0.010;\r\n"
+                                           "0;45000.0;2.500;\r\n0;45000.5;2.750;\r\n";
+  rig.ShowChannels({0, 1, 2, 64, 65});  // more inputs shown than the file holds
+  rig.platform.openChoices.push_back({path});
+  ActDataOpen(rig.core);
+  ASSERT_EQ(rig.core.series[0].Count(), 2u);
+
+  const std::string copy = rig.folder.Path() + "copie.dat";
+  rig.platform.saveChoices.push_back(copy);
+  ActDataSaveAs(rig.core);
+  std::string values;
+  std::istringstream in(test_support::ReadBytes(copy));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    DataLine data;
+    if (ParseDataLine(line, '.', data)) values += std::to_string(data.channel) + ":" + FormatFixedDecimals(data.value, 3) + " ";
+  }
+  EXPECT_EQ(values, "64:0.900 64:0.010 0:2.500 0:2.750 ");
+
+  const CursorReadout readout = ReadCursor(rig.core.series, ShownInputsOf(rig.core), 45000.6, 0.0);
+  for (const ReadoutEntry& e : readout.entries) {
+    if (e.channel == 0) {
+      EXPECT_DOUBLE_EQ(e.value, 2.75);
+    } else if (e.channel == 64) {
+      EXPECT_DOUBLE_EQ(e.value, 0.0);
+    }
+  }
+}
 
 TEST_F(DataCommands, OpenReadsTheChosenFileAndResetsTheZoom) {
   const std::string path = WriteSample("a.dat", 45000.0);

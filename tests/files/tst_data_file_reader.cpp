@@ -319,7 +319,7 @@ TEST_F(DataFileReaderTest, TableOfAFileHoldsItsValuesInEitherChannelOrder) {
     WriteBytes(path, "VELNORIS VER 2.0\r\nTITLE_  0=A\r\nTITLE_  1=B\r\n" + lines);
     ReadDataFile(core, path, true);
     const std::string table = PathOf("two.csv");
-    WriteCsvTable(core.series, TableInputsOf(core), table);
+    WriteCsvTable(core.series, ShownInputsOf(core), table);
     const std::string text = ReadBytes(table);
     const std::size_t row = text.find("\r\n") + 2;
     EXPECT_EQ(text.substr(row), "2004-01-14T12:00:00.000,1.000,2.000\r\n");

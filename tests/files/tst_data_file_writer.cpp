@@ -109,19 +109,22 @@ TEST_F(DataFileWriterTest, PadsChannelNumbersAndWritesCaptionsAndSystemColoursAs
             "TITLE_127=\xE9\xE8\xFF\r\n");
 }
 
-TEST_F(DataFileWriterTest, SubtractsTheLaneOfTheMomentOfWritingFromChannel127Down) {
+// An input shown after the points were drawn takes the lanes of the others by position, but
+// each series' points stay where they were drawn: the writer takes off the lane they were
+// stored at, and the file holds the values that were drawn.
+TEST_F(DataFileWriterTest, WritesTheDrawnValuesWhateverIsShownSince) {
   DrawNineLineExample();
-  Show(65, "New", 7);  // shown after the points were drawn: 65 lane 1, 64 lane 2, 0 lane 3
+  Show(65, "New", 7);  // shown after the points were drawn: by position 65 lane 1, 64 lane 2, 0 lane 3
   const std::string path = PathOf("shifted.dat");
   WriteDataFile(core, path);
   EXPECT_EQ(ReadBytes(path),
             "VELNORIS VER 2.0\r\n"
             "COLOR_  0=65280\r\nCOLOR_ 64=255\r\nCOLOR_ 65=7\r\n"
             "TITLE_  0=Entr\xE9" "e_A1\r\nTITLE_ 64=Entr\xE9" "e_D1\r\nTITLE_ 65=New\r\n"
-            "64;38000.500000000000000;-0.100;\r\n"
-            "64;38000.500011574076800;-0.990;\r\n"
-            "0;38000.500000000000000;1.500;\r\n"
-            "0;38000.500011574076800;1.750;\r\n");
+            "64;38000.500000000000000;0.900;\r\n"
+            "64;38000.500011574076800;0.010;\r\n"
+            "0;38000.500000000000000;2.500;\r\n"
+            "0;38000.500011574076800;2.750;\r\n");
 }
 
 TEST_F(DataFileWriterTest, ValuesWithoutFixedFormFailOnlyTheirOwnLineWhenReadBack) {
