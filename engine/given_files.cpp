@@ -1,5 +1,7 @@
 #include "engine/given_files.h"
 
+#include <optional>
+
 #include "common/errors.h"
 #include "common/paths.h"
 #include "engine/chart_commands.h"
@@ -7,6 +9,7 @@
 #include "engine/core.h"
 #include "engine/data_commands.h"
 #include "engine/data_files.h"
+#include "engine/series_plotting.h"
 #include "engine/window_caption.h"
 
 namespace velnoris {
@@ -51,8 +54,10 @@ bool DataMayBeReplaced(Core& core) {
 void OpenData(Core& core, const std::vector<std::string>& files) {
   if (files.empty() || !DataMayBeReplaced(core)) return;
   std::size_t read = 0;
+  std::optional<ChartSeriesBatch> batch;  // one merge for the files after the first, as Insert
   for (const std::string& file : files) {
     const bool first = read == 0;
+    if (!first && !batch) batch.emplace(core.series);
     if (ShowingFailure(core, [&] { ReadDataFile(core, file, first); })) {
       NoteFileUsed(core, file, GivenFileKind::Data);
       if (first) ActChartZoomReset(core);
@@ -61,6 +66,9 @@ void OpenData(Core& core, const std::vector<std::string>& files) {
       ForgetIfGone(core, file);
     }
   }
+  if (!batch) return;
+  batch.reset();
+  ReinitSeries(core);
   if (read < 2) return;
   // Merged data are a new file, as after Insert.
   core.channels.DataFileName = kNewDataFileName;
