@@ -71,6 +71,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const auto value = OptionValue(args, i, "--size");
       if (!value || !ParseSize(*value, line.exportWidth, line.exportHeight))
         line.error = "--size attend une taille LARGEURxHAUTEUR en pixels (16 \xE0 16384).";
+    } else if (Matches(arg, "--csv-separator")) {
+      const auto value = OptionValue(args, i, "--csv-separator");
+      if (value && (*value == "," || *value == ";")) line.csvSeparator = (*value)[0];
+      else line.error = "--csv-separator attend \",\" ou \";\".";
     } else if (Matches(arg, "--config")) {
       line.config = OptionValue(args, i, "--config");
       if (!line.config || line.config->empty()) line.error = "--config attend un fichier .hwc.";
@@ -80,12 +84,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (line.error.empty() && line.exportData && (line.headless || line.seconds || line.config))
     line.error = "--export ne se combine pas avec --headless, --seconds ni --config.";
+  if (line.error.empty() && line.csvSeparator && !line.exportData)
+    line.error = "--csv-separator ne sert qu'avec --export.";
   return line;
 }
 
 std::string UsageText() {
   return "Usage : velnoris [--config FICHIER.hwc] [--headless [--seconds N]]\n"
-         "        velnoris --export FICHIER.dat SORTIE [--size LxH]\n"
+         "        velnoris --export FICHIER.dat SORTIE [--size LxH] [--csv-separator ,|;]\n"
          "        velnoris --help | --version\n"
          "\n"
          "  --headless      acquisition sans fen\xEAtre avec le plugin enregistr\xE9 dans velnoris.ini ;\n"
@@ -98,6 +104,8 @@ std::string UsageText() {
          "                  (zoom \xE0 100 %) et l'\xE9" "crit dans S selon son extension : bmp, wmf,\n"
          "                  svg, pdf, png, ou csv (tableau des valeurs pour les tableurs)\n"
          "  --size LxH      taille du dessin en pixels (1280x720 par d\xE9" "faut)\n"
+         "  --csv-separator S  s\xE9parateur des champs du csv : \",\" (d\xE9" "cimales \".\") ou \";\"\n"
+         "                  (d\xE9" "cimales \",\") ; par d\xE9" "faut celui des tableurs de la langue\n"
          "  --help          affiche ce texte\n"
          "  --version       affiche la version\n"
          "\n"

@@ -11,7 +11,6 @@
 #include "common/date_time.h"
 #include "common/errors.h"
 #include "common/paths.h"
-#include "common/system_error_text.h"
 #include "engine/core.h"
 #include "engine/window_caption.h"
 #include "engine/data_files.h"
@@ -47,9 +46,7 @@ void ShowDataFileCaption(Core& core, const std::string& name) {
 std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path) {
   auto job = std::make_unique<RecordJob>();
   job->file = std::make_unique<AtomicFileWriter>(path);
-  if (!job->file->Open()) {
-    throw Error(WithSystemReason(DataFileWriteFailure(path), job->file->ErrorNumber()));
-  }
+  if (!job->file->Open()) throw Error(DataFileWriteFailure(path) + job->file->Reason());
   job->reservedPath = path;
   job->folder = core.channels.RecordsDir;
   job->prefix = FormattedDate(core, '_', true);

@@ -19,11 +19,26 @@ FileDialogRequest DataFileRequest(const Core& core, bool multiSelect) {
   return request;
 }
 
+// Modified data about to be replaced: the question of the closing rules. False when they must
+// stay (Cancel, or Yes and then no file written).
+bool MayReplaceModifiedData(Core& core) {
+  if (!core.channels.DataModified) return true;
+  switch (AskSaveData(core)) {
+    case Answer::Yes:
+      ActDataSave(core);
+      return !core.channels.DataModified;
+    case Answer::No: return true;
+    case Answer::Cancel: break;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ActDataOpen(Core& core) {
   const auto files = core.platform.ChooseOpenFiles(DataFileRequest(core, false));
   if (files.empty()) return;
+  if (!MayReplaceModifiedData(core)) return;
   ReadDataFile(core, files.front(), true);
   ActChartZoomReset(core);
 }

@@ -6,7 +6,8 @@ namespace velnoris {
 
 struct Core;
 
-// Open: one data file replaces the chart, then the zoom is reset.
+// Open: one data file replaces the chart, then the zoom is reset. Modified data are replaced
+// only after the closing rules' question (Yes saves them first, Cancel keeps them).
 void ActDataOpen(Core& core);
 // Insert: every file chosen (several at once) is merged into the chart in the order given;
 // the data then count as the new, modified file "nouveau.dat".

@@ -173,32 +173,43 @@ TEST_F(AtomicFile, AFailureTellsTheSystemsReason) {
   struct Case {
     std::string path;
     int errorNumber;
+    std::string reason;
   };
-  const std::vector<Case> cases = {{root_ + "/missing/file.dat", ENOENT},
-                                   {full.Path() + "file.dat", ENOSPC},
-                                   {readOnly.Path() + "file.dat", EROFS},
-                                   {target_, EISDIR}};  // a folder in the target's place
+  const std::vector<Case> cases = {
+      {root_ + "/missing/file.dat", ENOENT, " : le dossier n'existe pas."},
+      {full.Path() + "file.dat", ENOSPC, " : le disque est plein."},
+      {readOnly.Path() + "file.dat", EROFS, " : le disque est en lecture seule."},
+      // A folder in the target's place is refused before any system call fails.
+      {target_, 0, " : " + target_ + " n'est pas un fichier ordinaire."}};
   for (const Case& c : cases) {
-    int errorNumber = 0;
-    EXPECT_FALSE(WriteFileAtomically(c.path, "some content", &errorNumber)) << c.path;
-    EXPECT_EQ(errorNumber, c.errorNumber) << c.path;
+    AtomicFileWriter writer(c.path);
+    EXPECT_FALSE(writer.Open() && writer.Write("some content") && writer.Commit()) << c.path;
+    EXPECT_EQ(writer.ErrorNumber(), c.errorNumber) << c.path;
+    EXPECT_EQ(writer.Reason(), c.reason) << c.path;
+    std::string reason;
+    EXPECT_FALSE(WriteFileAtomically(c.path, "some content", &reason)) << c.path;
+    EXPECT_EQ(reason, c.reason) << c.path;
   }
   EXPECT_TRUE(full.Entries().empty());
-  int errorNumber = -1;
-  EXPECT_TRUE(WriteFileAtomically(root_ + "/fine.dat", "some content", &errorNumber));
-  EXPECT_EQ(errorNumber, 0);
+  std::string reason = "unset";
+  EXPECT_TRUE(WriteFileAtomically(root_ + "/fine.dat", "some content", &reason));
+  EXPECT_EQ(reason, "");
 }
 
 TEST_F(AtomicFile, UncommittedWriterLeavesTheTarget) {
-  Put(target_, "old content");
-  {
-    AtomicFileWriter writer(target_);
-    ASSERT_TRUE(writer.Open());
-    ASSERT_TRUE(writer.Write(BigContent()));  // part of it already reached the temporary
-    EXPECT_EQ(Entries(root_).size(), 2u);
+  // An unnamed temporary never shows in the folder; a named one shows until it goes.
+  for (const auto& [temporary, entriesWhileWriting] :
+       {std::pair{AtomicFileWriter::Temporary::Unnamed, 1u}, std::pair{AtomicFileWriter::Temporary::Named, 2u}}) {
+    Put(target_, "old content");
+    {
+      AtomicFileWriter writer(target_, temporary);
+      ASSERT_TRUE(writer.Open());
+      ASSERT_TRUE(writer.Write(BigContent()));  // part of it already reached the temporary
+      EXPECT_EQ(Entries(root_).size(), entriesWhileWriting);
+    }
+    EXPECT_EQ(Read(target_), "old content");
+    EXPECT_EQ(Entries(root_), std::vector<std::string>{"velnoris.ini"});
   }
-  EXPECT_EQ(Read(target_), "old content");
-  EXPECT_EQ(Entries(root_), std::vector<std::string>{"velnoris.ini"});
 }
 
 TEST_F(AtomicFile, WriteBeforeOpenFails) {

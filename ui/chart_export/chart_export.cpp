@@ -15,7 +15,6 @@
 #include "common/atomic_file.h"
 #include "common/cp1252.h"
 #include "common/errors.h"
-#include "common/system_error_text.h"
 #include "ui/chart_export/bmp_writer.h"
 #include "ui/chart_export/clipping_paint_device.h"
 
@@ -132,11 +131,11 @@ std::string ChartFileFailure(const QString& path) {
 
 void WriteChartBytes(const QString& path, const QByteArray& bytes, const std::string& failure) {
   const QByteArray name = QFile::encodeName(path);
-  int errorNumber = 0;
+  std::string reason;
   if (!WriteFileAtomically(std::string(name.constData(), static_cast<std::size_t>(name.size())),
                            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                           &errorNumber)) {
-    throw Error(WithSystemReason(failure, errorNumber));
+                           &reason)) {
+    throw Error(failure + reason);
   }
 }
 

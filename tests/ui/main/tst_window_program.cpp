@@ -1,6 +1,7 @@
 // The real program with its window, on an X display of the test's own (Xvfb): it opens the
 // window with the simulation plug-in, a second start hands over to it and ends at once, and a
-// stop signal closes it through its closing step (placements, then the settings).
+// stop signal closes it through its closing step (placements, then the settings), whatever
+// window is up and however the capture ended.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,6 +231,136 @@ TEST(WindowProgram, TheCommandLinesConfigurationIsOpened) {
     EXPECT_EQ(titles, "TITLE_  1=Mesure 1\r\nTITLE_  2=Mesure 2\r\nTITLE_ 64=Contact 0\r\n") << file;
   }
 }
+
+// A program folder of its own: the program, its helper, the plug-ins named, and its settings.
+struct ProgramFolder {
+  test_support::TempFolder folder;
+  std::string runtime;
+
+  ProgramFolder(const std::vector<std::string>& plugins, const std::string& settings) {
+    for (const char* name : {"velnoris", "velnoris-hwl-host"})
+      fs::copy_file(std::string(VELNORIS_BIN_DIR "/") + name, folder.Path() + name);
+    for (const std::string& plugin : plugins) fs::copy_file(plugin, folder.Path() + fs::path(plugin).filename().string());
+    std::ofstream(SettingsFile(), std::ios::binary) << settings;
+    fs::create_directory(folder.Path() + "Records");
+    runtime = folder.Path() + "runtime";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+  }
+  std::string Path() const { return folder.Path(); }
+  std::string SettingsFile() const { return folder.Path() + "velnoris.ini"; }
+  std::string Log() const { return folder.Path() + "program.log"; }
+};
+
+// xdotool on the test's display; true when it ended well within `limit` (it is killed after).
+bool XdoTool(const Xvfb& x, const std::vector<std::string>& args, std::chrono::milliseconds limit = 10000ms,
+             const std::string& outFile = "/dev/null") {
+  std::vector<std::string> command = {"xdotool"};
+  command.insert(command.end(), args.begin(), args.end());
+  const pid_t pid = Spawn(command, {"DISPLAY=" + x.Display()}, outFile);
+  return pid > 0 && WaitFor(pid, limit) == 0;
+}
+
+// The id of the first window whose title matches `pattern`, once it exists (empty after 10 s).
+std::string WaitForWindow(const Xvfb& x, const ProgramFolder& program, const std::string& pattern) {
+  const std::string out = program.Path() + "xdotool.out";
+  if (!XdoTool(x, {"search", "--sync", "--onlyvisible", "--name", pattern}, 10000ms, out)) return {};
+  const std::string ids = ReadBytes(out);
+  return ids.substr(0, ids.find('\n'));
+}
+
+const std::string kSimulation = VELNORIS_BIN_DIR "/_Simulation.hwl";
+const std::string kMainTitle = "^Acquisition de donn";
+const std::string kBoxTitle = "^Velnoris$";
+
+// What the stop signal finds when it comes, and how the test brings the program there.
+struct StopCase {
+  const char* name;
+  std::vector<std::string> plugins;
+  std::string settings;
+  // Mounts (a read-only tmpfs, a read-only program folder) in a mount name space of its own.
+  std::string mounts;
+  std::function<bool(const Xvfb&, const ProgramFolder&)> reach;
+  const char* logged;  // a text the program writes to stderr on its way out, or null
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+std::string WithPlugin(const char* file, const std::string& more = {}) {
+  return "[HWInterface]\r\nPluginFileName=" + std::string(file) + "\r\n" + more;
+}
+
+// F9 on the main window, then (in the same X event stream, so after the Start command has
+// begun) whatever else.
+bool StartCapture(const Xvfb& x, const ProgramFolder& program) {
+  const std::string window = WaitForWindow(x, program, kMainTitle);
+  return !window.empty() && XdoTool(x, {"windowfocus", "--sync", window, "key", "F9"});
+}
+
+const StopCase kStopCases[] = {
+    {"PluginMessageBoxAtStartUp", {VELNORIS_HOSTILE_PLUGIN_DIR "/MessageInitHard.hwl"},
+     WithPlugin("MessageInitHard.hwl"), "",
+     [](const Xvfb& x, const ProgramFolder& p) { return !WaitForWindow(x, p, kBoxTitle).empty(); }, nullptr},
+    {"InputDialogDuringACapture", {kSimulation}, WithPlugin("_Simulation.hwl"), "",
+     [](const Xvfb& x, const ProgramFolder& p) {
+       // The legend's first entry, at the top right of the chart of a window of its first size.
+       return StartCapture(x, p) && XdoTool(x, {"mousemove", "540", "64", "click", "1"}) &&
+              !WaitForWindow(x, p, "^Configuration des entr").empty();
+     },
+     nullptr},
+    {"CaptureEndedByARecordWriteError", {kSimulation},
+     WithPlugin("_Simulation.hwl", "[Chart]\r\nChartMaxPoints=0\r\nChartMaxPointsBeforeFirstAlarm=0\r\n"
+                                   "ChartMaxPointsAfterLastAlarm=0\r\n"),
+     "mount -t tmpfs -o ro tmpfs \"$1Records\"",
+     [](const Xvfb& x, const ProgramFolder& p) { return StartCapture(x, p) && !WaitForWindow(x, p, kBoxTitle).empty(); },
+     nullptr},
+    {"SettingsThatCannotBeWritten", {kSimulation}, WithPlugin("_Simulation.hwl"),
+     "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"",
+     [](const Xvfb& x, const ProgramFolder& p) { return !WaitForWindow(x, p, kMainTitle).empty(); },
+     "Impossible d'\xC3\xA9" "crire"},
+};
+
+class StopSignal : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopSignal, EndsTheProgramThroughItsClosingStepWithoutWaitingForAClick) {
+  const StopCase& c = GetParam();
+  Xvfb x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb could not start";
+  ProgramFolder program(c.plugins, c.settings);
+  const std::vector<std::string> env = {"DISPLAY=" + x.Display(), "XDG_RUNTIME_DIR=" + program.runtime};
+  // unshare and sh end in exec: the process signalled below is the program itself.
+  const std::string script = (c.mounts.empty() ? std::string() : c.mounts + " && ") + "exec \"$1velnoris\"";
+  const pid_t pid = c.mounts.empty() ? Spawn({program.Path() + "velnoris"}, env, program.Log())
+                                     : Spawn({"unshare", "--mount", "sh", "-c", script, "sh", program.Path()}, env,
+                                             program.Log());
+  ASSERT_GT(pid, 0);
+  struct KillOnTheWayOut {
+    pid_t pid;
+    ~KillOnTheWayOut() {
+      if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+    }
+  } killer{pid};
+  ASSERT_TRUE(c.reach(x, program)) << ReadBytes(program.Log());
+  const std::string before = ReadBytes(program.SettingsFile());
+
+  ::kill(pid, SIGTERM);
+  ASSERT_EQ(WaitFor(pid, 10000ms), 0) << ReadBytes(program.Log());
+  killer.pid = -1;
+  if (c.logged != nullptr) {
+    EXPECT_NE(ReadBytes(program.Log()).find(c.logged), std::string::npos) << ReadBytes(program.Log());
+    return;
+  }
+  // The closing step ran: the placements and the settings were written.
+  const std::string written = ReadBytes(program.SettingsFile());
+  EXPECT_NE(written.find("[FormsSizeAndPos]"), std::string::npos) << before << "\n---\n" << written;
+  EXPECT_NE(written.find("fmMain_Width=628"), std::string::npos) << written;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, StopSignal, ::testing::ValuesIn(kStopCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace velnoris
