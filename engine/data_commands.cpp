@@ -43,6 +43,8 @@ bool MayReplaceModifiedData(Core& core) {
 void ActDataOpen(Core& core) {
   const auto files = core.platform.ChooseOpenFiles(DataFileRequest(core, false));
   if (files.empty()) return;
+  // A file that is not a data file would replace nothing: said before any question.
+  if (!HasDataFileHeader(files.front())) throw Error(NotADataFileText(files.front()));
   if (!MayReplaceModifiedData(core)) return;
   ReadDataFile(core, files.front(), true);
   NoteFileUsed(core, files.front(), GivenFileKind::Data);

@@ -316,7 +316,8 @@ TEST_F(DataCommands, SaveWritesAnExistingFileAndAsksForANameOtherwise) {
 }
 
 // A file that is not a data file, chosen alone or among data files, is named in the error box
-// and changes nothing: neither the chart, nor the file name, nor the modified flag.
+// and changes nothing: neither the chart, nor the file name, nor the modified flag; modified
+// data are not asked about first, since nothing would replace them.
 TEST_F(DataCommands, AFileThatIsNotADataFileIsToldAndChangesNothing) {
   const std::string good = WriteSample("a.dat", 45000.0);
   const std::string other = rig.folder.Path() + "notes.txt";
@@ -331,22 +332,28 @@ TEST_F(DataCommands, AFileThatIsNotADataFileIsToldAndChangesNothing) {
                                    {"insert after a data file", true, {good, other}},
                                    {"insert before a data file", true, {other, good}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    rig.platform.openChoices.push_back({good});
-    ActDataOpen(rig.core);
-    const std::string caption = rig.platform.windowCaption;
-    const uint32_t color = rig.core.channels.Inputs[0].LineColor;
-    rig.platform.errorBoxes.clear();
-    rig.platform.openChoices.push_back(c.files);
-    EXPECT_FALSE(DispatchCommand(rig.platform, [&] { c.insert ? ActDataInsert(rig.core) : ActDataOpen(rig.core); }));
-    EXPECT_EQ(rig.platform.errorBoxes,
-              std::vector<std::string>{"Le fichier " + other + " n'est pas un fichier de donn\xE9" "es."});
-    EXPECT_EQ(rig.core.series[0].Count(), 1u);
-    EXPECT_EQ(rig.core.series[64].Count(), 1u);
-    EXPECT_EQ(rig.core.channels.Inputs[0].LineColor, color);
-    EXPECT_EQ(rig.core.channels.DataFileName, good);
-    EXPECT_FALSE(rig.core.channels.DataModified);
-    EXPECT_EQ(rig.platform.windowCaption, caption);
+    for (bool modified : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (modified ? ", data modified" : ""));
+      rig.platform.openChoices.push_back({good});
+      ActDataOpen(rig.core);
+      rig.core.channels.DataModified = modified;
+      const std::string caption = rig.platform.windowCaption;
+      const uint32_t color = rig.core.channels.Inputs[0].LineColor;
+      rig.platform.errorBoxes.clear();
+      rig.platform.questions.clear();
+      rig.platform.openChoices.push_back(c.files);
+      EXPECT_FALSE(DispatchCommand(rig.platform, [&] { c.insert ? ActDataInsert(rig.core) : ActDataOpen(rig.core); }));
+      EXPECT_EQ(rig.platform.errorBoxes,
+                std::vector<std::string>{"Le fichier " + other + " n'est pas un fichier de donn\xE9" "es."});
+      EXPECT_TRUE(rig.platform.questions.empty());  // nothing to ask about: nothing is dropped
+      EXPECT_EQ(rig.core.series[0].Count(), 1u);
+      EXPECT_EQ(rig.core.series[64].Count(), 1u);
+      EXPECT_EQ(rig.core.channels.Inputs[0].LineColor, color);
+      EXPECT_EQ(rig.core.channels.DataFileName, good);
+      EXPECT_EQ(rig.core.channels.DataModified, modified);
+      EXPECT_EQ(rig.platform.windowCaption, caption);
+      rig.core.channels.DataModified = false;
+    }
   }
 }
 

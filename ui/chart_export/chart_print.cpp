@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QBuffer>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -48,7 +49,9 @@ void PrintToFile(const QPrinter& printer, const QString& file, QSize size, const
 
 void PrintChart(QPrinter& printer, QSize size, const ChartDrawFn& draw) {
   const QString file = printer.outputFileName();
-  if (!file.isEmpty()) {
+  // A print preview keeps the printer's file name but draws into pictures of its own.
+  const QPaintEngine* engine = printer.paintEngine();
+  if (!file.isEmpty() && engine != nullptr && engine->type() == QPaintEngine::Pdf) {
     PrintToFile(printer, file, size, draw);
     return;
   }

@@ -9,7 +9,8 @@ namespace velnoris {
 
 // The printer is switched to 96 dots per inch, the screen's count, so that the chart's fonts
 // keep their size against its lines; what it prints stays vector. A printer that prints to a
-// file (its output file name set) gets the page as a PDF file written whole or not at all.
+// file (its output file name set) gets the page as a PDF file written whole or not at all; in
+// a print preview it draws into the preview, whatever file it names.
 // Throws Error naming the printer, or the file and the system's reason, when printing fails.
 void PrintChart(QPrinter& printer, QSize size, const ChartDrawFn& draw);
 

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QSvgRenderer>
@@ -156,6 +157,7 @@ class TstChartExport : public QObject {
   void failedExportLeavesNoFile();
   void failedOutputsTellTheFileAndTheReason_data();
   void failedOutputsTellTheFileAndTheReason();
+  void previewOfAPrinterToAFileWritesNoFile();
   void clipboardCopies();
 };
 
@@ -516,6 +518,28 @@ void TstChartExport::failedOutputsTellTheFileAndTheReason() {
   QCOMPARE(QString::fromLatin1(error), QString::fromLatin1(expected));
   QVERIFY(!QFileInfo::exists(path));
   if (fs) QCOMPARE(fs->Entries(), std::vector<std::string>{});
+}
+
+// The preview draws the page the printer would print, and nothing goes to the printer's file.
+void TstChartExport::previewOfAPrinterToAFileWritesNoFile() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString pdf = dir.filePath("printed.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  QPrintPreviewWidget preview(&printer);
+  int drawn = 0;
+  connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* target) {
+    PrintChart(*target, kSize, [&](QPainter& painter, const QRect& area) {
+      ++drawn;
+      DrawSampleChart(painter, area);
+    });
+  });
+  preview.updatePreview();
+  QCOMPARE(drawn, 1);
+  QCOMPARE(preview.pageCount(), 1);
+  QVERIFY(!QFileInfo::exists(pdf));
 }
 
 void TstChartExport::clipboardCopies() {
