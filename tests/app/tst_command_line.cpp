@@ -51,9 +51,32 @@ TEST(CommandLine, ParsesEveryForm) {
   }
 }
 
+TEST(CommandLine, CsvSeparatorWithExportOnly) {
+  struct SeparatorCase {
+    std::vector<std::string> args;
+    std::optional<char> separator;
+    bool error;
+  };
+  const std::vector<SeparatorCase> cases = {
+      {{"--export", "a.dat", "b.csv"}, std::nullopt, false},
+      {{"--export", "a.dat", "b.csv", "--csv-separator", ";"}, ';', false},
+      {{"--csv-separator=,", "--export", "a.dat", "b.csv"}, ',', false},
+      {{"--export", "a.dat", "b.csv", "--csv-separator", "|"}, std::nullopt, true},
+      {{"--export", "a.dat", "b.csv", "--csv-separator"}, std::nullopt, true},
+      {{"--csv-separator", ";"}, std::nullopt, true},
+  };
+  for (const SeparatorCase& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(!line.error.empty(), c.error) << c.args.back() << " " << line.error;
+    if (!c.error) {
+      EXPECT_EQ(line.csvSeparator, c.separator) << c.args.back();
+    }
+  }
+}
+
 TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option : {"--headless", "--seconds", "--config", "--help", "--version"}) {
+  for (const char* option : {"--headless", "--seconds", "--config", "--help", "--version", "--csv-separator"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

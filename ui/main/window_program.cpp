@@ -5,11 +5,14 @@
 
 #include "common/clock.h"
 #include "common/locale_settings.h"
+#include "engine/command_dispatch.h"
+#include "engine/config_commands.h"
 #include "engine/core.h"
 #include "engine/series_plotting.h"
 #include "engine/startup.h"
 #include "host/plugin_isolation.h"
 #include "ui/dialogs/dialog_runners.h"
+#include "ui/main/chart_export_command.h"
 #include "ui/main/chart_output_commands.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/stop_signals.h"
@@ -74,7 +77,8 @@ struct LongLivedWindows {
 
 }  // namespace
 
-int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
+int RunWindowProgram(int argc, char** argv, const std::string& programFile,
+                     const std::optional<std::string>& configFile) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velnoris"));
   QApplication::setDesktopFileName(QStringLiteral("velnoris"));
@@ -95,6 +99,7 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
 
   LongLivedWindows windows(main, core, platform);
   BindChartOutputCommands(main, core);
+  BindChartExportCommand(main, core);
   ProgressWindowSink progressSink(windows.progress);
   platform.SetProgressSink(&progressSink);
   RestoreAllFormsPlacement(core.channels.SettingsFile);
@@ -117,6 +122,8 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
     waiting = stillWaiting;
     if (stillWaiting) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   });
+  // A plug-in's queued messages are shown from the event loop, never from inside such a wait.
+  platform.SetRunLaterDeferredWhile([&waiting] { return waiting; });
   struct HookRemoval {
     ~HookRemoval() { SetPluginWaitHook(nullptr); }
   } hookRemoval;
@@ -124,6 +131,11 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
   main.show();
   StartUpPlugin(core);
   windows.plugins.ShowPluginList(core.host.PluginList);
+  // A stop signal during the start-up (a plug-in's box up, say) has closed the window already;
+  // the event loop would wait for ever for a quit that was asked before it ran.
+  if (main.Ended()) return 0;
+  // A configuration that cannot be loaded has said why in the error box; the window goes on.
+  if (configFile) DispatchCommand(platform, [&core, &configFile] { OpenInputConfig(core, *configFile); });
   return QApplication::exec();
 }
 

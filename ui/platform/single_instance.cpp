@@ -5,10 +5,13 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+
+#include "common/private_folder.h"
 
 namespace velnoris {
 
@@ -53,10 +56,15 @@ QString SingleInstance::DefaultName() {
   const QString name = QStringLiteral("velnoris-%1-%2").arg(::getuid()).arg(hash);
   const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
   if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return QDir(runtime).filePath(name);
-  return name;
+  // No runtime folder: a folder of this user's own in the temporary folder, so that another
+  // user can plant neither the socket nor the lock.
+  const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("velnoris-%1").arg(::getuid()));
+  if (!EnsurePrivateFolder(QFile::encodeName(folder).toStdString())) return QString();
+  return QDir(folder).filePath(name);
 }
 
 SingleInstance::Outcome SingleInstance::Claim() {
+  if (name_.isEmpty()) return Outcome::Unguarded;  // no private place for the socket
   // Two programs started together must not both find no one and both listen: the second
   // would remove the first one's socket.
   QLockFile lock(LockFilePath(name_));

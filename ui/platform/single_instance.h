@@ -21,12 +21,14 @@ class SingleInstance : public QObject {
     Unguarded,   // the socket could not be set up: run without the guard
   };
 
-  // `name`: the local socket's name or full path. Tests give one of their own.
+  // `name`: the local socket's name or full path (empty: no guard). Tests give one of their own.
   explicit SingleInstance(QString name, QObject* parent = nullptr);
   ~SingleInstance() override;
 
   // "velnoris-<uid>-<hash of the display>" in the user's runtime folder when there is one
-  // (only the user may enter it), otherwise Qt's default folder for local sockets.
+  // (only the user may enter it), otherwise in "velnoris-<uid>" of the temporary folder, made
+  // private to the user (common/private_folder.h). Empty when that folder cannot be made
+  // private (another user's entry under its name): Claim then runs without the guard.
   static QString DefaultName();
 
   const QString& Name() const { return name_; }

@@ -62,7 +62,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(MenuTexts(menus[3]->menu()).first(), QStringLiteral("Permettre Zoom et D\u00e9placement"));
     QCOMPARE(MenuTexts(menus[4]->menu()), (QStringList{"Index de l'aide", "-", "A propos..."}));
     QVERIFY(!main.HelpIndexItem()->isEnabled());
-    QCOMPARE(MenuTexts(menus[0]->menu()).size(), 18);
+    QCOMPARE(MenuTexts(menus[0]->menu()).size(), 20);
+    QCOMPARE(MenuTexts(menus[0]->menu()).mid(4, 7),
+             (QStringList{"Exporter en bitmap (BMP)", "Exporter en metafichier (WMF)", "Exporter...", "-",
+                          "Configuration imprimante...", "Aper\u00e7u avant impression...", "Imprimer graphique"}));
     QStringList tools;
     for (QAction* a : main.ToolBar()->actions()) tools << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
     QCOMPARE(tools, (QStringList{"ActConfigNew", "ActDataOpen", "ActDataSave", "|", "ActChartPrint", "|",
@@ -85,7 +88,8 @@ class MainWindowTest : public QObject {
         {"ActConfigNew", "off"}, {"ActConfigOpen", "off"}, {"ActConfigSave", "off"},
         {"ActConfigSaveAs", "off"}, {"ActConfigEdit", "off"}, {"ActDataOpen", "off"},
         {"ActDataInsert", "off"}, {"ActDataSave", "off"}, {"ActDataSaveAs", "off"},
-        {"ActChartExportBitmap", "off"}, {"ActChartExportMetafile", "off"},
+        {"ActChartExportBitmap", "off"}, {"ActChartExportMetafile", "off"}, {"ActChartExport", "off"},
+        {"ActChartPrintPreview", "off"},
         {"ActPrinterSetup", "off"}, {"ActChartPrint", "off"},
         {"ActChartCopyToClipboardBitmap", "on"}, {"ActChartCopyToClipboardMetafile", "on"},
         {"ActChartZoomPlus", "on"}, {"ActChartZoomMinus", "on"}, {"ActChartZoomReset", "on"},
@@ -320,6 +324,30 @@ class MainWindowTest : public QObject {
   }
 
   // F9 runs a capture inside its command; F10, dispatched during the capture's wait, ends it.
+  // A plug-in message of a capture shows on a line of its own above the six panels (which keep
+  // their widths), without a box; the next capture starts without it.
+  void pluginMessageOfACaptureShowsAboveThePanels() {
+    QtPlatformServices platform;
+    test_support::FakeClock clock;
+    Core core(platform, clock, '.');
+    TfmMain main(core, platform);
+    platform.SetWindowSink(&main);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QCoreApplication::processEvents();
+    const int panel5 = main.Panel(5)->width();
+    QVERIFY(!main.PluginMessageBar()->isVisible());
+    platform.PluginMessageNoted("Conversion hors d\xE9lai\r(r\xE9p\xE9t\xE9 4 fois)");
+    QTRY_VERIFY(main.PluginMessageBar()->isVisible());
+    QCOMPARE(main.PluginMessagePanel()->text(),
+             QStringLiteral("Message du plugin : Conversion hors d\u00e9lai (r\u00e9p\u00e9t\u00e9 4 fois)"));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCoreApplication::processEvents();
+    QCOMPARE(main.Panel(5)->width(), panel5);
+    main.ActionStatesChanged(true);
+    QVERIFY(!main.PluginMessageBar()->isVisible());
+  }
+
   void captureFromF9StoppedByF10() {
     QtPlatformServices platform;
     SystemClock clock;  // the capture's wait is measured on it
