@@ -1,5 +1,5 @@
 #pragma once
-// The program's command line: velnoris [--config FILE.hwc] [--headless [--seconds N]]
+// The program's command line: velnoris [--config FILE.hwc] [FILE... | --headless [--seconds N]]
 // | --export DATAFILE OUTPUT [--size WxH] [--csv-separator ,|;] | --help | --version.
 #include <optional>
 #include <string>
@@ -19,6 +19,9 @@ struct CommandLine {
   // --csv-separator: "," or ";" between the fields of a CSV output (with "." or "," decimals),
   // whatever the locale says.
   std::optional<char> csvSeparator;
+  // FILE...: data files and configurations for the window (what does not start with "-", and
+  // everything after "--"), in their order.
+  std::vector<std::string> files;
   std::string error;                  // a usage error, cp1252; empty when the line is valid
 };
 

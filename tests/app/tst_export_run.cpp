@@ -146,6 +146,46 @@ TEST_F(Export, CsvSeparatorsFollowTheLocaleOrTheOption) {
   }
 }
 
+// A data file written under one decimal separator exports every point under either locale;
+// the table is written with the separator of the locale it runs under.
+TEST_F(Export, DataFileOfEitherSeparatorExportsUnderEitherLocale) {
+  const std::string comma = folder_.Path() + "virgule.dat";
+  {
+    std::string bytes = ReadBytes(data_);
+    for (std::size_t i = bytes.find(";45356."); i != std::string::npos; i = bytes.find(";45356.", i + 1))
+      bytes[i + 6] = ',';
+    for (const char* value : {";0.000;", ";24.500;"}) {
+      std::string from = value, to = value;
+      to[to.find('.')] = ',';
+      for (std::size_t i = bytes.find(from); i != std::string::npos; i = bytes.find(from, i + 1))
+        bytes.replace(i, from.size(), to);
+    }
+    ASSERT_TRUE(test_support::WriteBytes(comma, bytes));
+    ASSERT_EQ(bytes.find(";45356."), std::string::npos);
+  }
+  for (const std::string& file : {data_, comma}) {
+    for (const char* locale : {"C", "fr_FR.UTF-8"}) {
+      SCOPED_TRACE(file + " under " + locale);
+      ProcessRequest request;
+      request.program = VELNORIS_BIN_DIR "/velnoris";
+      const std::string out = folder_.Path() + "table.csv";
+      request.args = {"--export", file, out};
+      request.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "LANG", "LC_NUMERIC"};
+      request.setEnv = {std::string("LC_ALL=") + locale};
+      const ProcessResult r = RunProcess(request);
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      // The header and one row per time, the last one holding channel 0's 24.5 (with the
+      // table's own separator).
+      const std::string table = ReadBytes(out);
+      std::size_t rows = 0;
+      for (std::size_t i = table.find('\n'); i != std::string::npos; i = table.find('\n', i + 1)) ++rows;
+      EXPECT_EQ(rows, 51u);
+      const std::string last = table.substr(table.rfind('\n', table.size() - 2) + 1);
+      EXPECT_TRUE(last.find("24.500") != std::string::npos || last.find("24,500") != std::string::npos) << last;
+    }
+  }
+}
+
 TEST_F(Export, RefusalsLeaveNoFile) {
   std::ofstream(folder_.Path() + "not_data.dat") << "bonjour\r\n1;2;3;\r\n";
   struct Case {
