@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "common/paths.h"
+#include "common/system_error_text.h"
 
 namespace velnoris {
 
@@ -72,25 +73,7 @@ void AppendFileWriter::Close(bool removeFile) {
 }
 
 void AppendFileWriter::Fail(const char* what, int error) {
-  failure_ = what + PathForText(path_) + " : " + SystemReasonText(error);
-}
-
-std::string SystemReasonText(int error) {
-  switch (error) {
-    case ENOSPC: return "plus de place sur le disque";
-    case EDQUOT: return "quota d\xE9pass\xE9";
-    case ENOENT: return "dossier introuvable";
-    case ENOTDIR: return "un \xE9l\xE9ment du chemin n'est pas un dossier";
-    case EACCES:
-    case EPERM: return "acc\xE8s refus\xE9";
-    case EROFS: return "syst\xE8me de fichiers en lecture seule";
-    case EIO: return "erreur d'entr\xE9" "e-sortie";
-    case EFBIG: return "fichier trop grand";
-    case ENAMETOOLONG: return "nom trop long";
-    case EMFILE:
-    case ENFILE: return "trop de fichiers ouverts";
-    default: return "erreur syst\xE8me " + std::to_string(error);
-  }
+  failure_ = what + PathForText(path_) + " : " + SystemErrorText(error);
 }
 
 }  // namespace velnoris

@@ -48,8 +48,4 @@ class AppendFileWriter {
   int fd_ = -1;  // owned
 };
 
-// The system's reason for a failed file operation, in French (cp1252): "plus de place sur le
-// disque", "dossier introuvable", ... An unusual error is named by its number.
-std::string SystemReasonText(int error);
-
 }  // namespace velnoris

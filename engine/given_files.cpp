@@ -46,22 +46,22 @@ bool DataMayBeReplaced(Core& core) {
   return false;
 }
 
+// The first file that opens replaces the chart, so a file that failed before it leaves no earlier
+// data mixed with it; the files after it are merged. Two files read or more make a new file.
 void OpenData(Core& core, const std::vector<std::string>& files) {
   if (files.empty() || !DataMayBeReplaced(core)) return;
-  if (ShowingFailure(core, [&] { ReadDataFile(core, files.front(), true); })) {
-    NoteFileUsed(core, files.front(), GivenFileKind::Data);
-    ActChartZoomReset(core);
-  } else {
-    ForgetIfGone(core, files.front());
-  }
-  if (files.size() == 1) return;
-  for (std::size_t i = 1; i < files.size(); ++i) {
-    if (ShowingFailure(core, [&] { ReadDataFile(core, files[i], false); })) {
-      NoteFileUsed(core, files[i], GivenFileKind::Data);
+  std::size_t read = 0;
+  for (const std::string& file : files) {
+    const bool first = read == 0;
+    if (ShowingFailure(core, [&] { ReadDataFile(core, file, first); })) {
+      NoteFileUsed(core, file, GivenFileKind::Data);
+      if (first) ActChartZoomReset(core);
+      ++read;
     } else {
-      ForgetIfGone(core, files[i]);
+      ForgetIfGone(core, file);
     }
   }
+  if (read < 2) return;
   // Merged data are a new file, as after Insert.
   core.channels.DataFileName = kNewDataFileName;
   UpdateWindowCaption(core, kNewDataFileName);

@@ -113,8 +113,12 @@ std::string IniDocument::FoldedName(std::string_view name) {
 
 std::size_t IniDocument::FindSection(std::string_view section) const {
   if (firstHeader_.empty()) return std::string::npos;
+  if (lastHeader_ != std::string::npos && section == lastAsked_) return lastHeader_;
   const auto found = firstHeader_.find(FoldedName(TrimBlanks(section)));
-  return found == firstHeader_.end() ? std::string::npos : found->second;
+  if (found == firstHeader_.end()) return std::string::npos;
+  lastAsked_.assign(section);
+  lastHeader_ = found->second;
+  return lastHeader_;
 }
 
 std::size_t IniDocument::SectionEnd(std::size_t header) const {
@@ -166,6 +170,7 @@ void IniDocument::InsertLine(std::size_t index, std::string text) {
   if (index > 0) TerminateLine(index - 1);
   // A line added at the end (every key of a new file) moves no header.
   if (index < lines_.size()) {
+    lastHeader_ = std::string::npos;  // the headers after the new line move down
     for (auto& entry : firstHeader_) {
       if (entry.second >= index) ++entry.second;
     }

@@ -61,6 +61,10 @@ class IniDocument {
   // Header line of each section's first occurrence, by its name in lower case: a file of many
   // sections is read key by key, and a scan of every line for each key made that quadratic.
   std::unordered_map<std::string, std::size_t> firstHeader_;
+  // The last section looked up, as it was asked for, and its header: a file is read and
+  // written key by key, each key of a section right after the one before.
+  mutable std::string lastAsked_;
+  mutable std::size_t lastHeader_ = std::string::npos;
 
   static Line MakeLine(std::string text, std::string ending);
   static std::string FoldedName(std::string_view name);

@@ -139,6 +139,8 @@ std::string RepeatedMessageText(const std::string& text, int count) {
   return text + "\r(r\xE9p\xE9t\xE9 " + std::to_string(count - 1) + " fois)";
 }
 
+void PostPluginMessage(const std::string& text) { Post(text); }
+
 void RegisterPluginMessageTarget(PlatformServices* platform) {
   std::lock_guard<std::mutex> lock(gBoard.mutex);
   if (gBoard.target != platform) gBoard.pending.clear();
@@ -168,10 +170,3 @@ void SetPluginMessagesDuringCapture(bool capturing) {
 
 }  // namespace velnoris
 
-// Called from plug-in code through the C ABI: nothing may escape.
-extern "C" __attribute__((visibility("default"), used)) void velnoris_plugin_message(const char* text) {
-  try {
-    velnoris::Post(text ? text : "");
-  } catch (...) {
-  }
-}

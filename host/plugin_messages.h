@@ -24,6 +24,9 @@ void UnregisterPluginMessageTarget(PlatformServices* platform);
 // A capture runs (true) or has ended (false). Set by the capture loop.
 void SetPluginMessagesDuringCapture(bool capturing);
 
+// A plug-in's message, as velnoris_plugin_message hands it on: shown, queued or logged.
+void PostPluginMessage(const std::string& text);
+
 // The text of one box: `text`, then "(répété N fois)" on a line of its own when it came
 // `count` times (N = count - 1).
 std::string RepeatedMessageText(const std::string& text, int count);

@@ -102,6 +102,33 @@ TEST_F(GivenFiles, AFailingFileIsShownAndTheOthersStillOpen) {
   EXPECT_EQ(rig.core.recentFiles.files, std::vector<std::string>{Path("c.dat")});
 }
 
+// The first file that opens replaces the chart, whatever failed before it; the data count as a
+// new, merged file only when two files or more were read.
+TEST_F(GivenFiles, TheFirstFileThatOpensReplacesTheChart) {
+  WriteBytes(Path("notes.txt"), "pas un fichier de mesures\n");
+  struct Case {
+    std::vector<std::string> files;
+    std::string name;
+    bool modified;
+    std::size_t points;
+  };
+  const std::vector<Case> cases = {
+      {{Path("notes.txt"), Path("b.dat")}, Path("b.dat"), false, 2},
+      {{Path("absent.dat"), Path("b.dat"), Path("c.dat")}, kNewDataFileName, true, 4},
+      {{Path("b.dat"), Path("absent.dat")}, Path("b.dat"), false, 2},
+      {{Path("b.dat"), Path("notes.txt"), Path("c.dat")}, kNewDataFileName, true, 4},
+  };
+  for (const Case& c : cases) {
+    OpenGivenFiles(rig.core, {Path("a.dat")});
+    ASSERT_EQ(rig.core.series[0].Count(), 2u);
+    OpenGivenFiles(rig.core, c.files);
+    EXPECT_EQ(rig.core.series[0].Count(), c.points) << c.files[0] << " " << c.files[1];
+    EXPECT_EQ(rig.core.channels.DataFileName, c.name) << c.files[0] << " " << c.files[1];
+    EXPECT_EQ(rig.core.channels.DataModified, c.modified) << c.files[0] << " " << c.files[1];
+    rig.core.channels.DataModified = false;  // nothing to ask before the next case
+  }
+}
+
 TEST_F(GivenFiles, NothingOpensDuringACapture) {
   rig.core.channels.CaptureRunning = true;
   OpenGivenFiles(rig.core, {Path("a.dat"), Path("banc.hwc")});

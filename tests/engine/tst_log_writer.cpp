@@ -173,7 +173,7 @@ TEST(LogWriterTest, FullDiskInterruptsOnceCutsBackToWholeLinesAndResumes) {
     }
     if (!log.Failing()) return 2;
     const auto message = log.TakeFailure();
-    if (!message || message->find("plus de place sur le disque") == std::string::npos ||
+    if (!message || message->find(" : le disque est plein") == std::string::npos ||
         message->find(disk + "05_03_2024.dat") == std::string::npos)
       return 3;
     // Still full: no second message, no file left by the retries.

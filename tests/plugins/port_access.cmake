@@ -1,7 +1,7 @@
 # The port-access layer of the hardware plug-ins: address resolution, ports.ini, the three
 # backends (the devices backend over a faked system-call layer) and the emulated devices.
 set(_pa ${CMAKE_CURRENT_LIST_DIR}/port_access)
-velnoris_add_test(tst_port_access
+velnoris_add_test(tst_port_access NO_CORE
   SOURCES
     ${_pa}/fake_ioctl_layer.cpp
     ${_pa}/adc_transfer.cpp

@@ -52,6 +52,10 @@ void PrintChart(QPrinter& printer, QSize size, const ChartDrawFn& draw) {
     PrintToFile(printer, file, size, draw);
     return;
   }
+  PaintChartOnPrinter(printer, size, draw);
+}
+
+void PaintChartOnPrinter(QPrinter& printer, QSize size, const ChartDrawFn& draw) {
   const std::string failure = "Impossible d'imprimer le graphique sur l'imprimante \"" +
                               Cp1252Of(printer.printerName()) + "\".";
   printer.setResolution(kScreenDpi);

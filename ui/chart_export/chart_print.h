@@ -13,4 +13,9 @@ namespace velnoris {
 // Throws Error naming the printer, or the file and the system's reason, when printing fails.
 void PrintChart(QPrinter& printer, QSize size, const ChartDrawFn& draw);
 
+// The page drawn through the printer's own paint engine, whatever file it would print to: a
+// print preview lends the printer its engine for the pages it shows, and a printer that prints
+// to a file must still show its page there, not write the file.
+void PaintChartOnPrinter(QPrinter& printer, QSize size, const ChartDrawFn& draw);
+
 }  // namespace velnoris

@@ -1,5 +1,6 @@
 #include "ui/main/chart_print_preview.h"
 
+#include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -22,7 +23,14 @@ void RunPrintPreview(QWidget* parent, QPrinter& printer, QSize size, const Chart
   std::string failure;
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
     try {
-      PrintChart(*target, size, draw);
+      // The pages shown are recorded by the preview's own engine (a picture); the preview's
+      // print button paints through the printer's real one, where a file goes through the writer.
+      const QPaintEngine* engine = target->paintEngine();
+      if (engine != nullptr && engine->type() == QPaintEngine::Picture) {
+        PaintChartOnPrinter(*target, size, draw);
+      } else {
+        PrintChart(*target, size, draw);
+      }
     } catch (const Error& e) {
       failure = e.Text();
     }

@@ -64,6 +64,32 @@ class PrintPreviewTest : public QObject {
     QCOMPARE(docName, QStringLiteral("three_inputs.dat"));
     QCOMPARE(pages, 1);
   }
+
+  // A printer that prints to a file (the set-up's "Fichier PDF", a PDF print before) still shows
+  // its page in the preview, and the preview writes no file.
+  void previewOfAPrinterToAFileShowsThePageAndWritesNothing() {
+    test_support::TempFolder folder;
+    const QString file = QString::fromStdString(folder.Path() + "graphique.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(file);
+    QWidget parent;
+    parent.show();
+    test_support::ModalDriver driver;
+    int pages = -1;
+    driver.ThenOn<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+      if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) pages = preview->pageCount();
+      dialog->reject();
+    });
+    int draws = 0;
+    RunPrintPreview(&parent, printer, QSize(640, 400), [&](QPainter& painter, const QRect& area) {
+      ++draws;
+      painter.drawRect(area);
+    });
+    QVERIFY(driver.Done() && !driver.GaveUp());
+    QCOMPARE(pages, 1);
+    QVERIFY(draws > 0);
+    QVERIFY(!QFile::exists(file));
+  }
 };
 
 }  // namespace velnoris

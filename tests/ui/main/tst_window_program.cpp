@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
@@ -77,26 +78,43 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
 
 using test_support::ReadBytes;
 
-// An X server of its own on a free display number, gone with the test.
+// An X server of its own on a free display number, gone with the test. The server picks the
+// number itself (-displayfd) and writes it once it accepts connections: a number chosen here
+// could be taken at the same moment by another test's server, which then served both tests
+// and was gone with the first.
 class Xvfb {
  public:
   Xvfb() {
-    for (int n = 90 + ::getpid() % 400; n < 600 && pid_ < 0; n += 7) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      const std::string display = ":" + std::to_string(n);
-      const pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
-      for (int i = 0; i < 100; ++i) {
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) break;
-        std::this_thread::sleep_for(30ms);
-      }
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-        pid_ = pid;
-        display_ = display;
-      } else if (pid > 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-      }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string number;
+    char c = 0;
+    // Ends at the newline after the number, at end of file when the server could not start, or
+    // after 10 s without a word from it.
+    pollfd ready = {fds[0], POLLIN, 0};
+    while (pid > 0 && number.size() < 8 && ::poll(&ready, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 &&
+           c != '\n')
+      number.push_back(c);
+    ::close(fds[0]);
+    if (pid > 0 && !number.empty()) {
+      pid_ = pid;
+      display_ = ":" + number;
+    } else if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
     }
   }
   ~Xvfb() {
