@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/number_format.h"
 #include "files/data_line_reader.h"
 
 namespace velnoris {
@@ -77,16 +78,52 @@ struct ChunkScan {
   std::vector<KeyLine> keys;
 };
 
+// A time or value field that ParseDataLine surely reads: blanks, a sign, at most 18 digits with
+// at most one "." or ",", blanks; nothing else. Such a number always converts, so the first
+// pass need not convert it. Anything else is left to ParseDataLine.
+bool PlainNumberField(std::string_view field) {
+  std::size_t i = 0, n = field.size();
+  while (i < n && (field[i] == ' ' || field[i] == '\t')) ++i;
+  while (n > i && (field[n - 1] == ' ' || field[n - 1] == '\t')) --n;
+  if (i < n && (field[i] == '-' || field[i] == '+')) ++i;
+  int digits = 0;
+  bool separator = false;
+  for (; i < n; ++i) {
+    const char c = field[i];
+    if (c >= '0' && c <= '9') ++digits;
+    else if ((c == '.' || c == ',') && !separator) separator = true;
+    else return false;
+  }
+  return digits > 0 && digits <= 18;
+}
+
+// The channel of a good data line, as ParseDataLine would read it, or -1.
+int DataLineChannel(std::string_view line, char separator) {
+  const std::size_t end1 = line.find(';');
+  if (end1 == std::string_view::npos) return -1;
+  const std::size_t end2 = line.find(';', end1 + 1);
+  if (end2 == std::string_view::npos) return -1;
+  const std::size_t end3 = line.find(';', end2 + 1);
+  if (end3 == std::string_view::npos) return -1;
+  if (PlainNumberField(line.substr(end1 + 1, end2 - end1 - 1)) &&
+      PlainNumberField(line.substr(end2 + 1, end3 - end2 - 1))) {
+    const auto channel = ParseDecimalInt32(line.substr(0, end1));
+    return channel && IsChannel(*channel) ? *channel : -1;
+  }
+  DataLine data;
+  return ParseDataLine(line, separator, data) && IsChannel(data.channel) ? data.channel : -1;
+}
+
 void ScanChunk(const char* begin, const char* end, char separator, ChunkScan& scan) {
   ForEachLine(begin, end, [&](std::string_view line) {
     if (line.starts_with("COLOR_") || line.starts_with("TITLE_")) {
       scan.keys.push_back({line, line[0] == 'C'});
       return;
     }
-    DataLine data;
-    if (!ParseDataLine(line, separator, data) || !IsChannel(data.channel)) return;
-    if (scan.counts[static_cast<std::size_t>(data.channel)]++ == 0)
-      scan.firstSeen.push_back(static_cast<uint8_t>(data.channel));
+    const int channel = DataLineChannel(line, separator);
+    if (channel < 0) return;
+    if (scan.counts[static_cast<std::size_t>(channel)]++ == 0)
+      scan.firstSeen.push_back(static_cast<uint8_t>(channel));
   });
 }
 

@@ -35,6 +35,13 @@ std::string RandomFile(std::mt19937& rng) {
       case 3: line = std::to_string(channel) + ";45000" + sep + "5;"; break;  // a field short
       case 4: line = "200;45000.5;1.0;"; break;                                  // out of range
       case 5: line = ""; break;
+      case 6: {  // numbers at the edges of what a field may hold
+        const char* fields[] = {" 1.5 ", "+.5", "5.", ".", "-", "1,5", "1.2.3", "1,2.3", "1e5", "1E+2",
+                                "\t7\t", "123456789012345678", "1234567890123456789", "0.0000000000000000001",
+                                "1e999", "--1", "+", "1 5", "0x10", "", "99999999999999999999"};
+        line = std::to_string(channel) + ";" + fields[pick(21)] + ";" + fields[pick(21)] + ";";
+        break;
+      }
       default: {
         t += pick(5) == 0 ? -pick(100) / 86400.0 : pick(3) / 86400.0;  // now and then earlier
         std::string time = FormatFixed18(t, 15, sep);
