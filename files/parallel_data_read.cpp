@@ -139,14 +139,24 @@ void ApplyColorLine(std::string_view text, std::array<uint32_t, kSeriesCount>& c
     colors[static_cast<std::size_t>(color.channel)] = static_cast<uint32_t>(color.color);
 }
 
-void FillChunk(const char* begin, const char* end, char separator, ChartSeries& series,
-               const std::array<int, kSeriesCount>& lanes, ChunkPlan plan) {
+// Writes the chunk's points; false when its lines no longer give the first pass's counts (the
+// file was changed meanwhile): no point is written outside the chunk's places then.
+bool FillChunk(const char* begin, const char* end, char separator, ChartSeries& series,
+               const std::array<int, kSeriesCount>& lanes, ChunkPlan plan,
+               const std::array<uint32_t, kSeriesCount>& counts) {
+  std::array<std::size_t, kSeriesCount> limit{};
+  for (std::size_t n = 0; n < kSeriesCount; ++n) limit[n] = plan.next[n] + counts[n];
+  bool same = true;
   ForEachLine(begin, end, [&](std::string_view line) {
     if (line.starts_with("COLOR_")) return ApplyColorLine(line, plan.colors);
     if (line.starts_with("TITLE_")) return;
     DataLine data;
     if (!ParseDataLine(line, separator, data) || !IsChannel(data.channel)) return;
     const auto n = static_cast<std::size_t>(data.channel);
+    if (plan.next[n] == limit[n]) {
+      same = false;
+      return;
+    }
     const double level = data.channel < kFirstDigitalSeries
                              ? data.value
                              : DigitalLevel(DigitalStateFromFileValue(data.value));
@@ -155,6 +165,7 @@ void FillChunk(const char* begin, const char* end, char separator, ChartSeries& 
     point.y = lanes[n] + level;
     point.color = plan.colors[n];
   });
+  return same && plan.next == limit;
 }
 
 // Runs job(i) for i in [0, jobs) on `threads` threads while this one tells progress(done) and
@@ -273,7 +284,7 @@ ParallelReadResult ReadDataLinesInParallel(int fd, uint64_t from, char decimalSe
       if (totals[static_cast<std::size_t>(n)] > 0) series[n].Grow(totals[static_cast<std::size_t>(n)]);
   } catch (const std::bad_alloc&) {
     for (int n = 0; n < kSeriesCount; ++n) series[n].ShrinkTo(firstNew[static_cast<std::size_t>(n)]);
-    return ParallelReadResult::NoRoom;
+    return ParallelReadResult::LineByLine;
   }
   std::vector<ChunkPlan> plans(chunks);
   {
@@ -289,11 +300,17 @@ ParallelReadResult ReadDataLinesInParallel(int fd, uint64_t from, char decimalSe
   }
 
   // Second pass: every point straight into its place.
+  std::vector<char> filled(chunks, 0);
   RunJobs(chunks, threads,
           [&](std::size_t i) {
-            FillChunk(data + starts[i], data + starts[i + 1], decimalSeparator, series, lanes, plans[i]);
+            filled[i] = FillChunk(data + starts[i], data + starts[i + 1], decimalSeparator, series, lanes,
+                                  plans[i], scans[i].counts);
           },
           [&](std::size_t done) { tell(50, done); }, nullptr);
+  if (std::find(filled.begin(), filled.end(), 0) != filled.end()) {
+    for (int n = 0; n < kSeriesCount; ++n) series[n].ShrinkTo(firstNew[static_cast<std::size_t>(n)]);
+    return ParallelReadResult::LineByLine;
+  }
 
   // The colour and title lines in file order, as the line-by-line reader applies them.
   for (const ChunkScan& scan : scans) {
