@@ -1,11 +1,13 @@
 #include "engine/data_commands.h"
 
+#include "common/errors.h"
 #include "common/paths.h"
 #include "engine/chart_commands.h"
 #include "engine/core.h"
 #include "engine/busy_indicator.h"
 #include "engine/data_files.h"
 #include "engine/series_plotting.h"
+#include "engine/given_files.h"
 #include "engine/window_caption.h"
 
 namespace velnoris {
@@ -17,9 +19,23 @@ FileDialogRequest DataFileRequest(const Core& core, bool multiSelect) {
   FileDialogRequest request;
   request.filter = kDataFileFilter;
   request.defaultExtension = "dat";
-  request.initialDir = core.channels.RecordsDir;
+  request.initialDir = DialogFolder(core, GivenFileKind::Data);
   request.multiSelect = multiSelect;
   return request;
+}
+
+// Modified data about to be replaced: the question of the closing rules. False when they must
+// stay (Cancel, or Yes and then no file written).
+bool MayReplaceModifiedData(Core& core) {
+  if (!core.channels.DataModified) return true;
+  switch (AskSaveData(core)) {
+    case Answer::Yes:
+      ActDataSave(core);
+      return !core.channels.DataModified;
+    case Answer::No: return true;
+    case Answer::Cancel: break;
+  }
+  return false;
 }
 
 }  // namespace
@@ -27,14 +43,20 @@ FileDialogRequest DataFileRequest(const Core& core, bool multiSelect) {
 void ActDataOpen(Core& core) {
   const auto files = core.platform.ChooseOpenFiles(DataFileRequest(core, false));
   if (files.empty()) return;
+  if (!MayReplaceModifiedData(core)) return;
   ReadDataFile(core, files.front(), true);
+  NoteFileUsed(core, files.front(), GivenFileKind::Data);
   ActChartZoomReset(core);
 }
 
-// A cancelled dialog leaves the data and their name as they were.
+// A cancelled dialog leaves the data and their name as they were. Every file is checked before
+// any is merged, so one that is not a data file changes nothing.
 void ActDataInsert(Core& core) {
   const auto files = core.platform.ChooseOpenFiles(DataFileRequest(core, true));
   if (files.empty()) return;
+  for (const std::string& file : files) {
+    if (!HasDataFileHeader(file)) throw Error(NotADataFileText(file));
+  }
   {
     // One merge for all the files: merged file by file, every file earlier than the points held
     // would move all of them again, a day of records costing the square of its length.
@@ -44,6 +66,7 @@ void ActDataInsert(Core& core) {
       busy.Progress("Insertion de " + std::to_string(files.size()) + " fichiers...",
                     static_cast<int>(i * 100 / files.size()));
       ReadDataFile(core, files[i], false);
+      NoteFileUsed(core, files[i], GivenFileKind::Data);
     }
   }
   ReinitSeries(core);
@@ -52,9 +75,11 @@ void ActDataInsert(Core& core) {
   core.channels.DataModified = true;
 }
 
+// A record written by this run is never replaced by Save: after a capture the last record is
+// the current data file, and the chart may hold more than it.
 void ActDataSave(Core& core) {
   const std::string& name = core.channels.DataFileName;
-  if (!name.empty() && FileExists(name)) {
+  if (!name.empty() && FileExists(name) && !core.recordsOfRun.Holds(name)) {
     WriteDataFile(core, name);
   } else {
     ActDataSaveAs(core);
@@ -63,9 +88,11 @@ void ActDataSave(Core& core) {
 
 void ActDataSaveAs(Core& core) {
   FileDialogRequest request = DataFileRequest(core, false);
-  request.initialDir.clear();
+  request.initialDir = core.recentFiles.dataFolder;
   const auto file = core.platform.ChooseSaveFile(request);
-  if (file) WriteDataFile(core, *file);
+  if (!file) return;
+  WriteDataFile(core, *file);
+  NoteFileUsed(core, *file, GivenFileKind::Data);
 }
 
 Answer AskSaveData(Core& core) {

@@ -14,11 +14,18 @@ struct Core;
 // The shown series as the writer takes them: ascending channels, the input's colour and
 // caption, and the lane counted among the shown series from channel 127 down.
 std::vector<ShownInput> ShownInputsOf(const Core& core);
+// The same inputs for a table of their values (the CSV export): each with the lane its series'
+// points were stored at. A file read in ascending channel order gave its channels other lanes
+// than the ones counted from channel 127 down, which a data file being written takes off.
+std::vector<ShownInput> TableInputsOf(const Core& core);
 // Writes every shown series to `path`; on success it becomes DataFileName, the caption follows
 // and DataModified is cleared. On failure nothing of this changes.
 void WriteDataFile(Core& core, const std::string& path);
-// Reads `path` into the chart, clearing it first (Open) or merging (Insert). A wrong header
-// changes nothing, silently.
+// Reads `path` into the chart, clearing it first (Open) or merging (Insert). A file that is not
+// a data file (its first line is not the header) changes nothing and throws
+// Error(NotADataFileText(path)).
 void ReadDataFile(Core& core, const std::string& path, bool clearFirst);
+// "Le fichier <path> n'est pas un fichier de données."
+std::string NotADataFileText(const std::string& path);
 
 }  // namespace velnoris

@@ -27,9 +27,11 @@ const TInput& InputOf(const Core& core, int channel) {
 
 // Adds a point; a point the series cannot take (no memory, no place in time) is dropped, as
 // the chart has always done with a point it failed to add.
-void AddPoint(Core& core, int channel, double time, double y) {
+void AddPoint(Core& core, int channel, double time, int lane, double level) {
+  Series& series = core.series[channel];
+  series.Lane = lane;
   try {
-    core.series[channel].Add(time, y, InputOf(core, channel).LineColor);
+    series.Add(time, lane + level, InputOf(core, channel).LineColor);
   } catch (const std::bad_alloc&) {
   }
 }
@@ -47,12 +49,12 @@ void ForEachDrawnInLaneOrder(const Core& core, const ActiveRanges& ranges, Plot 
 
 void PlotAnalogPoint(Core& core, int channel, int lane, double value, double time) {
   if (!IsChannel(channel)) return;
-  AddPoint(core, channel, time, lane + value);
+  AddPoint(core, channel, time, lane, value);
 }
 
 void PlotDigitalPoint(Core& core, int channel, int lane, uint8_t state, double time) {
   if (!IsChannel(channel)) return;
-  AddPoint(core, channel, time, lane + DigitalLevel(state));
+  AddPoint(core, channel, time, lane, DigitalLevel(state));
 }
 
 void PlotInputs(Core& core) {
@@ -67,7 +69,7 @@ void PlotInputs(Core& core) {
     while (series.Count() > maxPoints) series.DeleteFirst();
     const TInput& input = InputOf(core, n);
     const double level = n < kFirstDigitalChannel ? input.ActualValue : DigitalLevel(input.ActualState);
-    AddPoint(core, n, time, lane + level);
+    AddPoint(core, n, time, lane, level);
   });
   // One request for the whole tick: the view repaints once for all the points it added.
   RepaintChart(core);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "chart/chart_series.h"
+#include "common/bounded_read.h"
 #include "common/errors.h"
 #include "files/data_file.h"
 #include "files/data_line_reader.h"
@@ -67,6 +68,7 @@ void ApplyLine(std::string_view line, char separator, ChartSeries& all, DataFile
       series.Visible = true;
       state.lanes[n] = ++state.count;
     }
+    series.Lane = state.lanes[n];
     const double level = data.channel < kFirstDigitalSeries
                              ? data.value
                              : DigitalLevel(DigitalStateFromFileValue(data.value));
@@ -79,13 +81,26 @@ void ApplyLine(std::string_view line, char separator, ChartSeries& all, DataFile
 // The system's own error text is left out: it may come in the locale's encoding, not cp1252.
 std::string DataFileReadFailure(const std::string& path) { return "Impossible de lire le fichier " + PathForText(path); }
 
+bool HasDataFileHeader(const std::string& path) {
+  DataLineReader reader;
+  if (!reader.Open(path)) throw Error("Impossible d'ouvrir le fichier " + PathForText(path));
+  std::string_view line;
+  const DataLineReader::Result result = reader.Next(line);
+  if (result == DataLineReader::Result::Error) throw Error(DataFileReadFailure(path));
+  if (result == DataLineReader::Result::End) throw Error("Le fichier " + PathForText(path) + " est vide.");
+  return result == DataLineReader::Result::Line && line == kHeader;
+}
+
 DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSeparator,
                                       ChartSeries& series, DataFileInputs& inputs,
                                       const std::function<void()>& beforeChange,
                                       const DataFileProgress& progress,
                                       const DataFileReadControl& control) {
   DataLineReader reader;
-  if (!reader.Open(path)) throw Error("Impossible d'ouvrir le fichier " + PathForText(path));
+  if (!reader.Open(path)) {
+    throw Error(reader.NotRegular() ? BoundedReadRefusal(BoundedReadOutcome::NotRegular, path, 0)
+                                    : "Impossible d'ouvrir le fichier " + PathForText(path));
+  }
 
   // Nothing may change before the header has been seen whole and right.
   std::string_view line;

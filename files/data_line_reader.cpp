@@ -19,10 +19,22 @@ DataLineReader::~DataLineReader() {
 }
 
 bool DataLineReader::Open(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return false;
+  // O_NONBLOCK: opening a FIFO would otherwise wait for a writer; it changes nothing for a
+  // regular file, the only kind read (a device such as /dev/zero would never end).
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd_ < 0) {
+    notRegular_ = errno == ENXIO;  // a socket cannot be opened at all
+    return false;
+  }
   struct stat info {};
-  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) fileSize_ = static_cast<uint64_t>(info.st_size);
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    notRegular_ = true;
+    ::close(fd_);
+    fd_ = -1;
+    errno = EINVAL;
+    return false;
+  }
+  fileSize_ = static_cast<uint64_t>(info.st_size);
   buffer_.resize(kChunkSize);
   return true;
 }

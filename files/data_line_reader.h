@@ -25,8 +25,10 @@ class DataLineReader {
   DataLineReader(const DataLineReader&) = delete;
   DataLineReader& operator=(const DataLineReader&) = delete;
 
-  // Opens the file for reading; false when it cannot be opened (errno tells why).
+  // Opens the file for reading; false when it cannot be opened (errno tells why) or is no
+  // regular file (a FIFO, a device, a folder, a socket: NotRegular()). Never blocks.
   bool Open(const std::string& path);
+  bool NotRegular() const { return notRegular_; }
   // The next line without its end; the view points into the reader's buffer and is valid until
   // the next call. TooLong: a line of more than maxLineLength bytes was skipped whole (line is
   // then empty). Error: the system refused a read; nothing comes after it.
@@ -49,6 +51,7 @@ class DataLineReader {
   bool atEnd_ = false;
   bool skipLineFeed_ = false;  // the last line ended with CR: a LF right after belongs to it
   bool failed_ = false;
+  bool notRegular_ = false;
   bool discarding_ = false;    // inside a line too long to keep: its bytes are being dropped
   std::size_t maxLineLength_;
   uint64_t bytesRead_ = 0;

@@ -86,8 +86,9 @@ void IniProfileFile::Save() {
   if (!modified_) return;
   // A file that exists but could not be read would lose all its content if replaced by the
   // few keys written since.
-  if (unreadable_ || !WriteFileAtomically(path_, document_.Serialize())) {
-    throw Error("Impossible d'\xE9" "crire dans " + PathForText(path_));
+  std::string refusal;
+  if (unreadable_ || !WriteFileAtomically(path_, document_.Serialize(), &refusal)) {
+    throw Error("Impossible d'\xE9" "crire dans " + PathForText(path_) + refusal);
   }
   existed_ = true;
   modified_ = false;

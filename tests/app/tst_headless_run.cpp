@@ -61,6 +61,7 @@ class Headless : public ::testing::Test {
     fs::copy_file(VELNORIS_BIN_DIR "/velnoris", Program());
     fs::copy_file(VELNORIS_BIN_DIR "/velnoris-hwl-host", folder.Path() + "velnoris-hwl-host");
     fs::permissions(Program(), fs::perms::owner_all, fs::perm_options::add);
+    std::ofstream(folder.Path() + "portable");  // the build folder's layout
   }
   std::string Program() const { return folder.Path() + "velnoris"; }
   std::string Settings() const { return folder.Path() + "velnoris.ini"; }
@@ -320,6 +321,7 @@ TEST_F(Headless, HostilePluginsEndTheCaptureWithAMessageAndExitThree) {
 }
 
 TEST_F(Headless, WithoutAPluginNoCaptureStarts) {
+  WriteSettings("[HWInterface]\nPluginFileName=\n");
   const ProcessResult r = Run({"--headless", "--seconds", "1"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Le chargement du plugin a \xC3\xA9" "chou\xC3\xA9."), std::string::npos) << r.err;
@@ -328,6 +330,15 @@ TEST_F(Headless, WithoutAPluginNoCaptureStarts) {
   // The closing step ran all the same.
   EXPECT_TRUE(std::regex_search(ReadBytes(Settings()), std::regex("(^|\n)PluginFileName=\r?\n")));
   EXPECT_TRUE(fs::is_directory(folder.Path() + "Records"));
+}
+
+// Without a settings file the simulation plug-in is chosen: the first start captures at once.
+TEST_F(Headless, AFirstStartCapturesWithTheSimulationPlugin) {
+  AddPlugin("_Simulation.hwl");
+  const ProcessResult r = Run({"--headless", "--seconds", "1"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("[_Simulation]"), std::string::npos) << r.out;
+  EXPECT_NE(ReadBytes(Settings()).find("_Simulation.hwl"), std::string::npos);
 }
 
 // A settings file too large to be one is told, the run goes on with the defaults (no plug-in),
@@ -411,6 +422,33 @@ TEST_F(Headless, ConfigurationLoadedAfterStartUp) {
   for (const auto& file : files) {
     EXPECT_EQ(ReadRecord(file).pointsPerSeries.size(), 2u) << file;
     EXPECT_NE(ReadBytes(file).find("Pression cuve"), std::string::npos) << file;
+  }
+}
+
+// --config does what "Ouvrir fichier de configuration..." does: the series are rebuilt from the
+// inputs the file enables, so every record holds exactly those (127 of the plug-in's 128 here),
+// and never the one it disables.
+TEST_F(Headless, TheConfigurationsInputsAreTheRecordedOnes) {
+  AddPlugin("_Simulation.hwl");
+  WriteSettings(std::string("[HWInterface]\nPluginFileName=_Simulation.hwl\n") + kCaptureSettings);
+  constexpr int kDisabled = 4;  // A5
+  std::string config = "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n";
+  for (int n = 0; n < 64; ++n) {
+    config += StrPrintf("[AIn_%.3d]\r\nCaption=Mesure %d\r\nInputEnabled=%d\r\n", n, n, n == kDisabled ? 0 : 1);
+    config += StrPrintf("[DIn_%.3d]\r\nCaption=Contact %d\r\nInputEnabled=1\r\n", n, n);
+  }
+  std::ofstream(folder.Path() + "toutes.hwc", std::ios::binary) << config;
+
+  const ProcessResult r = Run({"--headless", "--seconds", "1", "--config", folder.Path() + "toutes.hwc"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto files = RecordFiles();
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    const std::string bytes = ReadBytes(file);
+    EXPECT_EQ(ReadRecord(file).pointsPerSeries.size(), 127u) << file;
+    EXPECT_EQ(bytes.find(StrPrintf("TITLE_%3d=", kDisabled)), std::string::npos) << file;
+    EXPECT_NE(bytes.find("TITLE_  3=Mesure 3\r\n"), std::string::npos) << file;
+    EXPECT_NE(bytes.find("TITLE_127=Contact 63\r\n"), std::string::npos) << file;
   }
 }
 

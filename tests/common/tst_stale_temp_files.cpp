@@ -85,11 +85,12 @@ TEST(StaleTempFiles, OnlyOurTemporariesOfEndedProcessesAreRemoved) {
   EXPECT_EQ(RemoveStaleTempFiles(folder.PathOf("missing")), 0);
 }
 
-// A write in progress carries this process's id and survives a clean-up run meanwhile.
+// A write in progress carries this process's id and survives a clean-up run meanwhile (a named
+// temporary, as on a file system without unnamed files).
 TEST(StaleTempFiles, AWriteInProgressIsNamedAfterItsProcessAndKept) {
   TempFolder folder("velnoris_stale");
   const std::string target = folder.PathOf("21_12_2026_0001.dat");
-  AtomicFileWriter writer(target);
+  AtomicFileWriter writer(target, AtomicFileWriter::Temporary::Named);
   ASSERT_TRUE(writer.Open());
   ASSERT_TRUE(writer.Write("VELNORIS VER 2.0\r\n"));
   const std::vector<std::string> during = Entries(folder.Path());
@@ -103,7 +104,7 @@ TEST(StaleTempFiles, AWriteInProgressIsNamedAfterItsProcessAndKept) {
   EXPECT_EQ(test_support::ReadBytes(target), "VELNORIS VER 2.0\r\n");
 }
 
-// A process killed in the middle of a write leaves its temporary; the next start removes it.
+// A process killed in the middle of a write leaves its named temporary; the next start removes it.
 TEST(StaleTempFiles, TheTemporaryOfAKilledWriterIsRemoved) {
   TempFolder folder("velnoris_stale");
   const std::string target = folder.PathOf("velnoris.ini");
@@ -112,7 +113,7 @@ TEST(StaleTempFiles, TheTemporaryOfAKilledWriterIsRemoved) {
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t child = ::fork();
   if (child == 0) {
-    AtomicFileWriter writer(target);
+    AtomicFileWriter writer(target, AtomicFileWriter::Temporary::Named);
     const bool opened = writer.Open() && writer.Write(std::string(3 << 20, 'x'));
     const char byte = opened ? '1' : '0';
     if (::write(ready[1], &byte, 1) != 1) ::_exit(1);

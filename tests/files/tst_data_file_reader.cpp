@@ -1,14 +1,21 @@
 // Reading data files: line ends, the header rule, the lane rule, malformed and out-of-range
 // lines, merging (Insert) and replacing (Open), and errors that must change nothing.
 #include <cstdio>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "common/errors.h"
 #include "common/number_format.h"
+#include "files/csv_export.h"
 #include "files/data_file.h"
 #include "files/data_line_reader.h"
 #include "tests/files/data_file_fixture.h"
+#include "tests/support/odd_files.h"
 #include "engine/series_plotting.h"
 #include "engine/data_files.h"
 
@@ -181,20 +188,30 @@ TEST_F(DataFileReaderTest, CancelWhileALargeFileIsScannedChangesNothing) {
   EXPECT_EQ(In(3).Caption, "Nouveau");
 }
 
-TEST_F(DataFileReaderTest, WrongHeaderChangesNothing) {
+// Reading `path` raises "Le fichier <path> n'est pas un fichier de données." and changes nothing.
+void ExpectNotADataFile(Core& core, const std::string& path) {
+  try {
+    ReadDataFile(core, path, true);
+    ADD_FAILURE() << "no error raised for " << path;
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), "Le fichier " + path + " n'est pas un fichier de donn\xE9" "es.");
+  }
+}
+
+TEST_F(DataFileReaderTest, WrongHeaderIsToldAndChangesNothing) {
   const std::string body = "COLOR_  3=1\r\nTITLE_  3=Changed\r\n3;38000.5;0.5;\r\n";
   const std::vector<std::string> headers = {
       "VELNORIS VER 2.0 ", " VELNORIS VER 2.0", "velnoris ver 2.0", "VELNORIS VER 2.00",
       "\xEF\xBB\xBFVELNORIS VER 2.0", "", "VELNORIS VER 2.0;"};
   MakeBusyState();
   const Snapshot before = Take();
-  ReadDataFile(core, Fixture("wrong_header.dat"), true);
+  ExpectNotADataFile(core, Fixture("wrong_header.dat"));
   EXPECT_TRUE(Take() == before) << "wrong_header.dat";
   for (std::size_t i = 0; i < headers.size(); ++i) {
     SCOPED_TRACE("header \"" + headers[i] + "\"");
     const std::string path = PathOf("header" + std::to_string(i) + ".dat");
     WriteBytes(path, headers[i] + "\r\n" + body);
-    ReadDataFile(core, path, true);
+    ExpectNotADataFile(core, path);
     EXPECT_TRUE(Take() == before);
   }
 }
@@ -218,8 +235,8 @@ TEST_F(DataFileReaderTest, FileThatCannotBeReadRaisesAnErrorAndChangesNothing) {
   struct Case { std::string path, expectedStart; };
   const Case cases[] = {
       {PathOf("missing.dat"), "Impossible d'ouvrir le fichier " + PathOf("missing.dat")},
-      // A folder opens but refuses to be read.
-      {dir_, "Impossible de lire le fichier " + dir_}};
+      // A folder is no data file.
+      {dir_, "Le fichier " + dir_ + " n'est pas un fichier ordinaire."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     try {
@@ -230,6 +247,41 @@ TEST_F(DataFileReaderTest, FileThatCannotBeReadRaisesAnErrorAndChangesNothing) {
     }
     EXPECT_TRUE(Take() == before);
   }
+}
+
+// A FIFO, a device or a socket given as a data file is refused at once, without waiting for a
+// writer or reading a device (which, as /dev/zero, may never end: /dev/null stands for it here,
+// so that a regression fails instead of hanging).
+TEST_F(DataFileReaderTest, AnythingButARegularFileIsRefusedWithoutReading) {
+  MakeBusyState();
+  const Snapshot before = Take();
+  const std::string fifo = PathOf("fifo.dat");
+  ASSERT_TRUE(test_support::MakeFifo(fifo));
+  const std::string device = PathOf("null.dat");
+  ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  const std::string socketPath = PathOf("socket.dat");
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  for (const std::string& path : {fifo, device, socketPath}) {
+    SCOPED_TRACE(path);
+    std::string message;
+    const bool returned = test_support::ReturnsWithinASecond(
+        [&] {
+          try {
+            ReadDataFile(core, path, true);
+          } catch (const Error& e) {
+            message = e.Text();
+          }
+        },
+        fifo);
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(message, "Le fichier " + path + " n'est pas un fichier ordinaire.");
+    EXPECT_TRUE(Take() == before);
+  }
+  ::close(listening);
 }
 
 TEST_F(DataFileReaderTest, ReadingResetsTheAlarmCountAndEveryLatch) {
@@ -253,6 +305,24 @@ TEST_F(DataFileReaderTest, MalformedLinesAreSkippedOneByOne) {
     if (n != 1) {
       EXPECT_EQ(S(n).Count(), 0u) << n;
     }
+  }
+}
+
+// The table of a file's values takes off the lane each channel was given when read: the same
+// values whichever order the file lists its channels in.
+TEST_F(DataFileReaderTest, TableOfAFileHoldsItsValuesInEitherChannelOrder) {
+  const std::string ascending = "0;38000.5;1.000;\r\n1;38000.5;2.000;\r\n";
+  const std::string descending = "1;38000.5;2.000;\r\n0;38000.5;1.000;\r\n";
+  for (const std::string& lines : {ascending, descending}) {
+    SCOPED_TRACE(lines);
+    const std::string path = PathOf("two.dat");
+    WriteBytes(path, "VELNORIS VER 2.0\r\nTITLE_  0=A\r\nTITLE_  1=B\r\n" + lines);
+    ReadDataFile(core, path, true);
+    const std::string table = PathOf("two.csv");
+    WriteCsvTable(core.series, TableInputsOf(core), table);
+    const std::string text = ReadBytes(table);
+    const std::size_t row = text.find("\r\n") + 2;
+    EXPECT_EQ(text.substr(row), "2004-01-14T12:00:00.000,1.000,2.000\r\n");
   }
 }
 
@@ -373,7 +443,7 @@ TEST_F(DataFileReaderTest, FileWithoutLineEndsIsNotHeldInMemoryAndChangesNothing
   const Snapshot before = Take();
   const std::string path = PathOf("no_line_ends.dat");
   WriteBytes(path, "VELNORIS VER 2.0" + std::string(DataLineReader::kMaxLineLength + 1, '\0'));
-  ReadDataFile(core, path, true);
+  ExpectNotADataFile(core, path);
   EXPECT_TRUE(Take() == before);
 }
 

@@ -3,64 +3,96 @@
 #include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
 #include <cstdlib>
 
 #include "common/cp1252.h"
 #include "ui/chart/chart_renderer.h"
-
-#include <time.h>
+#include "ui/chart/raster_lines.h"
 
 #include <algorithm>
 
 namespace velnoris::chart {
 
 namespace {
-constexpr int kFrameMs = 16;      // one screen frame at 60 Hz
-// A slow paint (a small machine, a huge window, a fast capture) waits this many times what it
-// cost before the next: its processor time over every thread (the traces are drawn by several)
-// or its length, whichever is more. Repainting then takes at most about a seventh of a core; a
-// window of all 128 inputs of a 10 ms capture still repaints some 16 times a second.
-constexpr qint64 kPaintShare = 6;
+// Frames without a change after which the store is looked at less often: an idle window
+// wakes four times a second, to no paint.
+constexpr int kBusyFrames = 30;
+constexpr uint32_t kIdlePollMs = 250;
 
-// Processor time of the whole process so far, in milliseconds.
-qint64 ProcessCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<qint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+const velnoris::Clock& DefaultClock() {
+  static const velnoris::SystemClock clock;
+  return clock;
+}
+
+// The screen's refresh period in whole milliseconds (a 60 Hz screen: 16 ms).
+uint32_t FrameMsOf(const QScreen* screen) {
+  const double hz = screen != nullptr ? screen->refreshRate() : 60.0;
+  return static_cast<uint32_t>(1000.0 / std::clamp(hz > 0 ? hz : 60.0, 20.0, 480.0));
 }
 constexpr int kClickSlopPx = 3;   // a drag shorter than this is a click
 constexpr int kWheelEntries = 3;  // legend entries scrolled per wheel notch
 
 QString FromCp1252(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+
+bool SameView(const ChartViewState& a, const ChartViewState& b) {
+  return a.zoomed == b.zoomed && a.x == b.x && a.y == b.y && a.legendFirst == b.legendFirst;
+}
 }  // namespace
 
 ChartView::ChartView(const velnoris::ChartSeries& series, QWidget* parent)
-    : QWidget(parent), series_(series) {
+    : QWidget(parent), series_(series), clock_(&DefaultClock()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(160, 120);
+  setMouseTracking(true);  // the cursor readout follows the mouse without a button held
   setAccessibleName(QStringLiteral("Graphique"));
   UpdateDescription();
-  frameTimer_.setInterval(kFrameMs);
+  frameTimer_.setSingleShot(true);
   frameTimer_.setTimerType(Qt::PreciseTimer);
   connect(&frameTimer_, &QTimer::timeout, this, &ChartView::RepaintIfChanged);
 }
 
-void ChartView::RequestRepaint() { dirty_ = true; }
+void ChartView::ScheduleFrame(uint32_t waitMs) {
+  if (isVisible()) frameTimer_.start(static_cast<int>(waitMs));
+}
+
+void ChartView::RequestRepaint() {
+  dirty_ = true;
+  idleFrames_ = 0;
+  if (paintAsked_ || !isVisible()) return;
+  // Sooner than the timer is set for (an idle window's slow look): at the next frame.
+  const uint32_t wait = pacer_.MsToNextPaint(clock_->TickMs());
+  if (!frameTimer_.isActive() || frameTimer_.remainingTime() > static_cast<int>(wait)) ScheduleFrame(wait);
+}
 
 void ChartView::RepaintIfChanged() {
-  if (!dirty_ && series_.Revision() == paintedRevision_) return;
-  if (sincePaint_.isValid() && sincePaint_.elapsed() < kPaintShare * lastPaintMs_) return;
-  update();
+  const uint32_t now = clock_->TickMs();
+  const bool changed = dirty_ || series_.Revision() != paintedRevision_;
+  idleFrames_ = changed ? 0 : idleFrames_ + 1;
+  if (pacer_.ShouldPaint(now, changed)) {
+    if (!paintAsked_) {
+      emit frameDue();
+      update();
+    }
+    paintAsked_ = true;
+    ScheduleFrame(pacer_.FrameMs());  // in case the paint never comes (hidden meanwhile)
+  } else if (changed) {
+    ScheduleFrame(std::max<uint32_t>(1, pacer_.MsToNextPaint(now)));
+  } else {
+    ScheduleFrame(idleFrames_ < kBusyFrames ? pacer_.FrameMs() : kIdlePollMs);
+  }
 }
 
 void ChartView::showEvent(QShowEvent* event) {
-  frameTimer_.start();
+  pacer_.SetFrameMs(FrameMsOf(screen()));
+  ScheduleFrame(0);
   QWidget::showEvent(event);
 }
 
 void ChartView::hideEvent(QHideEvent* event) {
-  frameTimer_.stop();  // nothing to poll while nothing shows
+  frameTimer_.stop();  // nothing to look at while nothing shows
+  paintAsked_ = false;
   QWidget::hideEvent(event);
 }
 
@@ -69,35 +101,53 @@ void ChartView::Render(QPainter& painter, const QRect& target) const {
 }
 
 void ChartView::paintEvent(QPaintEvent*) {
-  QElapsedTimer paintTime;
-  paintTime.start();
-  const qint64 cpuBefore = ProcessCpuMs();
-  paintedRevision_ = series_.Revision();
-  dirty_ = false;
-  // Drawn into an image first: an image is drawn in parallel bands, a widget by one painter.
+  FollowCapture();
+  const uint32_t start = clock_->TickMs();
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
-  if (canvas_.size() != pixels) {
-    canvas_ = QImage(pixels, QImage::Format_RGB32);
-    canvas_.setDevicePixelRatio(ratio);
-  }
-  {
-    QPainter onCanvas(&canvas_);
-    RenderChart(onCanvas, rect(), series_, zoom_.View(), &frame_);
-  }
   QPainter painter(this);
-  painter.drawImage(QPoint(0, 0), canvas_);
-  if (drag_ == Drag::Zoom) {
-    QPen pen(Qt::black);
-    pen.setStyle(Qt::DotLine);
-    pen.setCosmetic(true);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(dragStart_, dragNow_).normalized());
+  // Only the cursor or the zoom rectangle moved: the kept image is drawn again under them.
+  if (!dirty_ && series_.Revision() == paintedRevision_ && canvas_.size() == pixels &&
+      paintedSize_ == size() && SameView(paintedView_, zoom_.View())) {
+    painter.drawImage(QPoint(0, 0), canvas_);
+    DrawOverlay(painter);
+    return;
   }
+  paintedRevision_ = series_.Revision();
+  dirty_ = false;
+  const QImage* backing = RasterLines::ImageOf(painter);
+  // With the mouse over the plot (or a drag), the cursor's line and the zoom rectangle move at
+  // every mouse move over a chart that did not: the chart is then kept in an image of its own,
+  // so those paints only copy it. Otherwise it goes straight into the window's backing store,
+  // in its own pixel format: no image of our own to fill and copy over at every frame.
+  const bool overlayMoves = cursor_.inPlot || drag_ != Drag::None;
+  if (!overlayMoves && backing != nullptr && backing->devicePixelRatio() == ratio) {
+    RenderChart(painter, rect(), series_, zoom_.View(), &frame_);
+    canvas_ = QImage();
+  } else {
+    // Drawn into an image first, as an image is drawn in parallel bands and a widget's other
+    // devices (a grab into a pixmap) by one painter.
+    if (canvas_.size() != pixels) {
+      canvas_ = QImage(pixels, QImage::Format_RGB32);
+      canvas_.setDevicePixelRatio(ratio);
+    }
+    {
+      QPainter onCanvas(&canvas_);
+      RenderChart(onCanvas, rect(), series_, zoom_.View(), &frame_);
+    }
+    painter.drawImage(QPoint(0, 0), canvas_);
+  }
+  paintedView_ = zoom_.View();
+  paintedSize_ = size();
+  highlightStale_ = true;
+  // The chart moved under a still mouse (a capture, a zoom): the readout follows it.
+  if (cursor_.inPlot) UpdateCursor(cursor_.at);
+  DrawOverlay(painter);
   UpdateDescription();
-  lastPaintMs_ = std::max(paintTime.elapsed(), ProcessCpuMs() - cpuBefore);
-  sincePaint_.start();
+  paintAsked_ = false;
+  const uint32_t end = clock_->TickMs();
+  pacer_.Painted(start, end);
+  ScheduleFrame(std::max<uint32_t>(1, pacer_.MsToNextPaint(end)));
 }
 
 void ChartView::UpdateDescription() {
@@ -114,7 +164,9 @@ void ChartView::UpdateDescription() {
 // ---- zoom commands
 
 void ChartView::AfterZoomChange() {
-  update();
+  UpdateDescription();  // the zoom the chart shows, also before its next paint
+  AnchorAtNewest();
+  RequestRepaint();
   emit zoomHintsChanged();
 }
 
@@ -161,6 +213,9 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
   } else if (event->button() == Qt::LeftButton && zoom_.AllowZoom() && frame_.hasRanges &&
              frame_.InPlot(p)) {
     drag_ = Drag::Zoom;
+  } else if (event->button() == Qt::LeftButton && zoom_.AllowZoom() && frame_.hasRanges &&
+             InTimeAxis(p)) {
+    drag_ = Drag::TimeAxis;
   } else if (event->button() == Qt::RightButton && zoom_.AllowPanning() && frame_.hasRanges &&
              frame_.InPlot(p)) {
     drag_ = Drag::Pan;
@@ -172,19 +227,26 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint before = dragNow_;
   dragNow_ = event->position().toPoint();
-  if (drag_ == Drag::Zoom) {
-    update();
+  if (drag_ == Drag::Zoom || drag_ == Drag::TimeAxis) {
+    update();  // the rectangle only: drawn over the kept image
   } else if (drag_ == Drag::Pan && zoom_.AllowPanning()) {
-    // The drawing follows the mouse: the ranges move the other way.
-    const double dx = (dragNow_.x() - dragStart_.x()) * dragFrame_.DaysPerPixel();
-    const double dy = (dragNow_.y() - dragStart_.y()) * dragFrame_.UnitsPerPixel();
-    if (dragNow_ != dragStart_) {
-      zoom_.ShowRanges({dragFrame_.x.min - dx, dragFrame_.x.max - dx},
-                       {dragFrame_.y.min + dy, dragFrame_.y.max + dy});
-      update();
+    // The drawing follows the mouse: the ranges move the other way, by this move's share (the
+    // view may have moved with the capture since the last one).
+    const double dx = (dragNow_.x() - before.x()) * dragFrame_.DaysPerPixel();
+    const double dy = (dragNow_.y() - before.y()) * dragFrame_.UnitsPerPixel();
+    if (dragNow_ != before) {
+      if (!zoom_.View().zoomed) zoom_.ShowRanges(dragFrame_.x, dragFrame_.y);
+      const ChartViewState& v = zoom_.View();
+      zoom_.ShowRanges({v.x.min - dx, v.x.max - dx}, {v.y.min + dy, v.y.max + dy});
+      AnchorAtNewest();
+      RequestRepaint();
     }
   }
+  const bool wasInPlot = cursor_.inPlot;
+  if (drag_ == Drag::None) UpdateCursor(dragNow_);
+  if (wasInPlot || cursor_.inPlot) update();  // the cursor's line moved, came or went
   event->accept();
 }
 
@@ -195,7 +257,7 @@ void ChartView::FinishZoomDrag(QPoint end) {
     const QRect r = QRect(dragStart_, end).intersected(frame_.plot);
     const AxisRange x{frame_.TimeAt(r.left()), frame_.TimeAt(r.right())};
     const AxisRange y{frame_.ValueAt(r.bottom()), frame_.ValueAt(r.top())};
-    if (x.max > x.min && y.max > y.min) zoom_.ShowRanges(x, y);
+    if (x.max > x.min && y.max > y.min) ShowRangesFollowing(x, y);
   } else {
     zoom_.CancelZoom();  // dragging back (up or to the left) undoes the mouse zoom
   }
@@ -209,19 +271,26 @@ void ChartView::mouseReleaseEvent(QMouseEvent* event) {
     if (legendClick_) legendClick_(frame_.LegendChannelAt(dragStart_));
   } else if (drag == Drag::Zoom && event->button() == Qt::LeftButton && zoom_.AllowZoom()) {
     FinishZoomDrag(p);
-    update();
+    RequestRepaint();
+  } else if (drag == Drag::TimeAxis && event->button() == Qt::LeftButton && zoom_.AllowZoom()) {
+    FinishTimeAxisDrag(p);
+    RequestRepaint();
   }
   event->accept();
 }
 
 void ChartView::wheelEvent(QWheelEvent* event) {
   const QPoint p = event->position().toPoint();
+  if (WheelOverPlot(event)) {
+    event->accept();
+    return;
+  }
   if (!frame_.InLegend(p) || frame_.legendShown >= frame_.legendTotal) return QWidget::wheelEvent(event);
   const int notches = event->angleDelta().y() / 120;
   ChartViewState& view = zoom_.View();
   view.legendFirst = std::clamp(frame_.legendFirst - notches * kWheelEntries, 0,
                                 frame_.legendTotal - frame_.legendShown);
-  update();
+  RequestRepaint();
   event->accept();
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 // The chart widget of the main window: draws the series store through RenderChart, repaints at
 // most once per screen frame when the store changed, and carries the zoom commands, the zoom
-// switch, mouse zoom (left-button rectangle) and pan (right button), and the legend click.
-#include <QElapsedTimer>
+// switch, mouse zoom (left-button rectangle, wheel, a drag on the time axis) and pan (right
+// button, Shift+wheel), the cursor under the mouse, and the legend click.
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
 #include "chart/chart_series.h"
+#include "common/clock.h"
 #include "ui/chart/chart_frame.h"
+#include "ui/chart/frame_pacer.h"
 #include "ui/chart/chart_zoom_state.h"
+#include "ui/chart/cursor_overlay.h"
 
 namespace velnoris::chart {
 
@@ -21,11 +24,19 @@ class ChartView : public QWidget {
   // The store must outlive the view; it is read in place at every paint.
   explicit ChartView(const velnoris::ChartSeries& series, QWidget* parent = nullptr);
 
-  // A repaint request (from the core's RepaintChart): only marks the chart dirty; the next
-  // screen frame repaints. Changes of the store's revision are picked up the same way.
+  // A repaint request (from the core's RepaintChart, a zoom, the mouse): only marks the chart
+  // dirty; the next screen frame repaints. Changes of the store's revision are picked up the
+  // same way, at the next frame while changes keep coming, within a quarter of a second once
+  // the chart has been idle.
   void RequestRepaint();
-  // Repaints now if the chart is dirty or the store changed (what the frame timer does).
+  // What the frame timer does: asks for a paint when the chart is dirty or the store changed
+  // and the pacing allows one (see FramePacer), and sets the timer for the next frame.
   void RepaintIfChanged();
+  // The time source of the pacing (tests give a fake one); it must outlive the view.
+  void UseClock(const velnoris::Clock& clock) {
+    clock_ = &clock;
+    pacer_ = FramePacer(pacer_.FrameMs());  // its times were of the other clock
+  }
 
   // The zoom commands "Zoom avant", "Zoom arrière", "Reset du zoom (à 100 %)".
   int CurrentZoom() const { return zoom_.CurrentZoom(); }
@@ -52,6 +63,25 @@ class ChartView : public QWidget {
   using LegendClickHandler = std::function<void(int channel)>;
   void SetLegendClickHandler(LegendClickHandler handler) { legendClick_ = std::move(handler); }
 
+  // While this answers true (a capture runs), a zoomed view keeps its span and moves with the
+  // newest point at every paint.
+  void SetFollowsCapture(std::function<bool()> follows) { followsCapture_ = std::move(follows); }
+
+  // The mouse over the plot, as the last paint maps it: the time and the stored value under it.
+  struct Cursor {
+    bool inPlot = false;
+    QPoint at;  // in the view's pixels
+    int x = 0;
+    double time = 0.0;
+    double value = 0.0;
+  };
+  const Cursor& CursorState() const { return cursor_; }
+  // The trace drawn wider under the cursor (-1: none) and the lane whose scale the value axis
+  // shows; what the window found for the last cursorChanged.
+  void SetCursorHighlight(int channel, LaneScale lane);
+  int HighlightedChannel() const { return highlight_; }
+  LaneScale ShownLaneScale() const { return cursor_.inPlot ? laneScale_ : LaneScale{}; }
+
   const ChartViewState& ViewState() const { return zoom_.View(); }
   // The layout of the last paint (mouse mapping, tests).
   const ChartFrame& LastFrame() const { return frame_; }
@@ -61,6 +91,11 @@ class ChartView : public QWidget {
  signals:
   // The hints of the two stepping commands changed (after every ApplyZoom).
   void zoomHintsChanged();
+  // A frame's paint was just asked for: what else the window shows of the same moment (the
+  // status panels) is best changed now, so that it is drawn and sent to the screen with it.
+  void frameDue();
+  // The mouse moved over the plot or left it, or the chart moved under a still mouse.
+  void cursorChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -68,29 +103,52 @@ class ChartView : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
-  enum class Drag { None, Zoom, Pan, Legend };
+  enum class Drag { None, Zoom, Pan, Legend, TimeAxis };
   void AfterZoomChange();
   void FinishZoomDrag(QPoint end);
+  void FinishTimeAxisDrag(QPoint end);
+  bool InTimeAxis(QPoint p) const;
+  // The view's ranges now: fixed when zoomed, otherwise those of the last paint.
+  AxisRange ShownTime() const;
+  AxisRange ShownValues() const;
+  void ShowRangesFollowing(AxisRange x, AxisRange y);  // a mouse zoom, anchored at the newest
+  void AnchorAtNewest();
+  void FollowCapture();
+  bool WheelOverPlot(QWheelEvent* event);
+  void UpdateCursor(QPoint p);
+  void DrawOverlay(QPainter& painter);
   void UpdateDescription();
 
   const velnoris::ChartSeries& series_;
   ZoomState zoom_;
   ChartFrame frame_;
-  QImage canvas_;  // the last paint, kept to be drawn again at the next (same size: no allocation)
-  QTimer frameTimer_;
+  QImage canvas_;  // for devices other than the backing store (same size again: no allocation)
+  void ScheduleFrame(uint32_t waitMs);
+  QTimer frameTimer_;  // single shot, set for the next moment the chart needs looking at
+  const velnoris::Clock* clock_;
+  FramePacer pacer_;
   bool dirty_ = true;
-  QElapsedTimer sincePaint_;  // started at the end of each paint
-  qint64 lastPaintMs_ = 0;
+  bool paintAsked_ = false;  // update() called, its paint not run yet
+  int idleFrames_ = 0;       // frames looked at in a row without a change
   uint64_t paintedRevision_ = 0;
   Drag drag_ = Drag::None;
   QPoint dragStart_, dragNow_;
   ChartFrame dragFrame_;  // the frame a pan started from
   LegendClickHandler legendClick_;
   QString description_;
+  std::function<bool()> followsCapture_;
+  Cursor cursor_;
+  int highlight_ = -1;
+  LaneScale laneScale_;
+  QPolygonF highlightLine_;      // the highlighted trace, for the frame it was built for
+  bool highlightStale_ = true;
+  ChartViewState paintedView_;   // what the kept image shows
+  QSize paintedSize_;
 };
 
 }  // namespace velnoris::chart

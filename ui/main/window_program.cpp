@@ -1,17 +1,27 @@
 #include "ui/main/window_program.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QIcon>
 
 #include "common/clock.h"
+#include "common/file_layout.h"
 #include "common/locale_settings.h"
+#include "engine/command_dispatch.h"
+#include "engine/config_commands.h"
 #include "engine/core.h"
+#include "engine/given_files.h"
 #include "engine/series_plotting.h"
 #include "engine/startup.h"
 #include "host/plugin_isolation.h"
 #include "ui/dialogs/dialog_runners.h"
+#include "ui/main/chart_export_command.h"
 #include "ui/main/chart_output_commands.h"
 #include "ui/main/frm_main.h"
+#include "ui/main/given_files_qt.h"
 #include "ui/main/stop_signals.h"
 #include "ui/platform/core_text.h"
 #include "ui/platform/form_placement_qt.h"
@@ -55,8 +65,8 @@ struct LongLivedWindows {
     });
     // The input configuration dialog, from its command and from a click on the legend (also
     // during a capture: its modal loop then holds the capture until it closes).
-    main.SetCommandHandler(CommandId::ConfigEdit, [this, &core, &platform] {
-      RunInputConfigDialog(core, platform, &main);
+    main.SetInputConfigHandler([this, &core, &platform](int channel) {
+      RunInputConfigDialog(core, platform, &main, channel);
       ReinitSeries(core);
     });
     main.SetCommandHandler(CommandId::ShowFormOptions, [this, &core, &platform] {
@@ -76,13 +86,17 @@ struct LongLivedWindows {
 
 }  // namespace
 
-int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
+int RunWindowProgram(int argc, char** argv, const std::string& programFile,
+                     const std::optional<std::string>& configFile,
+                     const std::vector<std::string>& files) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velnoris"));
   QApplication::setDesktopFileName(QStringLiteral("velnoris"));
   InstallFrenchTranslations(app);
+  QStringList givenFiles;  // absolute: the running window has a folder of its own
+  for (const std::string& file : files) givenFiles << QFileInfo(PathFromCore(file)).absoluteFilePath();
   SingleInstance guard(SingleInstance::DefaultName());
-  if (guard.Claim() == SingleInstance::Outcome::HandedOver) return 0;
+  if (guard.Claim(givenFiles) == SingleInstance::Outcome::HandedOver) return 0;
 
   QtPlatformServices platform;
   SystemClock clock;
@@ -93,10 +107,12 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
   platform.SetDialogParent(&main);
   platform.SetWindowSink(&main);
   StartUpBeforeWindows(core, programFile);
-  QApplication::setWindowIcon(QIcon(PathFromCore(core.channels.ProgramDir + "velnoris.svg")));
+  const QString iconFile = PathFromCore(core.channels.Layout.iconFile);
+  QApplication::setWindowIcon(QFile::exists(iconFile) ? QIcon(iconFile) : QIcon::fromTheme(QStringLiteral("velnoris")));
 
   LongLivedWindows windows(main, core, platform);
   BindChartOutputCommands(main, core);
+  BindChartExportCommand(main, core);
   ProgressWindowSink progressSink(windows.progress);
   platform.SetProgressSink(&progressSink);
   RestoreAllFormsPlacement(core.channels.SettingsFile);
@@ -105,6 +121,10 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
     RunClosingStep(core);
   });
   QObject::connect(&guard, &SingleInstance::raiseRequested, &main, [&main] { BringFormToFront(main); });
+  const auto openFiles = [&core](const std::vector<std::string>& paths) { OpenGivenFiles(core, paths); };
+  new FileDropTarget(main, openFiles);
+  if (QMenu* fileMenu = main.menuBar()->actions().isEmpty() ? nullptr : main.menuBar()->actions().front()->menu())
+    AddRecentFilesMenu(*fileMenu, core, [openFiles](const std::string& path) { openFiles({path}); });
   StopSignals stops;
   QObject::connect(&stops, &StopSignals::stopRequested, &main, [&main] { main.CloseWithoutQuestions(); });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,
@@ -119,13 +139,26 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
     waiting = stillWaiting;
     if (stillWaiting) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   });
+  // A plug-in's queued messages are shown from the event loop, never from inside such a wait.
+  platform.SetRunLaterDeferredWhile([&waiting] { return waiting; });
   struct HookRemoval {
     ~HookRemoval() { SetPluginWaitHook(nullptr); }
   } hookRemoval;
+  HandedOverFiles handedOver([&waiting] { return waiting || QApplication::activeModalWidget() != nullptr; },
+                             openFiles);
+  QObject::connect(&guard, &SingleInstance::filesReceived, &handedOver,
+                   [&handedOver](const QStringList& paths) { handedOver.Add(PathsToCore(paths)); });
 
   main.show();
   StartUpPlugin(core);
   windows.plugins.ShowPluginList(core.host.PluginList);
+  // A stop signal during the start-up (a plug-in's box up, say) has closed the window already;
+  // the event loop would wait for ever for a quit that was asked before it ran.
+  if (main.Ended()) return 0;
+  windows.plugins.ShowFileLayout(DescribeFileLayout(core.channels.Layout));
+  // A configuration that cannot be loaded has said why in the error box; the window goes on.
+  if (configFile) DispatchCommand(platform, [&core, &configFile] { OpenInputConfig(core, *configFile); });
+  openFiles(PathsToCore(givenFiles));
   return QApplication::exec();
 }
 

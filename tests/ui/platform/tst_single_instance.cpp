@@ -1,14 +1,18 @@
 // One running program per user and session: a later start hands over to the running one, a
 // socket left by a crashed program does not block the next start.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
@@ -68,6 +72,23 @@ pid_t ListenAsAnotherUser(const QString& path) {
     return -1;
   }
   return child;
+}
+
+// A file (or a folder) made by another user: a child that drops to "nobody". True when made.
+bool PlantAsAnotherUser(const QString& path, bool folder) {
+  const QByteArray bytes = QFile::encodeName(path);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Only system calls from here on: the parent has threads.
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+    if (folder) ::_exit(::mkdir(bytes.constData(), 0777) == 0 ? 0 : 1);
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const char content[] = "1\nvelnoris\nlocalhost\n";  // held by a process that runs
+    const bool ok = fd >= 0 && ::write(fd, content, sizeof content - 1) == static_cast<ssize_t>(sizeof content - 1);
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -138,6 +159,35 @@ class SingleInstanceTest : public QObject {
     QCOMPARE(next.Claim(), SingleInstance::Outcome::First);
   }
 
+  // The files of a later start reach the running one in their order, any byte of a path kept.
+  void aLaterStartHandsItsFilesOver() {
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("instance"));
+    SingleInstance first(name);
+    QList<QStringList> received;
+    int raised = 0;
+    connect(&first, &SingleInstance::raiseRequested, this, [&raised] { ++raised; });
+    connect(&first, &SingleInstance::filesReceived, this, [&received](const QStringList& files) { received << files; });
+    QCOMPARE(first.Claim(), SingleInstance::Outcome::First);
+    const QStringList files{QStringLiteral("/home/u/essai 1.dat"), QStringLiteral("/home/u/100%/é\nà.hwc"),
+                            QStringLiteral("/tmp/open raise")};
+    SingleInstance second(name);
+    QCOMPARE(second.Claim(files), SingleInstance::Outcome::HandedOver);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 5000);
+    QCOMPARE(received.front(), files);
+    QCOMPARE(raised, 1);
+  }
+
+  void requestLinesRoundTripAndStrangeLinesAreRefused() {
+    QCOMPARE(SingleInstance::RequestLine({}), QByteArray("raise\n"));
+    QCOMPARE(SingleInstance::ParseRequestLine("raise\n"), std::optional<QStringList>(QStringList()));
+    const QStringList files{QStringLiteral("/a b"), QStringLiteral("/c\nd")};
+    QCOMPARE(SingleInstance::ParseRequestLine(SingleInstance::RequestLine(files)), std::optional<QStringList>(files));
+    QVERIFY(!SingleInstance::RequestLine(files).chopped(1).contains('\n'));
+    for (const char* line : {"open\n", "open relative.dat\n", "open /a.dat", "open  /a.dat\n", "raise", "opened /a\n"})
+      QVERIFY2(!SingleInstance::ParseRequestLine(line), line);
+  }
+
   void otherTalkOnTheSocketRaisesNothing() {
     QTemporaryDir folder;
     const QString name = folder.filePath(QStringLiteral("instance"));
@@ -154,6 +204,58 @@ class SingleInstanceTest : public QObject {
     // The running program hangs up on it without coming forward.
     QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QLocalSocket::UnconnectedState, 5000);
     QCOMPARE(raised, 0);
+  }
+
+  // Without a runtime folder the socket and its lock live in a folder of this user's own in the
+  // temporary folder: what another user planted in the shared folder neither ends this start nor
+  // keeps it waiting for the lock, and another user's entry in the private folder's place is
+  // never entered (no guard rather than a guard in a folder someone else holds).
+  void withoutARuntimeFolderAnotherUsersPlantedFilesAreNotUsed() {
+    QTemporaryDir shared;
+    QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                     QFileDevice::WriteOther | QFileDevice::ExeOther));
+    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(shared.path()));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+      qputenv("TMPDIR", savedTmp);
+      if (!savedRuntime.isNull()) qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    });
+
+    // The names a start used to take in the shared folder itself, held by another user.
+    const QString bare = QFileInfo(SingleInstance::DefaultName()).fileName();
+    const pid_t other = ListenAsAnotherUser(QDir(shared.path()).filePath(bare));
+    QVERIFY(other > 0);
+    const auto stop = qScopeGuard([other] {
+      ::kill(other, SIGKILL);
+      ::waitpid(other, nullptr, 0);
+    });
+    QVERIFY(PlantAsAnotherUser(QDir(shared.path()).filePath(bare + QStringLiteral(".lock")), false));
+
+    const QString name = SingleInstance::DefaultName();
+    const QFileInfo folder(QFileInfo(name).path());
+    QCOMPARE(folder.filePath(), QDir(shared.path()).filePath(QStringLiteral("velnoris-%1").arg(::getuid())));
+    QVERIFY(folder.isDir() && !folder.isSymLink());
+    QCOMPARE(folder.ownerId(), ::getuid());
+    QCOMPARE(folder.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+      SingleInstance first(name);
+      QCOMPARE(first.Claim(), SingleInstance::Outcome::First);
+      SingleInstance second(SingleInstance::DefaultName());
+      QCOMPARE(second.Claim(), SingleInstance::Outcome::HandedOver);
+    }
+
+    // Another user's folder in the private folder's place.
+    QVERIFY(QDir(folder.filePath()).removeRecursively());
+    QVERIFY(PlantAsAnotherUser(folder.filePath(), true));
+    QCOMPARE(SingleInstance::DefaultName(), QString());
+    SingleInstance unguarded(SingleInstance::DefaultName());
+    QCOMPARE(unguarded.Claim(), SingleInstance::Outcome::Unguarded);
+    QCOMPARE(QFileInfo(folder.filePath()).ownerId(), 65534u);
   }
 
   void defaultNameIsPerUserAndDisplay() {
