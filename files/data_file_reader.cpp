@@ -117,7 +117,7 @@ DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSepar
                                     inputs, beforeChange, progress, control)) {
       case ParallelReadResult::Done: return DataFileReadResult::Complete;
       case ParallelReadResult::Cancelled: return DataFileReadResult::Cancelled;
-      case ParallelReadResult::NoRoom: changed = true; break;  // line by line, point by point
+      case ParallelReadResult::LineByLine: changed = true; break;
       case ParallelReadResult::Unavailable: break;
     }
   }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/number_format.h"
 #include "files/data_line_reader.h"
 
 namespace velnoris {
@@ -77,16 +78,52 @@ struct ChunkScan {
   std::vector<KeyLine> keys;
 };
 
+// A time or value field that ParseDataLine surely reads: blanks, a sign, at most 18 digits with
+// at most one "." or ",", blanks; nothing else. Such a number always converts, so the first
+// pass need not convert it. Anything else is left to ParseDataLine.
+bool PlainNumberField(std::string_view field) {
+  std::size_t i = 0, n = field.size();
+  while (i < n && (field[i] == ' ' || field[i] == '\t')) ++i;
+  while (n > i && (field[n - 1] == ' ' || field[n - 1] == '\t')) --n;
+  if (i < n && (field[i] == '-' || field[i] == '+')) ++i;
+  int digits = 0;
+  bool separator = false;
+  for (; i < n; ++i) {
+    const char c = field[i];
+    if (c >= '0' && c <= '9') ++digits;
+    else if ((c == '.' || c == ',') && !separator) separator = true;
+    else return false;
+  }
+  return digits > 0 && digits <= 18;
+}
+
+// The channel of a good data line, as ParseDataLine would read it, or -1.
+int DataLineChannel(std::string_view line, char separator) {
+  const std::size_t end1 = line.find(';');
+  if (end1 == std::string_view::npos) return -1;
+  const std::size_t end2 = line.find(';', end1 + 1);
+  if (end2 == std::string_view::npos) return -1;
+  const std::size_t end3 = line.find(';', end2 + 1);
+  if (end3 == std::string_view::npos) return -1;
+  if (PlainNumberField(line.substr(end1 + 1, end2 - end1 - 1)) &&
+      PlainNumberField(line.substr(end2 + 1, end3 - end2 - 1))) {
+    const auto channel = ParseDecimalInt32(line.substr(0, end1));
+    return channel && IsChannel(*channel) ? *channel : -1;
+  }
+  DataLine data;
+  return ParseDataLine(line, separator, data) && IsChannel(data.channel) ? data.channel : -1;
+}
+
 void ScanChunk(const char* begin, const char* end, char separator, ChunkScan& scan) {
   ForEachLine(begin, end, [&](std::string_view line) {
     if (line.starts_with("COLOR_") || line.starts_with("TITLE_")) {
       scan.keys.push_back({line, line[0] == 'C'});
       return;
     }
-    DataLine data;
-    if (!ParseDataLine(line, separator, data) || !IsChannel(data.channel)) return;
-    if (scan.counts[static_cast<std::size_t>(data.channel)]++ == 0)
-      scan.firstSeen.push_back(static_cast<uint8_t>(data.channel));
+    const int channel = DataLineChannel(line, separator);
+    if (channel < 0) return;
+    if (scan.counts[static_cast<std::size_t>(channel)]++ == 0)
+      scan.firstSeen.push_back(static_cast<uint8_t>(channel));
   });
 }
 
@@ -102,14 +139,24 @@ void ApplyColorLine(std::string_view text, std::array<uint32_t, kSeriesCount>& c
     colors[static_cast<std::size_t>(color.channel)] = static_cast<uint32_t>(color.color);
 }
 
-void FillChunk(const char* begin, const char* end, char separator, ChartSeries& series,
-               const std::array<int, kSeriesCount>& lanes, ChunkPlan plan) {
+// Writes the chunk's points; false when its lines no longer give the first pass's counts (the
+// file was changed meanwhile): no point is written outside the chunk's places then.
+bool FillChunk(const char* begin, const char* end, char separator, ChartSeries& series,
+               const std::array<int, kSeriesCount>& lanes, ChunkPlan plan,
+               const std::array<uint32_t, kSeriesCount>& counts) {
+  std::array<std::size_t, kSeriesCount> limit{};
+  for (std::size_t n = 0; n < kSeriesCount; ++n) limit[n] = plan.next[n] + counts[n];
+  bool same = true;
   ForEachLine(begin, end, [&](std::string_view line) {
     if (line.starts_with("COLOR_")) return ApplyColorLine(line, plan.colors);
     if (line.starts_with("TITLE_")) return;
     DataLine data;
     if (!ParseDataLine(line, separator, data) || !IsChannel(data.channel)) return;
     const auto n = static_cast<std::size_t>(data.channel);
+    if (plan.next[n] == limit[n]) {
+      same = false;
+      return;
+    }
     const double level = data.channel < kFirstDigitalSeries
                              ? data.value
                              : DigitalLevel(DigitalStateFromFileValue(data.value));
@@ -118,6 +165,7 @@ void FillChunk(const char* begin, const char* end, char separator, ChartSeries& 
     point.y = lanes[n] + level;
     point.color = plan.colors[n];
   });
+  return same && plan.next == limit;
 }
 
 // Runs job(i) for i in [0, jobs) on `threads` threads while this one tells progress(done) and
@@ -236,7 +284,7 @@ ParallelReadResult ReadDataLinesInParallel(int fd, uint64_t from, char decimalSe
       if (totals[static_cast<std::size_t>(n)] > 0) series[n].Grow(totals[static_cast<std::size_t>(n)]);
   } catch (const std::bad_alloc&) {
     for (int n = 0; n < kSeriesCount; ++n) series[n].ShrinkTo(firstNew[static_cast<std::size_t>(n)]);
-    return ParallelReadResult::NoRoom;
+    return ParallelReadResult::LineByLine;
   }
   std::vector<ChunkPlan> plans(chunks);
   {
@@ -252,11 +300,17 @@ ParallelReadResult ReadDataLinesInParallel(int fd, uint64_t from, char decimalSe
   }
 
   // Second pass: every point straight into its place.
+  std::vector<char> filled(chunks, 0);
   RunJobs(chunks, threads,
           [&](std::size_t i) {
-            FillChunk(data + starts[i], data + starts[i + 1], decimalSeparator, series, lanes, plans[i]);
+            filled[i] = FillChunk(data + starts[i], data + starts[i + 1], decimalSeparator, series, lanes,
+                                  plans[i], scans[i].counts);
           },
           [&](std::size_t done) { tell(50, done); }, nullptr);
+  if (std::find(filled.begin(), filled.end(), 0) != filled.end()) {
+    for (int n = 0; n < kSeriesCount; ++n) series[n].ShrinkTo(firstNew[static_cast<std::size_t>(n)]);
+    return ParallelReadResult::LineByLine;
+  }
 
   // The colour and title lines in file order, as the line-by-line reader applies them.
   for (const ChunkScan& scan : scans) {

@@ -7,6 +7,8 @@
 // line-by-line reader gives: the same points in the same order, lanes, colours and titles.
 //
 // The first pass changes nothing, so a cancel or a failure there leaves everything as it was.
+// The file is mapped: a file cut short by another program while it is read ends the program
+// (SIGBUS), as with any mapped file; one that grows (a log being written) reads as it was.
 #include <cstdint>
 #include <functional>
 
@@ -19,7 +21,9 @@ enum class ParallelReadResult {
   Done,
   Cancelled,    // during the first pass: nothing changed, beforeChange did not run
   Unavailable,  // the file could not be mapped: nothing changed, beforeChange did not run
-  NoRoom,       // beforeChange ran, the series could not grow: no point was added
+  // beforeChange ran, but no point was added: the series could not grow, or the file changed
+  // between the passes. The lines are to be read one by one.
+  LineByLine,
 };
 
 // Reads the lines of file `fd` from byte `from` on. beforeChange runs between the passes; once

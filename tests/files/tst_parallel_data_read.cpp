@@ -2,6 +2,9 @@
 // borders inside lines and inside CR LF pairs, both decimal separators, every kind of line end,
 // bad lines, out-of-range channels, colour and title lines among the data, times out of order,
 // and points already in the series (Insert). Both must leave the same series and inputs.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -35,6 +38,13 @@ std::string RandomFile(std::mt19937& rng) {
       case 3: line = std::to_string(channel) + ";45000" + sep + "5;"; break;  // a field short
       case 4: line = "200;45000.5;1.0;"; break;                                  // out of range
       case 5: line = ""; break;
+      case 6: {  // numbers at the edges of what a field may hold
+        const char* fields[] = {" 1.5 ", "+.5", "5.", ".", "-", "1,5", "1.2.3", "1,2.3", "1e5", "1E+2",
+                                "\t7\t", "123456789012345678", "1234567890123456789", "0.0000000000000000001",
+                                "1e999", "--1", "+", "1 5", "0x10", "", "99999999999999999999"};
+        line = std::to_string(channel) + ";" + fields[pick(21)] + ";" + fields[pick(21)] + ";";
+        break;
+      }
       default: {
         t += pick(5) == 0 ? -pick(100) / 86400.0 : pick(3) / 86400.0;  // now and then earlier
         std::string time = FormatFixed18(t, 15, sep);
@@ -115,6 +125,49 @@ TEST(ParallelDataReadTest, SameResultAsLineByLineOnRandomFiles) {
         EXPECT_GT(points, 50u);
       }
     }
+  }
+}
+
+// The file changed in place between the two passes (another program rewrote it): no point is
+// written out of its place; the lines are read again one by one, as they are now.
+TEST(ParallelDataReadTest, FileChangedBetweenThePassesIsReadLineByLine) {
+  test_support::TempFolder folder;
+  const std::string path = folder.PathOf("change.dat");
+  std::string bytes = "VELNORIS VER 2.0\r\n";
+  for (int i = 0; i < 50000; ++i) bytes += "3;" + FormatFixed18(45000.0 + i / 86400.0, 15, '.') + ";1.000;\r\n";
+  ASSERT_TRUE(test_support::WriteBytes(path, bytes));
+  std::string changed = bytes;
+  // Past the first mebibyte, which the line reader holds already.
+  for (std::size_t at = changed.find("\n3;", changed.size() * 7 / 8); at < changed.size() - 200; at += 997) {
+    at = changed.find("\n3;", at);
+    changed[at + 1] = '4';  // some lines of channel 3 become lines of channel 4
+  }
+  ChartSeries series;
+  DataFileInputs inputs;
+  DataFileReadControl control;
+  control.parallelFrom = 0;
+  control.chunkBytes = 100000;
+  control.threads = 3;
+  const DataFileReadResult result = ReadSeriesDataFile(
+      path, '.', series, inputs,
+      [&] {  // rewritten in place, as another program writing into it would
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, changed.data(), changed.size(), 0), static_cast<ssize_t>(changed.size()));
+        ::close(fd);
+      },
+      nullptr, control);
+  EXPECT_EQ(result, DataFileReadResult::Complete);
+
+  ChartSeries expected;
+  DataFileInputs expectedInputs;
+  DataFileReadControl sequential;
+  sequential.parallelFrom = UINT64_MAX;
+  ReadSeriesDataFile(path, '.', expected, expectedInputs, nullptr, nullptr, sequential);
+  ASSERT_GT(expected[4].Count(), 0u);
+  for (int n : {3, 4}) {
+    ASSERT_EQ(series[n].Count(), expected[n].Count()) << n;
+    for (std::size_t i = 0; i < series[n].Count(); ++i) EXPECT_EQ(series[n].Point(i), expected[n].Point(i));
   }
 }
 
