@@ -60,6 +60,11 @@ void* BlockReserve::Take() {
   return block;
 }
 
+std::size_t BlockReserve::ReadyCount() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ready_.size();
+}
+
 void BlockReserve::Fill() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {

@@ -29,6 +29,8 @@ class BlockReserve {
   // A block of the reserve's size from ::operator new, already written; null when none is
   // ready (the caller allocates one itself then).
   void* Take();
+  // Blocks ready now (for tests that wait for the thread's state).
+  std::size_t ReadyCount();
 
   ~BlockReserve();  // ends the thread and frees the blocks still ready
   BlockReserve(const BlockReserve&) = delete;

@@ -2,6 +2,8 @@
 
 #include "engine/record_names.h"
 
+#include <stdexcept>
+
 namespace velnoris {
 
 RecordOutcome WriteRecord(RecordJob& job) {
@@ -50,8 +52,19 @@ void RecordWriter::Submit(std::unique_ptr<RecordJob> job) {
 }
 
 void RecordWriter::WaitIdle() {
+  if (idleWaitLimit_) {
+    if (!WaitIdleFor(*idleWaitLimit_)) {
+      throw std::runtime_error("records still unwritten after " + std::to_string(idleWaitLimit_->count()) + " ms");
+    }
+    return;
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [this] { return queue_.empty(); });
+}
+
+bool RecordWriter::WaitIdleFor(std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return idle_.wait_for(lock, limit, [this] { return queue_.empty(); });
 }
 
 std::vector<RecordOutcome> RecordWriter::TakeOutcomes() {

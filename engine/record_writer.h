@@ -5,6 +5,7 @@
 // and the outcome comes back to the tick that collects it. The final
 // rename never replaces an entry: a name taken meanwhile (another program recording into the
 // same folder) moves the record to the next free number.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -50,8 +51,12 @@ class RecordWriter {
   RecordWriter& operator=(const RecordWriter&) = delete;
 
   void Submit(std::unique_ptr<RecordJob> job);
-  // Returns once every submitted record is written or has failed.
+  // Returns once every submitted record is written or has failed. With a limit set (tests),
+  // throws std::runtime_error when records are still pending after it instead of waiting on.
   void WaitIdle();
+  void LimitIdleWait(std::chrono::milliseconds limit) { idleWaitLimit_ = limit; }
+  // Waits at most `limit`: false when records were still pending then.
+  bool WaitIdleFor(std::chrono::milliseconds limit);
   // The outcomes since the last call, in submission order.
   std::vector<RecordOutcome> TakeOutcomes();
   // Reserved paths of the records not written yet.
@@ -66,6 +71,7 @@ class RecordWriter {
   std::deque<std::unique_ptr<RecordJob>> queue_;  // owned; the front one is being written
   std::vector<RecordOutcome> outcomes_;
   bool stopping_ = false;
+  std::optional<std::chrono::milliseconds> idleWaitLimit_;
   std::thread thread_;             // started with the first job
 };
 

@@ -112,6 +112,7 @@ std::string IniDocument::FoldedName(std::string_view name) {
 }
 
 std::size_t IniDocument::FindSection(std::string_view section) const {
+  if (firstHeader_.empty()) return std::string::npos;
   const auto found = firstHeader_.find(FoldedName(TrimBlanks(section)));
   return found == firstHeader_.end() ? std::string::npos : found->second;
 }
@@ -163,11 +164,14 @@ void IniDocument::TerminateLine(std::size_t index) {
 // Every added line is complete, the last one of the text included.
 void IniDocument::InsertLine(std::size_t index, std::string text) {
   if (index > 0) TerminateLine(index - 1);
+  // A line added at the end (every key of a new file) moves no header.
+  if (index < lines_.size()) {
+    for (auto& entry : firstHeader_) {
+      if (entry.second >= index) ++entry.second;
+    }
+  }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index),
                 MakeLine(std::move(text), newLineEnding_));
-  for (auto& entry : firstHeader_) {
-    if (entry.second >= index) ++entry.second;
-  }
   if (lines_[index].kind == Kind::Section) {
     firstHeader_.emplace(FoldedName(lines_[index].name), index);
   }

@@ -22,6 +22,13 @@ IniProfileFile::IniProfileFile(std::string path, char decimalSeparator)
   document_ = IniDocument(text);
 }
 
+IniProfileFile IniProfileFile::FromText(std::string_view text, char decimalSeparator) {
+  IniProfileFile ini(decimalSeparator);
+  ini.existed_ = true;
+  ini.document_ = IniDocument(std::string(text));
+  return ini;
+}
+
 bool IniProfileFile::SectionExists(std::string_view section) const {
   return document_.SectionExists(section);
 }

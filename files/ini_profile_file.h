@@ -31,6 +31,8 @@ class IniProfileFile {
   // empty, and Save() then refuses to replace it. So does anything that is not a regular file
   // (a FIFO, a device) and a file above kMaxSettingsFileBytes: those are refused at once.
   IniProfileFile(std::string path, char decimalSeparator);
+  // The same reads and writes on text in memory, bound to no file (Save is not for it).
+  static IniProfileFile FromText(std::string_view text, char decimalSeparator);
 
   const std::string& Path() const { return path_; }
   // Whether a file existed at the path when it was read.
@@ -63,6 +65,8 @@ class IniProfileFile {
   // General format with the user's decimal separator.
   void WriteFloat(std::string_view section, std::string_view key, double value);
 
+  // The text as Save would write it.
+  std::string Text() const { return document_.Serialize(); }
   // Whether writes changed the text since it was read or last saved.
   bool Modified() const { return modified_; }
   // Replaces the file with the text in memory; does nothing when no write changed it. A missing
@@ -71,6 +75,7 @@ class IniProfileFile {
   void Save();
 
  private:
+  explicit IniProfileFile(char decimalSeparator) : decimalSeparator_(decimalSeparator) {}
   std::string path_;
   char decimalSeparator_;
   IniDocument document_;

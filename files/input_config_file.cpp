@@ -88,11 +88,10 @@ std::string InputSectionName(int channel) {
                                         : StrPrintf("DIn_%.3d", channel - kFirstDigitalChannel);
 }
 
-InputConfigContent ReadInputConfigFile(const std::string& path, char decimalSeparator,
-                                       const ConfigProgress& progress) {
-  const IniProfileFile ini(path, decimalSeparator);
-  if (!ini.FileExisted() || ini.ReadFailed()) throw Error("Impossible d'ouvrir le fichier " + PathForText(path));
+namespace {
 
+InputConfigContent ReadInputConfig(const IniProfileFile& ini, char decimalSeparator,
+                                   const ConfigProgress& progress) {
   InputConfigContent content;
   content.PluginFileName = ini.ReadString(kInterfaceSection, "PluginFileName", "");
   content.PortLPTToUse = static_cast<uint16_t>(ini.ReadInteger(kInterfaceSection, "PortLPTToUse", 888));
@@ -104,20 +103,20 @@ InputConfigContent ReadInputConfigFile(const std::string& path, char decimalSepa
     const std::string section = GroupSectionName(g);
     content.Groups[static_cast<std::size_t>(g)].Caption = ini.ReadString(section, "Caption", section);
   }
+  // A section the file does not hold reads every key's default: read from an empty text, it
+  // gives the same values without looking each key up among the file's sections.
+  const IniProfileFile empty = IniProfileFile::FromText("", decimalSeparator);
   for (int c = 0; c < kChannelCount; ++c) {
     Report(progress, kLoadingInputs, c, kChannelCount - 1);
     const auto i = static_cast<std::size_t>(c);
-    ReadInputSection(ini, c, decimalSeparator, content.Inputs[i], content.FullScaleMissing[i]);
+    const IniProfileFile& from = ini.SectionExists(InputSectionName(c)) ? ini : empty;
+    ReadInputSection(from, c, decimalSeparator, content.Inputs[i], content.FullScaleMissing[i]);
   }
   return content;
 }
 
-void WriteInputConfigFile(const std::string& path, char decimalSeparator,
-                          const InputConfigContent& content,
-                          const std::array<bool, kChannelCount>& written,
-                          const ConfigProgress& progress) {
-  // The existing file is read first, so that the writes below update it key by key.
-  IniProfileFile ini(path, decimalSeparator);
+void WriteInputConfig(IniProfileFile& ini, const InputConfigContent& content,
+                      const std::array<bool, kChannelCount>& written, const ConfigProgress& progress) {
   ini.WriteString(kInterfaceSection, "PluginFileName", content.PluginFileName);
   ini.WriteInteger(kInterfaceSection, "PortLPTToUse", content.PortLPTToUse);
   ini.WriteInteger(kInterfaceSection, "PortCOMToUse", content.PortCOMToUse);
@@ -132,6 +131,36 @@ void WriteInputConfigFile(const std::string& path, char decimalSeparator,
     const auto i = static_cast<std::size_t>(c);
     if (written[i]) WriteInputSection(ini, c, content.Inputs[i]);
   }
+}
+
+}  // namespace
+
+InputConfigContent ReadInputConfigFile(const std::string& path, char decimalSeparator,
+                                       const ConfigProgress& progress) {
+  const IniProfileFile ini(path, decimalSeparator);
+  if (!ini.FileExisted() || ini.ReadFailed()) throw Error("Impossible d'ouvrir le fichier " + PathForText(path));
+  return ReadInputConfig(ini, decimalSeparator, progress);
+}
+
+InputConfigContent ReadInputConfigText(std::string_view text, char decimalSeparator) {
+  return ReadInputConfig(IniProfileFile::FromText(text, decimalSeparator), decimalSeparator, {});
+}
+
+std::string WriteInputConfigText(std::string_view existing, char decimalSeparator,
+                                 const InputConfigContent& content,
+                                 const std::array<bool, kChannelCount>& written) {
+  IniProfileFile ini = IniProfileFile::FromText(existing, decimalSeparator);
+  WriteInputConfig(ini, content, written, {});
+  return ini.Text();
+}
+
+void WriteInputConfigFile(const std::string& path, char decimalSeparator,
+                          const InputConfigContent& content,
+                          const std::array<bool, kChannelCount>& written,
+                          const ConfigProgress& progress) {
+  // The existing file is read first, so that the writes below update it key by key.
+  IniProfileFile ini(path, decimalSeparator);
+  WriteInputConfig(ini, content, written, progress);
   // All of the save reaches the disk at once or not at all: when the file cannot be replaced,
   // the one on disk stays whole as it was, without any of these keys.
   ini.Save();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "files/input_record.h"
 
@@ -51,6 +52,9 @@ using ConfigProgress = std::function<void(const std::string& firstLine, int perc
 InputConfigContent ReadInputConfigFile(const std::string& path, char decimalSeparator,
                                        const ConfigProgress& progress = {});
 
+// The same read of a file's text in memory (no progress: it is instant).
+InputConfigContent ReadInputConfigText(std::string_view text, char decimalSeparator);
+
 // Writes "HWInterface", the eight groups and the sections of the inputs marked in `written`
 // into the file at `path`: a missing file is created; in an existing one, keys are updated in
 // place and everything else (other sections, earlier inputs' sections, comments) stays.
@@ -60,5 +64,9 @@ void WriteInputConfigFile(const std::string& path, char decimalSeparator,
                           const InputConfigContent& content,
                           const std::array<bool, kChannelCount>& written,
                           const ConfigProgress& progress = {});
+// The same writes into a file's text in memory: what the file would hold after the save.
+std::string WriteInputConfigText(std::string_view existing, char decimalSeparator,
+                                 const InputConfigContent& content,
+                                 const std::array<bool, kChannelCount>& written);
 
 }  // namespace velnoris

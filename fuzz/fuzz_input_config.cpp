@@ -1,7 +1,9 @@
 // The input configuration reader: whatever a .hwc file holds, a read either fails with the
 // user's message or gives a record that survives a save. Saving into the same file (keys updated
 // in place among whatever else it holds) and into a new one must both read back as the record
-// that was saved, and a second save of what was read back writes the same text.
+// that was saved, and a second save of what was read back writes the same text. All of it runs
+// on the files' text in memory, the reads and writes the program does on disk but for the disk,
+// so each input costs microseconds; one input in 256 also goes through real files.
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <string_view>
 
 #include "common/errors.h"
+#include "files/ini_profile_file.h"
 #include "files/input_config_file.h"
 #include "fuzz/fuzz_support.h"
 
@@ -47,12 +50,21 @@ void CheckSame(const InputConfigContent& saved, const InputConfigContent& read, 
 }
 
 // A read of a file the program wrote must not fail.
-InputConfigContent ReadBack(const std::string& path, char separator, const char* what) {
+InputConfigContent ReadBack(const std::string& text, char separator, const char* what) {
   try {
-    return ReadInputConfigFile(path, separator);
+    return ReadInputConfigText(text, separator);
   } catch (const Error&) {
     fuzz::Fail(what);
   }
+}
+
+// The file functions agree with the text ones.
+void CheckOnDisk(std::string_view bytes, char separator, const InputConfigContent& content,
+                 const std::array<bool, kChannelCount>& all, const std::string& inPlaceText) {
+  const std::string path = fuzz::WriteScratchFile("input.hwc", bytes);
+  CheckSame(content, ReadInputConfigFile(path, separator), "the file reads other than its text");
+  WriteInputConfigFile(path, separator, content, all);
+  if (fuzz::ReadWholeFile(path) != inPlaceText) fuzz::Fail("the file's save wrote other than its text");
 }
 
 }  // namespace
@@ -61,29 +73,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   // The first byte picks the user's decimal separator, so both are exercised.
   const char separator = (size > 0 && (data[0] & 1) != 0) ? ',' : '.';
-  const std::string path = fuzz::WriteScratchFile("input.hwc", bytes);
   InputConfigContent content;
   try {
-    content = ReadInputConfigFile(path, separator);
+    content = ReadInputConfigText(bytes, separator);
   } catch (const Error&) {
     return 0;  // a value that is no number: the user is told, nothing changes
   }
+  // The program writes every active input. One input in sixteen does so here too; the others
+  // write the inputs whose sections the file holds, since a section written from its defaults
+  // is the same work for every input, and most of the time per input.
   std::array<bool, kChannelCount> all{};
-  all.fill(true);
+  if (size > 0 && (data[0] & 0x1E) == 0) {
+    all.fill(true);
+  } else {
+    const IniProfileFile ini = IniProfileFile::FromText(bytes, separator);
+    for (int c = 0; c < kChannelCount; ++c) all[static_cast<std::size_t>(c)] = ini.SectionExists(InputSectionName(c));
+  }
 
-  WriteInputConfigFile(path, separator, content, all);
-  CheckSame(content, ReadBack(path, separator, "in-place save unreadable"),
+  const std::string inPlace = WriteInputConfigText(bytes, separator, content, all);
+  CheckSame(content, ReadBack(inPlace, separator, "in-place save unreadable"),
             "in-place save reads back different");
 
-  const std::string fresh = fuzz::FreshScratchPath("fresh.hwc");
-  WriteInputConfigFile(fresh, separator, content, all);
+  const std::string fresh = WriteInputConfigText("", separator, content, all);
   const InputConfigContent reread = ReadBack(fresh, separator, "new file unreadable");
   CheckSame(content, reread, "new file reads back different");
 
-  const std::string again = fuzz::FreshScratchPath("again.hwc");
-  WriteInputConfigFile(again, separator, reread, all);
-  if (fuzz::ReadWholeFile(again) != fuzz::ReadWholeFile(fresh)) {
+  if (WriteInputConfigText("", separator, reread, all) != fresh) {
     fuzz::Fail("a second save wrote other text");
   }
+  if (size > 1 && data[1] == 0x5A) CheckOnDisk(bytes, separator, content, all, inPlace);
   return 0;
 }

@@ -1,6 +1,6 @@
 # The headless program: its parts in-process, then the built program run end to end from a
 # copy of the program folder.
-velnoris_add_test(tst_headless SOURCES
+velnoris_add_test(tst_headless EACH_CASE TIMEOUT 60 SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tst_command_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tst_terminal_platform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tst_headless_run.cpp

@@ -73,7 +73,9 @@ class Headless : public ::testing::Test {
     request.args = std::move(args);
     request.unsetEnv.push_back("DISPLAY");
     request.unsetEnv.push_back("WAYLAND_DISPLAY");
-    return RunProcess(request);
+    ProcessResult result = RunProcess(request);
+    EXPECT_FALSE(result.timedOut) << "still running after " << request.deadlineMs << " ms, killed";
+    return result;
   }
   std::vector<std::string> RecordFiles() const {
     std::vector<std::string> files;

@@ -41,6 +41,33 @@ TEST(BlockReserve, HandsOutDistinctWholeBlocksAndRefillsPastItsHighMark) {
   }
 }
 
+// Polls the reserve until it holds `count` blocks; false when it never does (capped).
+bool WaitUntilReady(BlockReserve& reserve, std::size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (reserve.ReadyCount() != count) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Waits for the reserve's state, not for time: full after the start; taken below its low mark
+// it fills up again, with no further Take to prompt it.
+TEST(BlockReserve, FallingBelowTheLowMarkRefillsToTheHighMark) {
+  BlockReserve reserve(kBytes);
+  ASSERT_TRUE(reserve.Start());
+  ASSERT_TRUE(WaitUntilReady(reserve, BlockReserve::kHigh));
+  std::vector<void*> taken;
+  while (reserve.ReadyCount() >= BlockReserve::kLow) {
+    void* block = reserve.Take();
+    ASSERT_NE(block, nullptr);
+    taken.push_back(block);
+    ASSERT_LE(taken.size(), BlockReserve::kHigh);
+  }
+  EXPECT_TRUE(WaitUntilReady(reserve, BlockReserve::kHigh)) << reserve.ReadyCount() << " ready";
+  for (void* block : taken) ::operator delete(block);
+}
+
 TEST(BlockReserve, GoesWithTheBlocksItHoldsAndTakeStartsIt) {
   {
     BlockReserve reserve(kBytes);

@@ -60,6 +60,14 @@ TEST(ApplyFormPlacement, SingleScreenRules) {
        {0, 0, 1019, 763}, OneScreen(1024, 768), {0, 0, 1019, 763}},
       {"no screen known: saved values only", kMainDesigned, true, {5000, 5000, 10, 10}, {},
        {5000, 5000, 10, 10}},
+      // A screen that does not start at the desktop's origin: a window that ends exactly where
+      // the screen begins touches none of it, and is brought onto it.
+      {"ending exactly at the screen's left edge: centred", {-500, 200, 600, 400}, true, {},
+       {FormBounds{100, 50, 1280, 1024}}, {440, 200, 600, 400}},
+      {"ending exactly at the screen's top edge: centred", {200, -350, 600, 400}, true, {},
+       {FormBounds{100, 50, 1280, 1024}}, {200, 362, 600, 400}},
+      {"one pixel onto the screen: left where it is", {-499, 200, 600, 400}, true, {},
+       {FormBounds{100, 50, 1280, 1024}}, {-499, 200, 600, 400}},
   };
   for (const PlacementCase& c : cases) {
     EXPECT_EQ(ApplyFormPlacement(c.current, c.resizable, c.saved, c.screens), c.expected)

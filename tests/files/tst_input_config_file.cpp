@@ -194,7 +194,12 @@ TEST_F(InputConfigFile, NumbersReadUnderEitherSeparator) {
 TEST_F(InputConfigFile, AFloatThatDoesNotParseEndsTheReadNamingItsText) {
   struct Case { const char* text; const char* error; };
   const std::vector<Case> cases = {
+      // An empty value is a text that is no number, for every float key alike: an empty
+      // full scale is not a missing one.
       {"[AIn_000]\nMinLimit=\n", "''"},
+      {"[AIn_000]\nMaxLimit=\n", "''"},
+      {"[AIn_000]\nCANFullScale=\n", "''"},
+      {"[AIn_000]\nCANFullScale=  \n", "''"},
       {"[AIn_000]\nMaxLimit=4,5x\n", "'4,5x'"},
       {"[AIn_000]\nCANFullScale=cinq\n", "'cinq'"},
       {"[AIn_000]\nMinLimit=1,000,5\n", "'1,000,5'"},

@@ -59,7 +59,8 @@ function(velnoris_isolated_twin name)
   endif()
   # Cases that reach the plug-in with dlopen of their own, past the library interface, stay out.
   add_test(NAME ${twin} COMMAND ${twin} --gtest_filter=-*LowSixteenBits*)
-  set_tests_properties(${twin} PROPERTIES TIMEOUT 300)
+  velnoris_test_timeout(_timeout "")
+  set_tests_properties(${twin} PROPERTIES TIMEOUT ${_timeout})
 endfunction()
 function(velnoris_isolated_twins)
   foreach(_test tst_plugin_registry tst_plugin_host_simulation tst_simulation tst_plugin_list tst_miravel

@@ -40,10 +40,11 @@ IsolationOptions HelperOptions() {
   return options;
 }
 
-// Short time limits, so that a hang costs a fraction of a second.
+// Short time limits, so that a hang costs a fraction of a second; the descriptive one differs
+// from the others, so that a hang's text tells which limit ended the call.
 IsolationOptions QuickOptions() {
   IsolationOptions options = HelperOptions();
-  options.describeTimeoutMs = 300;
+  options.describeTimeoutMs = 250;
   options.hardwareTimeoutMs = 300;
   options.readTimeoutMs = 300;
   options.closeGraceMs = 300;
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"AbortRead", CallReadValues, {"ReadValues", "SIGABRT"}},
         HostileCase{"ExitRead", CallReadValues, {"ReadValues", "code de sortie 3"}},
         HostileCase{"HangRead", CallReadValues, {"ReadValues", "ne r\xE9pond plus", "300 ms"}},
-        HostileCase{"HangInitHard", CallInitHard, {"InitHard", "ne r\xE9pond plus"}},
+        HostileCase{"HangInitHard", CallInitHard, {"InitHard", "ne r\xE9pond plus", "300 ms"}},
         HostileCase{"OverrunShortDesc", CallShortDesc, {"GetShortDesc", kPastTheBuffer}},
         HostileCase{"OverrunLabels", CallLabels, {"GetInputsLabel", kPastTheBuffer}},
         HostileCase{"OverrunRead", CallReadValues, {"ReadValues", kPastTheBuffer}}),

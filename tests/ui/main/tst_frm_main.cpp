@@ -1,6 +1,11 @@
 // The main window on the offscreen platform: its actions, menus, tool bar and panels as the
 // engine's command table gives them, the enabling rule read from the real actions, the zoom
 // switch, and a capture run from F9 and stopped from F10.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -62,17 +67,47 @@ class MainWindowTest : public QObject {
   }
 
   void enablingRuleInBothStates() {
+    // What each action does in a capture, written out from the program's documentation, apart
+    // from the command table the window is built from: "off" is disabled while capturing,
+    // "stop" is enabled only then, "on" stays enabled.
+    const std::vector<std::pair<const char*, const char*>> rule = {
+        {"ActConfigNew", "off"}, {"ActConfigOpen", "off"}, {"ActConfigSave", "off"},
+        {"ActConfigSaveAs", "off"}, {"ActConfigEdit", "off"}, {"ActDataOpen", "off"},
+        {"ActDataInsert", "off"}, {"ActDataSave", "off"}, {"ActDataSaveAs", "off"},
+        {"ActChartExportBitmap", "off"}, {"ActChartExportMetafile", "off"},
+        {"ActPrinterSetup", "off"}, {"ActChartPrint", "off"},
+        {"ActChartCopyToClipboardBitmap", "on"}, {"ActChartCopyToClipboardMetafile", "on"},
+        {"ActChartZoomPlus", "on"}, {"ActChartZoomMinus", "on"}, {"ActChartZoomReset", "on"},
+        {"ActChartClearAll", "on"}, {"ActChartReinitSeries", "off"}, {"ActAlarmResetCount", "on"},
+        {"ActCaptureStart", "off"}, {"ActCaptureStop", "stop"}, {"ActCaptureRunTest", "off"},
+        {"ActCaptureDoResetHard", "on"}, {"ActShowHardwareInterface", "off"},
+        {"ActShowFormOptions", "off"}, {"ActShowPluginsList", "off"}, {"ActShowFormAbout", "off"},
+        {"ActClose", "off"}, {"ActPluginGetInputsLabel", "on"},
+    };
+    auto idOf = [](const std::string& name) -> std::optional<CommandId> {
+      for (const CommandInfo& info : kCommands)
+        if (name == info.name) return info.id;
+      return std::nullopt;
+    };
+    // Every command of the window has its line here, so a new one says how it behaves.
+    for (const CommandInfo& info : kCommands) {
+      const bool listed = std::any_of(rule.begin(), rule.end(), [&](const auto& r) { return info.name == std::string(r.first); });
+      QVERIFY2(listed, info.name);
+    }
     QtPlatformServices platform;
     test_support::FakeClock clock;
     Core core(platform, clock, '.');
     TfmMain main(core, platform);
     for (bool capturing : {false, true, false}) {
       main.ActionStatesChanged(capturing);
-      for (const CommandInfo& info : kCommands) {
-        const bool enabled = main.Action(info.id)->isEnabled();
-        if (info.inCapture == InCapture::Off) QCOMPARE(enabled, !capturing);
-        else if (info.inCapture == InCapture::OnlyThen) QCOMPARE(enabled, capturing);
-        else QVERIFY2(enabled, info.name);  // left alone: still enabled
+      for (const auto& [name, inCapture] : rule) {
+        const std::optional<CommandId> id = idOf(name);
+        QVERIFY2(id.has_value(), name);
+        const bool enabled = main.Action(*id)->isEnabled();
+        const bool expected = std::string(inCapture) == "off"    ? !capturing
+                              : std::string(inCapture) == "stop" ? capturing
+                                                                 : true;
+        QVERIFY2(enabled == expected, qPrintable(QStringLiteral("%1 while %2capturing").arg(name, capturing ? "" : "not ")));
       }
     }
   }
