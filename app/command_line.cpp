@@ -84,7 +84,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "Usage : velnoris [--headless [--seconds N] [--config FICHIER.hwc]]\n"
+  return "Usage : velnoris [--config FICHIER.hwc] [--headless [--seconds N]]\n"
          "        velnoris --export FICHIER.dat SORTIE [--size LxH]\n"
          "        velnoris --help | --version\n"
          "\n"
@@ -92,7 +92,8 @@ std::string UsageText() {
          "                  une ligne d'\xE9tat par seconde sur la sortie standard, messages sur\n"
          "                  la sortie d'erreur ; Ctrl+C (SIGINT) ou SIGTERM arr\xEAte l'acquisition\n"
          "  --seconds N     arr\xEAte l'acquisition apr\xE8s N secondes\n"
-         "  --config F      charge la configuration des entr\xE9" "es F apr\xE8s le d\xE9marrage\n"
+         "  --config F      ouvre la configuration des entr\xE9" "es F apr\xE8s le d\xE9marrage,\n"
+         "                  avec ou sans fen\xEAtre\n"
          "  --export D S    dessine le graphique du fichier de donn\xE9" "es D comme la fen\xEAtre\n"
          "                  (zoom \xE0 100 %) et l'\xE9" "crit dans S selon son extension : bmp, wmf,\n"
          "                  svg, pdf, png, ou csv (tableau des valeurs pour les tableurs)\n"

@@ -1,5 +1,5 @@
 #pragma once
-// The program's command line: velnoris [--headless [--seconds N] [--config FILE.hwc]]
+// The program's command line: velnoris [--config FILE.hwc] [--headless [--seconds N]]
 // | --export DATAFILE OUTPUT [--size WxH] | --help | --version.
 #include <optional>
 #include <string>
@@ -12,7 +12,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::optional<int> seconds;         // --seconds N: stop the capture after N seconds
-  std::optional<std::string> config;  // --config FILE.hwc
+  std::optional<std::string> config;  // --config FILE.hwc, opened after start-up in both modes
   // --export DATAFILE OUTPUT [--size WxH]: the chart of a data file written to OUTPUT.
   std::optional<std::string> exportData, exportOutput;
   int exportWidth = 1280, exportHeight = 720;

@@ -45,7 +45,7 @@ int RunHeadless(const HeadlessOptions& options, const std::string& programFile, 
   // A configuration that cannot be loaded ends the program before any capture, the settings
   // untouched: the error has been shown, then what it means here.
   if (options.config &&
-      !DispatchCommand(core.platform, [&] { LoadInputConfig(core, *options.config); })) {
+      !DispatchCommand(core.platform, [&] { OpenInputConfig(core, *options.config); })) {
     core.platform.ShowMessage("velnoris : la configuration des entr\xE9" "es \"" + *options.config +
                               "\" n'a pas pu \xEAtre charg\xE9" "e ; aucune acquisition.");
     return kExitConfigNotLoaded;

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   if (line.exportData) return RunExport(line, argc, argv, stderr);
   // A desktop gets the window; without a display, or when asked, the capture runs headless.
   if (!line.headless && !DisplayName().empty()) {
-    if (DisplayReachable()) return RunWindowProgram(argc, argv, ProgramFilePath());
+    if (DisplayReachable()) return RunWindowProgram(argc, argv, ProgramFilePath(), line.config);
     PrintCp1252(stderr, "velnoris : l'affichage \"" + DisplayName() +
                             "\" est inaccessible ; acquisition sans fen\xEAtre.\n");
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/point_buffer.h"
+#include "chart/value_summary.h"
 
 namespace velnoris {
 
@@ -48,6 +49,7 @@ class Series {
     // Every capture tick appends to each shown series: that path stays inline.
     if (std::isfinite(x) && x >= lastX_) {
       points_.PushBack(x, y, color);
+      values_.Appended(x, y);
       lastX_ = x;
       ++revision_;
       return true;
@@ -57,6 +59,9 @@ class Series {
   // The points held now, for reading on another thread while the series goes on: the blocks
   // are shared, not copied (see PointBuffer::Share). Throws std::bad_alloc.
   PointSnapshot Snapshot() const { return points_.Share(); }
+  // The lowest and highest finite value of points [lo, hi), read from the summary of the
+  // values (a few hundred reads whatever the range's length).
+  ValueRange Values(std::size_t lo, std::size_t hi) const { return values_.Range(points_, lo, hi); }
   // Index of the first point whose time is not earlier than x (Count() when there is none).
   std::size_t LowerBound(double x) const;
   // Between these two, a point earlier than the last one is set aside instead of being inserted
@@ -69,6 +74,7 @@ class Series {
   void DeleteFirst() {  // no effect when empty
     if (points_.Empty()) return;
     points_.PopFront();
+    values_.TrimmedFront();
     if (points_.Empty()) NoteLast();
     ++revision_;
   }
@@ -85,6 +91,7 @@ class Series {
   std::size_t UpperBound(double x) const;
   bool AddOutOfOrder(double x, double y, uint32_t color);
   void NoteLast() { lastX_ = points_.Empty() ? -HUGE_VAL : points_.Back().x; }
+  ValueSummary values_;  // of points_
   bool batching_ = false;
   std::vector<SeriesPoint> late_;  // owned: points set aside during a batch, in arrival order
 };

@@ -32,7 +32,10 @@ std::size_t Series::LowerBound(double x) const {
 bool Series::AddOutOfOrder(double x, double y, uint32_t color) {
   if (!std::isfinite(x)) return false;
   if (batching_) late_.push_back(SeriesPoint{x, y, color});
-  else points_.InsertAt(UpperBound(x), SeriesPoint{x, y, color});
+  else {
+    points_.InsertAt(UpperBound(x), SeriesPoint{x, y, color});
+    values_.Invalidate();
+  }
   ++revision_;
   return true;
 }
@@ -57,6 +60,7 @@ void Series::EndBatch() {
     else merged.PushBack(late[j++]);
   }
   points_ = std::move(merged);
+  values_.Invalidate();
   NoteLast();
   ++revision_;
 }
@@ -76,6 +80,7 @@ uint64_t ChartSeries::Revision() const {
 void Series::DeleteAt(std::size_t i) {
   if (i >= points_.Size()) return;
   points_.EraseAt(i);
+  values_.Invalidate();
   NoteLast();
   ++revision_;
 }
@@ -83,6 +88,7 @@ void Series::DeleteAt(std::size_t i) {
 void Series::Clear() {
   ++revision_;
   points_.Clear();
+  values_.Reset();
   NoteLast();
   std::vector<SeriesPoint>().swap(late_);
 }

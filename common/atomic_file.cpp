@@ -12,6 +12,7 @@
 #include <fstream>
 #include <vector>
 
+#include "common/system_error_text.h"
 #include "common/write_target.h"
 
 namespace velnoris {
@@ -87,6 +88,7 @@ bool AtomicFileWriter::Open() {
   if (fd_ >= 0 || committed_ || failed_) return false;
   std::string target;
   if (!ResolveWriteTarget(path_, target, refusal_) || !MayReplaceTarget(target, refusal_)) {
+    if (refusal_.empty()) NoteError();
     failed_ = true;
     return false;
   }
@@ -120,7 +122,10 @@ bool AtomicFileWriter::OpenNamed(const std::string& folder, const std::string& n
     buf.push_back('\0');
     fd_ = ::mkostemp(buf.data(), O_CLOEXEC);
   }
-  if (fd_ < 0) return false;
+  if (fd_ < 0) {
+    NoteError();
+    return false;
+  }
   tempPath_.assign(buf.data());
   return true;
 }
@@ -156,7 +161,10 @@ bool AtomicFileWriter::NameTemporary() {
 
 bool AtomicFileWriter::FlushBuffer() {
   if (failed_ || fd_ < 0) return false;
-  if (!WriteAll(fd_, buffer_.data(), buffer_.size())) failed_ = true;
+  if (!WriteAll(fd_, buffer_.data(), buffer_.size())) {
+    NoteError();
+    failed_ = true;
+  }
   buffer_.clear();
   return !failed_;
 }
@@ -169,7 +177,10 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
   if (buffer_.size() + bytes.size() > kBufferSize) {
     if (!FlushBuffer()) return false;
     if (bytes.size() >= kBufferSize) {
-      if (!WriteAll(fd_, bytes.data(), bytes.size())) failed_ = true;
+      if (!WriteAll(fd_, bytes.data(), bytes.size())) {
+        NoteError();
+        failed_ = true;
+      }
       return !failed_;
     }
   }
@@ -180,11 +191,16 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
 // The file stays open: an unnamed temporary exists only through its descriptor.
 bool AtomicFileWriter::Prepare() {
   if (prepared_) return true;
-  bool ok = fd_ >= 0 && FlushBuffer() && ::fsync(fd_) == 0;
+  bool ok = fd_ >= 0 && FlushBuffer();
+  if (ok && ::fsync(fd_) != 0) {
+    NoteError();
+    ok = false;
+  }
   if (ok) {
     struct stat st {};
     const mode_t mode = stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
     ok = ::fchmod(fd_, mode) == 0;
+    if (!ok) NoteError();
   }
   prepared_ = ok;
   return ok;
@@ -193,8 +209,19 @@ bool AtomicFileWriter::Prepare() {
 bool AtomicFileWriter::Commit() {
   if (committed_) return true;
   // What stands at the target may have changed while the content was written.
-  bool ok = Prepare() && MayReplaceTarget(path_, refusal_) && NameTemporary();
-  if (ok) ok = ::rename(tempPath_.c_str(), path_.c_str()) == 0;
+  bool ok = Prepare();
+  if (ok && !MayReplaceTarget(path_, refusal_)) {
+    if (refusal_.empty()) NoteError();
+    ok = false;
+  }
+  if (ok && !NameTemporary()) {
+    NoteError();
+    ok = false;
+  }
+  if (ok && ::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    NoteError();
+    ok = false;
+  }
   if (ok) {
     CloseFile();
   } else {
@@ -227,6 +254,7 @@ AtomicFileWriter::CommitResult AtomicFileWriter::CommitWithoutReplacing() {
   }
   if (rc != 0) {
     if (errno == EEXIST) return CommitResult::TargetExists;
+    NoteError();
     Abandon();
     return CommitResult::Failed;
   }
@@ -235,6 +263,10 @@ AtomicFileWriter::CommitResult AtomicFileWriter::CommitWithoutReplacing() {
   tempPath_.clear();
   SyncFolder(FolderOf(path_));
   return CommitResult::Done;
+}
+
+void AtomicFileWriter::NoteError() {
+  if (errorNumber_ == 0) errorNumber_ = errno;
 }
 
 void AtomicFileWriter::Abandon() {
@@ -248,10 +280,15 @@ std::string TempFilePrefix(const std::string& name, long pid) {
   return "." + name + "." + std::to_string(pid) + ".";
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* refusal) {
+std::string AtomicFileWriter::Reason() const {
+  if (!refusal_.empty()) return refusal_;
+  return WithSystemReason("", errorNumber_);
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::string* reason) {
   AtomicFileWriter writer(path);
   const bool ok = writer.Open() && writer.Write(content) && writer.Commit();
-  if (refusal != nullptr) *refusal = writer.Refusal();
+  if (reason != nullptr) *reason = ok ? std::string() : writer.Reason();
   return ok;
 }
 

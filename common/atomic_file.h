@@ -35,10 +35,15 @@ class AtomicFileWriter {
   CommitResult CommitWithoutReplacing();
   void Retarget(std::string path) { path_ = std::move(path); }
 
+  // The errno of the first failed step (0 while nothing failed), for the user's message.
+  int ErrorNumber() const { return errorNumber_; }
   // Why Open or Commit refused the target (another user's link in a shared folder, not a
   // regular file, read-only), as a phrase for the end of the caller's message:
   // " : <reason>." in cp1252. Empty when nothing was refused (a failure of the system).
   const std::string& Refusal() const { return refusal_; }
+  // Why the write failed, as the same phrase: the refusal, else the system's reason (a full
+  // disk, a missing folder...); empty while nothing failed.
+  std::string Reason() const;
 
  private:
   bool Prepare();  // flush, sync and permission bits before the rename
@@ -56,13 +61,15 @@ class AtomicFileWriter {
   bool failed_ = false;
   bool committed_ = false;
   bool prepared_ = false;
+  int errorNumber_ = 0;
+  void NoteError();  // keeps errno of the first failure
   void Abandon();  // the temporary file goes, the writer has failed
   bool FlushBuffer();
 };
 
-// One-shot form of the above; `refusal`, when given, receives the writer's Refusal().
+// One-shot form of the above; `reason`, when given, receives the writer's Reason().
 bool WriteFileAtomically(const std::string& path, std::string_view content,
-                         std::string* refusal = nullptr);
+                         std::string* reason = nullptr);
 
 // The temporary file of a write to `name` by process `pid` is this prefix followed by six
 // letters or digits: ".velnoris.ini.4242.a1B2c3" (see RemoveStaleTempFiles).

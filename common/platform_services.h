@@ -3,6 +3,7 @@
 // implements it; the headless program implements it on the terminal; tests implement it with a
 // scripted fake. All texts are cp1252 bytes.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,13 @@ class PlatformServices {
   // The zoom commands: the view cancels any zoom or scroll made with the mouse, shows the
   // percentage (100: the whole automatic ranges) and the zoom hints follow.
   virtual void ChartZoomApplied(int percent) = 0;
+
+  // Runs `task` once the command in progress has returned to the event loop (and no plug-in
+  // call is being waited for). Without an event loop of its own, a platform runs it at once.
+  virtual void RunLater(std::function<void()> task) { task(); }
+  // A plug-in's message that was not shown in a box (a capture was running): the window keeps
+  // the latest one in view. Nothing by default.
+  virtual void PluginMessageNoted(const std::string& text) { (void)text; }
 };
 
 }  // namespace velnoris

@@ -46,7 +46,7 @@ void ShowDataFileCaption(Core& core, const std::string& name) {
 std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path) {
   auto job = std::make_unique<RecordJob>();
   job->file = std::make_unique<AtomicFileWriter>(path);
-  if (!job->file->Open()) throw Error(DataFileWriteFailure(path) + job->file->Refusal());
+  if (!job->file->Open()) throw Error(DataFileWriteFailure(path) + job->file->Reason());
   job->reservedPath = path;
   job->folder = core.channels.RecordsDir;
   job->prefix = FormattedDate(core, '_', true);
@@ -81,6 +81,7 @@ void WriteAutoRecord(Core& core) {
                 FormattedDate(core, '/', false) + ".");
   }
   core.recordWriter.Submit(TakeRecord(core, name));
+  core.recordsOfRun.Named(name);
   record.FileName = name;
   record.Active = 0;
   record.Count = 0;
@@ -100,9 +101,13 @@ void CollectRecordOutcomes(Core& core) {
     const bool shown = model.DataFileName == outcome.reservedPath;
     if (outcome.error) {
       // The samples are still in the chart, which now matches no file: the earlier name comes
-      // back and the data count as modified, so that closing asks to save them.
+      // back and the data count as modified, so that closing asks to save them. The earlier
+      // name may be that of a record written meanwhile under another name, or of one that
+      // failed too: it stands for the file that really holds data.
+      const std::string givenBack = core.recordsOfRun.Resolve(outcome.previousDataFileName);
+      core.recordsOfRun.Failed(outcome.reservedPath, givenBack);
       if (shown) {
-        model.DataFileName = outcome.previousDataFileName;
+        model.DataFileName = givenBack;
         ShowDataFileCaption(core, model.DataFileName);
         model.DataModified = true;
       }
@@ -111,6 +116,7 @@ void CollectRecordOutcomes(Core& core) {
     }
     if (outcome.path == outcome.reservedPath) continue;
     // The name was taken meanwhile: the record went to the next free one.
+    core.recordsOfRun.Moved(outcome.reservedPath, outcome.path);
     if (model.AutoRecordToDisk.FileName == outcome.reservedPath) model.AutoRecordToDisk.FileName = outcome.path;
     if (shown) {
       model.DataFileName = outcome.path;

@@ -11,6 +11,7 @@
 #include "engine/capture_wait.h"
 #include "engine/core.h"
 #include "host/plugin_library.h"
+#include "host/plugin_messages.h"
 #include "host/plugin_registry.h"
 
 namespace velnoris {
@@ -35,8 +36,7 @@ void RunCaptureLoop(Core& core) {
   record.SecondCount = 0;
   model.DataModified = true;
 
-  // An error from any step below leaves the loop and the Start command with CaptureRunning set;
-  // the Stop command brings the program back to idle.
+  // An error from any step below leaves the loop; the Start command then stops the capture.
   do {
     UpdateRunIndicator(core);
     core.platform.ProcessEvents();
@@ -73,7 +73,26 @@ void ActCaptureStart(Core& core) {
   core.platform.ActionStatesChanged(true);
   UpdateCaptureStatePanel(core);
   core.channels.CaptureFailure.clear();
-  RunCaptureLoop(core);
+  // A plug-in's messages go to the log and the status while the capture runs: a box would hold
+  // the capture until it is closed.
+  struct QuietPluginMessages {
+    QuietPluginMessages() { SetPluginMessagesDuringCapture(true); }
+    ~QuietPluginMessages() { SetPluginMessagesDuringCapture(false); }
+  } quiet;
+  try {
+    RunCaptureLoop(core);
+  } catch (...) {
+    // Nothing is captured any more: the window must say so (idle state, Start enabled, Stop
+    // disabled) instead of "Acquisition en cours" over a dead loop. The open record window gets
+    // its write as at a Stop; should that fail too, the first error is the one told.
+    if (model.CaptureRunning) {
+      try {
+        ActCaptureStop(core);
+      } catch (const Error&) {
+      }
+    }
+    throw;
+  }
   // A capture that ended on a failed read says so once it has stopped: meant to run unattended,
   // it must not end in silence.
   if (!core.channels.CaptureFailure.empty()) {

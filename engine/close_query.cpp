@@ -16,7 +16,11 @@ bool QueryClose(Core& core, const std::function<bool()>& askSaveConfig) {
   if (core.channels.ConfigModified && askSaveConfig && !askSaveConfig()) return false;
   if (core.channels.DataModified) {
     switch (AskSaveData(core)) {
-      case Answer::Yes: ActDataSave(core); break;
+      case Answer::Yes:
+        ActDataSave(core);
+        // Still modified: the save dialog was cancelled, so nothing was saved.
+        if (core.channels.DataModified) return false;
+        break;
       case Answer::No: break;
       case Answer::Cancel: return false;
     }

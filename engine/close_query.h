@@ -13,7 +13,8 @@ bool CaptureAllowsClose(Core& core);
 // All the rules in order: the capture refusal, then (ConfigModified) the configuration question
 // through askSaveConfig, which returns false for Cancel, then (DataModified) the data question:
 // Yes saves and closes, No closes, Cancel keeps the window. Cancel at any question asks nothing
-// more. True when the window may close. An error while saving keeps the window open.
+// more. True when the window may close. An error while saving, or a save dialog left without a
+// name after Yes, keeps the window open: the data are never dropped unsaved.
 bool QueryClose(Core& core, const std::function<bool()>& askSaveConfig);
 
 }  // namespace velnoris

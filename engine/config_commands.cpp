@@ -159,14 +159,18 @@ void ActConfigNew(Core& core) {
   }
 }
 
-void ActConfigOpen(Core& core) {
-  const auto files = core.platform.ChooseOpenFiles(ConfigFileRequest());
-  if (files.empty()) return;
-  LoadInputConfig(core, files.front());
+void OpenInputConfig(Core& core, const std::string& path) {
+  LoadInputConfig(core, path);
   ClearAllSeries(core);
   ReinitSeries(core);
   RepaintChart(core);
   InsertStartMarker(core);
+}
+
+void ActConfigOpen(Core& core) {
+  const auto files = core.platform.ChooseOpenFiles(ConfigFileRequest());
+  if (files.empty()) return;
+  OpenInputConfig(core, files.front());
 }
 
 void ActConfigSave(Core& core) {

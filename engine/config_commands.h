@@ -42,8 +42,12 @@ bool AskSaveConfigBeforeClose(Core& core);
 // and full scales cleared as at start-up), with no file name and not modified; the series are
 // rebuilt, their points kept.
 void ActConfigNew(Core& core);
-// Open: the chosen file is loaded, then the chart is cleared, rebuilt, repainted and given a
-// start marker. No question about unsaved changes is asked first.
+// What Open does with its file, also for the command line's --config: the file is loaded, then
+// the chart is cleared, its series rebuilt from the inputs now enabled, repainted and given a
+// start marker. A load that fails leaves the chart as it was.
+void OpenInputConfig(Core& core, const std::string& path);
+// Open: the chosen file goes to OpenInputConfig. No question about unsaved changes is asked
+// first.
 void ActConfigOpen(Core& core);
 // Save: to ConfigFileName when that file exists, otherwise as Save As.
 void ActConfigSave(Core& core);

@@ -12,6 +12,7 @@
 #include "common/platform_services.h"
 #include "engine/channel_model.h"
 #include "engine/record_writer.h"
+#include "engine/records_of_run.h"
 #include "files/app_settings.h"
 #include "host/host_environment.h"
 #include "host/plugin_types.h"
@@ -40,6 +41,7 @@ struct Core final : HostEnvironment {
   std::array<std::string, kStatusPanelCount> statusPanels{};
   std::string windowCaption = kWindowCaptionBase;
   RecordWriter recordWriter;  // the automatic records on their way to the disk
+  RecordsOfRun recordsOfRun;  // every record named in this run, and what became of it
 
   // Sets a status panel's text and tells the platform, unless the text is the one shown: the
   // capture sets some panels on every tick, mostly to the same text.

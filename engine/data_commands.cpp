@@ -1,5 +1,6 @@
 #include "engine/data_commands.h"
 
+#include "common/errors.h"
 #include "common/paths.h"
 #include "engine/chart_commands.h"
 #include "engine/core.h"
@@ -18,28 +19,49 @@ FileDialogRequest DataFileRequest(const Core& core, bool multiSelect) {
   return request;
 }
 
+// Modified data about to be replaced: the question of the closing rules. False when they must
+// stay (Cancel, or Yes and then no file written).
+bool MayReplaceModifiedData(Core& core) {
+  if (!core.channels.DataModified) return true;
+  switch (AskSaveData(core)) {
+    case Answer::Yes:
+      ActDataSave(core);
+      return !core.channels.DataModified;
+    case Answer::No: return true;
+    case Answer::Cancel: break;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ActDataOpen(Core& core) {
   const auto files = core.platform.ChooseOpenFiles(DataFileRequest(core, false));
   if (files.empty()) return;
+  if (!MayReplaceModifiedData(core)) return;
   ReadDataFile(core, files.front(), true);
   ActChartZoomReset(core);
 }
 
-// A cancelled dialog leaves the data and their name as they were.
+// A cancelled dialog leaves the data and their name as they were. Every file is checked before
+// any is merged, so one that is not a data file changes nothing.
 void ActDataInsert(Core& core) {
   const auto files = core.platform.ChooseOpenFiles(DataFileRequest(core, true));
   if (files.empty()) return;
+  for (const std::string& file : files) {
+    if (!HasDataFileHeader(file)) throw Error(NotADataFileText(file));
+  }
   for (const std::string& file : files) ReadDataFile(core, file, false);
   core.channels.DataFileName = kNewDataFileName;
   UpdateWindowCaption(core, kNewDataFileName);
   core.channels.DataModified = true;
 }
 
+// A record written by this run is never replaced by Save: after a capture the last record is
+// the current data file, and the chart may hold more than it.
 void ActDataSave(Core& core) {
   const std::string& name = core.channels.DataFileName;
-  if (!name.empty() && FileExists(name)) {
+  if (!name.empty() && FileExists(name) && !core.recordsOfRun.Holds(name)) {
     WriteDataFile(core, name);
   } else {
     ActDataSaveAs(core);

@@ -6,12 +6,14 @@ namespace velnoris {
 
 struct Core;
 
-// Open: one data file replaces the chart, then the zoom is reset.
+// Open: one data file replaces the chart, then the zoom is reset. Modified data are replaced
+// only after the closing rules' question (Yes saves them first, Cancel keeps them).
 void ActDataOpen(Core& core);
 // Insert: every file chosen (several at once) is merged into the chart in the order given;
 // the data then count as the new, modified file "nouveau.dat".
 void ActDataInsert(Core& core);
-// Save: to DataFileName when it names an existing file, otherwise as Save As.
+// Save: to DataFileName when it names an existing file that is not a record written by this
+// run, otherwise as Save As.
 void ActDataSave(Core& core);
 void ActDataSaveAs(Core& core);
 // "Les données actuellement affichées ont été modifiées. Voulez-vous sauvegarder ... ?"

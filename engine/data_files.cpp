@@ -1,6 +1,7 @@
 #include "engine/data_files.h"
 
 #include "common/errors.h"
+#include "chart/scale_limits.h"
 #include "common/paths.h"
 #include "engine/busy_indicator.h"
 #include "engine/alarm_detection.h"
@@ -45,8 +46,30 @@ void WriteDataFile(Core& core, const std::string& path) {
   core.channels.DataModified = false;
 }
 
+std::string NotADataFileText(const std::string& path) {
+  return "Le fichier " + PathForText(path) + " n'est pas un fichier de donn\xE9" "es.";
+}
+
+namespace {
+
+// A value or a time the chart cannot place (1e308, 1e300 days) is kept but left out of the
+// scale, so that the other points stay visible; the user is told how many were left out.
+void TellPointsOutOfScale(Core& core, const std::string& path, std::size_t before) {
+  const std::size_t after = CountPointsOutOfScale(core.series);
+  if (after <= before) return;
+  const std::size_t n = after - before;
+  core.platform.ShowMessage(
+      std::to_string(n) + (n == 1 ? " point de " : " points de ") + ExtractFileName(path) +
+      (n == 1 ? " est hors de l'\xE9" "chelle du graphique" : " sont hors de l'\xE9" "chelle du graphique") +
+      " (valeur ou date d\xE9mesur\xE9" "e) : l'\xE9" "chelle est celle des autres points, " +
+      (n == 1 ? "celui-ci n'est pas dessin\xE9." : "ceux-ci ne sont pas dessin\xE9s."));
+}
+
+}  // namespace
+
 void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
   auto& inputs = core.channels.Inputs;
+  const std::size_t outOfScaleBefore = clearFirst ? 0 : CountPointsOutOfScale(core.series);
   DataFileInputs read;
   for (std::size_t n = 0; n < inputs.size(); ++n) read.colors[n] = inputs[n].LineColor;
 
@@ -60,7 +83,7 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
         for (TInput& input : core.channels.Inputs) input.InAlarm = 0;
       },
       [&](int percent) { busy.Progress(caption, percent); });
-  if (result == DataFileReadResult::WrongHeader) return;
+  if (result == DataFileReadResult::WrongHeader) throw Error(NotADataFileText(path));
 
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     inputs[n].LineColor = read.colors[n];
@@ -69,6 +92,7 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
   }
   ReinitSeries(core);
   RepaintChart(core);
+  TellPointsOutOfScale(core, path, outOfScaleBefore);
   if (result == DataFileReadResult::Failed) {
     // The lines read before the failure stay in the chart; the chart now matches no file, so
     // the name is kept and the data count as modified.

@@ -21,8 +21,11 @@ std::vector<ShownInput> TableInputsOf(const Core& core);
 // Writes every shown series to `path`; on success it becomes DataFileName, the caption follows
 // and DataModified is cleared. On failure nothing of this changes.
 void WriteDataFile(Core& core, const std::string& path);
-// Reads `path` into the chart, clearing it first (Open) or merging (Insert). A wrong header
-// changes nothing, silently.
+// Reads `path` into the chart, clearing it first (Open) or merging (Insert). A file that is not
+// a data file (its first line is not the header) changes nothing and throws
+// Error(NotADataFileText(path)).
 void ReadDataFile(Core& core, const std::string& path, bool clearFirst);
+// "Le fichier <path> n'est pas un fichier de données."
+std::string NotADataFileText(const std::string& path);
 
 }  // namespace velnoris

@@ -39,8 +39,19 @@ double ParseTypedFloat(std::string_view text, char decimalSeparator) {
   return *value;
 }
 
-void StoreInputEdit(ChannelModel& model, int line, int channel, const InputEdit& edit,
-                    char decimalSeparator) {
+bool IsTypedFloat(std::string_view text, char decimalSeparator) {
+  const std::string normalized =
+      NormalizeDecimalSeparator(text.empty() ? std::string_view("0.0") : text, decimalSeparator);
+  return ParseFloat(normalized, decimalSeparator).has_value();
+}
+
+namespace {
+
+// The dialog's store, in its order. `readNumber` gives a number field its value from its text
+// and the value it holds; it may throw, which ends the store there.
+template <typename ReadNumber>
+void StoreFields(ChannelModel& model, int line, int channel, const InputEdit& edit,
+                 ReadNumber&& readNumber) {
   model.Groups[static_cast<std::size_t>(line)].Caption = edit.groupCaption;
   TInput& input = model.Inputs[static_cast<std::size_t>(channel)];
   input.InputEnabled = edit.inputEnabled ? 1 : 0;
@@ -49,13 +60,41 @@ void StoreInputEdit(ChannelModel& model, int line, int channel, const InputEdit&
   input.EndAlarmEnabled = edit.endAlarmEnabled ? 1 : 0;
   input.LineColor = edit.lineColor;
   if (channel < kFirstDigitalChannel) {
-    input.CANFullScale = ParseTypedFloat(edit.canFullScaleText, decimalSeparator);
-    input.MinLimit = ParseTypedFloat(edit.minLimitText, decimalSeparator);
-    input.MaxLimit = ParseTypedFloat(edit.maxLimitText, decimalSeparator);
+    input.CANFullScale = readNumber(edit.canFullScaleText, input.CANFullScale);
+    input.MinLimit = readNumber(edit.minLimitText, input.MinLimit);
+    input.MaxLimit = readNumber(edit.maxLimitText, input.MaxLimit);
   } else {
     input.NominalStateIsOn = edit.nominalStateIsOn ? 1 : 0;
   }
   model.ConfigModified = true;
+}
+
+const std::string& NumberText(const InputEdit& edit, NumberField field) {
+  switch (field) {
+    case NumberField::CANFullScale: return edit.canFullScaleText;
+    case NumberField::MinLimit: return edit.minLimitText;
+    case NumberField::MaxLimit: break;
+  }
+  return edit.maxLimitText;
+}
+
+}  // namespace
+
+void StoreInputEditAsTyped(ChannelModel& model, int line, int channel, const InputEdit& edit,
+                           char decimalSeparator, std::optional<NumberField> typed) {
+  if (channel < kFirstDigitalChannel && typed &&
+      !IsTypedFloat(NumberText(edit, *typed), decimalSeparator))
+    return;
+  StoreFields(model, line, channel, edit, [decimalSeparator](const std::string& text, double held) {
+    return IsTypedFloat(text, decimalSeparator) ? ParseTypedFloat(text, decimalSeparator) : held;
+  });
+}
+
+void StoreInputEdit(ChannelModel& model, int line, int channel, const InputEdit& edit,
+                    char decimalSeparator) {
+  StoreFields(model, line, channel, edit, [decimalSeparator](const std::string& text, double) {
+    return ParseTypedFloat(text, decimalSeparator);
+  });
 }
 
 void CopyInput(ChannelModel& model, int channel) {

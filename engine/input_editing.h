@@ -46,6 +46,20 @@ InputEdit InputEditOf(const ChannelModel& model, int line, int channel);
 // the text as it was converted.
 double ParseTypedFloat(std::string_view text, char decimalSeparator);
 
+// Whether a number text converts as ParseTypedFloat reads it.
+bool IsTypedFloat(std::string_view text, char decimalSeparator);
+
+// The three number fields of an analog input, in the order they are stored.
+enum class NumberField { CANFullScale, MinLimit, MaxLimit };
+
+// The store of an edit made while the dialog is open, as StoreInputEdit, except that a number
+// text that does not convert (yet: "-" on the way to "-5") keeps its field's stored value and
+// says nothing; the dialog checks the numbers when their field is left and on OK or Appliquer.
+// `typed` names the number field whose text has just changed, when the edit is one: while that
+// text does not convert, nothing is stored and ConfigModified stays as it was.
+void StoreInputEditAsTyped(ChannelModel& model, int line, int channel, const InputEdit& edit,
+                           char decimalSeparator, std::optional<NumberField> typed);
+
 // Stores the controls into the group caption and the input, in the dialog's order, then marks
 // the configuration modified. Analog channels take CANFullScale, MinLimit, MaxLimit in that
 // order from their texts: a text that is not a number throws at that field, leaving the fields

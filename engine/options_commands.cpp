@@ -36,6 +36,22 @@ std::string Seconds(double seconds, char decimalSeparator) {
   return digits.empty() ? std::string() : digits + " s";
 }
 
+// The plug-in in use loaded again (the dialog's probe released it): its labels and default
+// colours would overwrite the captions, enabling and colours the user has, so the table is put
+// back as it was, however the activation ends.
+void ActivateKeepingInputs(Core& core, const std::string& text) {
+  const auto inputs = core.channels.Inputs;
+  struct PutBack {
+    Core& c;
+    const decltype(inputs)& saved;
+    ~PutBack() {
+      c.channels.Inputs = saved;
+      ReinitSeries(c);
+    }
+  } putBack{core, inputs};
+  ActivatePlugin(core, text);
+}
+
 }  // namespace
 
 std::string InterfaceEntryText(const Core& core, int row) {
@@ -89,8 +105,9 @@ std::string PluginFileNameOfEntry(const std::string& entry) {
   return at == std::string::npos ? std::string() : upper.substr(0, at + 3);
 }
 
-void StoreOptions(Core& core, const OptionsChoice& choice) {
-  core.host.ActivePlugin.PluginFileName = PluginFileNameOfEntry(choice.interfaceEntry);
+void StoreOptions(Core& core, const OptionsChoice& choice, const PluginBeforeOptions& before) {
+  const std::string chosen = PluginFileNameOfEntry(choice.interfaceEntry);
+  core.host.ActivePlugin.PluginFileName = chosen;
   if (choice.lpt) SetLPTPort(core, *choice.lpt);
   if (choice.com) SetCOMPort(core, *choice.com);
   if (choice.joy) SetJOYPort(core, *choice.joy);
@@ -106,7 +123,15 @@ void StoreOptions(Core& core, const OptionsChoice& choice) {
   s.ShowMsgNTDriver = choice.showMsgNTDriver;
   s.ShowMsgPluginTestResult = choice.showMsgPluginTestResult;
 
-  ActivatePlugin(core, choice.interfaceEntry);
+  if (!before.loaded || chosen != AsciiUpper(ExtractFileName(before.pluginFileName))) {
+    // Another plug-in, or one the table has not been set up for (none was loaded): the table
+    // takes its captions and defaults, and the configuration, which names its plug-in, no
+    // longer matches its file.
+    core.channels.ConfigModified = true;
+    ActivatePlugin(core, choice.interfaceEntry);
+    return;
+  }
+  ActivateKeepingInputs(core, choice.interfaceEntry);
 }
 
 PluginBeforeOptions RememberPlugin(const Core& core) {
@@ -118,17 +143,7 @@ void RestorePluginAfterCancel(Core& core, const PluginBeforeOptions& before) {
   const bool stillLoaded = plugin.Loaded && plugin.PluginFileName == before.pluginFileName;
   plugin.PluginFileName = before.pluginFileName;
   if (!before.loaded || stillLoaded) return;  // nothing was probed: the plug-in is still there
-  // The same plug-in again: its labels and default colours would overwrite what the user had.
-  const auto inputs = core.channels.Inputs;
-  struct PutBack {
-    Core& c;
-    const decltype(inputs)& saved;
-    ~PutBack() {
-      c.channels.Inputs = saved;
-      ReinitSeries(c);
-    }
-  } putBack{core, inputs};
-  ActivatePlugin(core, before.pluginFileName);
+  ActivateKeepingInputs(core, before.pluginFileName);
 }
 
 RecordDurationTexts RecordDurations(int32_t intervalMs, int32_t maxPoints, int32_t beforeFirst,

@@ -45,17 +45,20 @@ struct OptionsChoice {
 // the text is not an interface entry.
 std::string PluginFileNameOfEntry(const std::string& entry);
 
-// Stores the choices into the settings and the plug-in record, then activates the entry's
-// plug-in (an empty entry reports that the load failed).
-void StoreOptions(Core& core, const OptionsChoice& choice);
-
 // What the dialog remembers when it opens, so that leaving it without OK puts the plug-in of
-// before back.
+// before back, and OK knows whether the plug-in changed.
 struct PluginBeforeOptions {
   std::string pluginFileName;
   bool loaded = false;
 };
 PluginBeforeOptions RememberPlugin(const Core& core);
+
+// Stores the choices into the settings and the plug-in record, then activates the entry's
+// plug-in (an empty entry reports that the load failed). The plug-in in use when the dialog
+// opened, chosen again, keeps the channel table as it is (a loaded configuration stays whole);
+// another plug-in, or any when none was loaded, gives the table its captions and defaults and
+// marks the configuration modified.
+void StoreOptions(Core& core, const OptionsChoice& choice, const PluginBeforeOptions& before);
 // PluginFileName back; when a plug-in was loaded at the opening, it is activated again and the
 // channel table keeps what it held (the activation's captions and defaults are not applied).
 void RestorePluginAfterCancel(Core& core, const PluginBeforeOptions& before);

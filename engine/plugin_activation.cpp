@@ -3,25 +3,45 @@
 
 #include <exception>
 
+#include "common/errors.h"
 #include "common/paths.h"
+#include "host/plugin_library.h"
 #include "engine/channel_model.h"
 #include "engine/core.h"
 #include "engine/series_plotting.h"
 #include "host/plugin_registry.h"
 
 namespace velnoris {
+namespace {
+
+constexpr const char* kLoadFailed = "Le chargement du plugin a \xE9" "chou\xE9.";
+
+// "Le chargement du plugin a échoué.", then what went wrong when the library said why.
+std::string LoadFailureText(const std::string& why) { return why.empty() ? kLoadFailed : kLoadFailed + ("\r" + why); }
+
+}  // namespace
 
 void ActivatePlugin(Core& core, const std::string& text) {
   PluginHost& host = core.host;
   try {
-    if (LoadPlugin(host, core, PluginNameOf(text))) {
-      BindEntryPoints(host);
+    std::string why;
+    if (!LoadPlugin(host, core, PluginNameOf(text), &why)) {
+      core.platform.ShowMessage(LoadFailureText(why));
+    } else if (BindEntryPoints(host, &why); !host.ActivePlugin.Loaded) {
+      // A descriptive entry faulted: its reason and how to load it again, not "no plug-in
+      // loaded" from the next step; the activation ends there.
+      core.platform.ShowMessage(kLoadFailed + ("\r" + WithReloadHint(why)));
+      throw SilentAbort();
+    } else {
       ApplyPortAddresses(host, core.platform, core.PortsToUse());
-      InitHardware(host, core.platform);  // its result does not stop the activation
+      std::string fault;
+      // Its answer does not stop the activation; a fault of its library does: nothing more can
+      // be asked of it, and the next calls would only say so instead of the reason.
+      if (!InitHardware(host, core.platform, &fault) && host.ActivePlugin.Handle->Faulted())
+        throw Error("L'initialisation du mat\xE9riel par le plugin " + ExtractFileName(host.ActivePlugin.PluginFileName) +
+                    " a \xE9" "chou\xE9" "e.\r" + WithReloadHint(fault));
       LoadInputLabels(core);
       ApplyPluginChannelDefaults(core);
-    } else {
-      core.platform.ShowMessage("Le chargement du plugin a \xE9" "chou\xE9.");
     }
   } catch (...) {
     UpdateInterfacePanels(core);  // the panels follow the record even when activation stops
@@ -37,7 +57,7 @@ void LoadInputLabels(Core& core) {
     for (std::size_t i = 0; i < captions.size(); ++i) core.channels.Inputs[i].Caption = captions[i];
     ReinitSeries(core);
   } catch (...) {
-    ReportPluginFault(core.platform, kPluginTestFailed, std::current_exception());
+    ReportPluginFault(core.platform, kPluginTestFailed, std::current_exception(), &core.host.ActivePlugin);
   }
 }
 

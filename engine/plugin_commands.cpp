@@ -25,7 +25,7 @@ void ActCaptureRunTest(Core& core) {
   try {
     ok = PluginRunTest(core.host);
   } catch (...) {
-    ReportPluginFault(core.platform, kPluginTestFailed, std::current_exception());
+    ReportPluginFault(core.platform, kPluginTestFailed, std::current_exception(), &core.host.ActivePlugin);
   }
   ShowResult(core, "Test interne du plugin ", ok);
 }
@@ -39,7 +39,7 @@ void ActCaptureDoResetHard(Core& core) {
   try {
     ok = PluginResetHard(core.host);
   } catch (...) {
-    ReportPluginFault(core.platform, kPluginResetFailed, std::current_exception());
+    ReportPluginFault(core.platform, kPluginResetFailed, std::current_exception(), &core.host.ActivePlugin);
   }
   ShowResult(core, "Reset mat\xE9riel du plugin ", ok);
 }

@@ -10,7 +10,7 @@ RecordOutcome WriteRecord(RecordJob& job) {
   RecordOutcome outcome{job.reservedPath, job.reservedPath, std::nullopt, job.previousDataFileName};
   AtomicFileWriter& file = *job.file;
   if (!WriteSeriesData(file, job.series, job.shown, job.decimalSeparator)) {
-    outcome.error = DataFileWriteFailure(outcome.path);
+    outcome.error = DataFileWriteFailure(outcome.path) + file.Reason();
     return outcome;
   }
   for (int attempt = 0; attempt <= kLastRecordNumber; ++attempt) {
@@ -18,7 +18,7 @@ RecordOutcome WriteRecord(RecordJob& job) {
       case AtomicFileWriter::CommitResult::Done:
         return outcome;
       case AtomicFileWriter::CommitResult::Failed:
-        outcome.error = DataFileWriteFailure(outcome.path);
+        outcome.error = DataFileWriteFailure(outcome.path) + file.Reason();
         return outcome;
       case AtomicFileWriter::CommitResult::TargetExists:
         break;

@@ -151,14 +151,14 @@ void WriteRows(Writer& writer, const ChartSeries& series, const std::vector<Show
 void WriteCsvTable(const ChartSeries& series, const std::vector<ShownInput>& inputs, const std::string& path) {
   const std::string failure = "Impossible de cr\xE9" "er le fichier " + PathForText(path);
   AtomicFileWriter file(path);
-  if (!file.Open()) throw Error(failure + file.Refusal());
+  if (!file.Open()) throw Error(failure + file.Reason());
   {
     Writer writer(file);
     WriteHeader(writer, inputs);
     WriteRows(writer, series, inputs);
-    if (!writer.Flush()) throw Error(failure);
+    if (!writer.Flush()) throw Error(failure + file.Reason());
   }
-  if (!file.Commit()) throw Error(failure + file.Refusal());
+  if (!file.Commit()) throw Error(failure + file.Reason());
 }
 
 }  // namespace velnoris

@@ -66,6 +66,9 @@ DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSepar
                                       ChartSeries& series, DataFileInputs& inputs,
                                       const std::function<void()>& beforeChange,
                                       const DataFileProgress& progress = nullptr);
+// True when the file's first line is the header of a data file; throws as ReadSeriesDataFile
+// does when the file cannot be opened or read or is empty. Nothing is changed.
+bool HasDataFileHeader(const std::string& path);
 // The error of a read that failed after the header.
 std::string DataFileReadFailure(const std::string& path);
 

@@ -100,6 +100,16 @@ class SeriesBatch {
 // The system's own error text is left out: it may come in the locale's encoding, not cp1252.
 std::string DataFileReadFailure(const std::string& path) { return "Impossible de lire le fichier " + PathForText(path); }
 
+bool HasDataFileHeader(const std::string& path) {
+  DataLineReader reader;
+  if (!reader.Open(path)) throw Error("Impossible d'ouvrir le fichier " + PathForText(path));
+  std::string_view line;
+  const DataLineReader::Result result = reader.Next(line);
+  if (result == DataLineReader::Result::Error) throw Error(DataFileReadFailure(path));
+  if (result == DataLineReader::Result::End) throw Error("Le fichier " + PathForText(path) + " est vide.");
+  return result == DataLineReader::Result::Line && line == kHeader;
+}
+
 DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSeparator,
                                       ChartSeries& series, DataFileInputs& inputs,
                                       const std::function<void()>& beforeChange,

@@ -173,7 +173,7 @@ void WriteSeriesDataFile(const std::string& path, const ChartSeries& series,
   AtomicFileWriter file(path);
   if (!file.Open() || !WriteSeriesData(file, series, shown, decimalSeparator, progress) ||
       !file.Commit())
-    throw Error(DataFileWriteFailure(path) + file.Refusal());
+    throw Error(DataFileWriteFailure(path) + file.Reason());
 }
 
 }  // namespace velnoris

@@ -32,13 +32,14 @@ bool ApplyPortAddresses(PluginHost& host, PlatformServices& platform, PortChoice
   return true;
 }
 
-bool InitHardware(PluginHost& host, PlatformServices& platform) {
+bool InitHardware(PluginHost& host, PlatformServices& platform, std::string* fault) {
   RequirePluginLoaded(host, platform);
   if (!host.Bound.InitHard) return false;
   hwl_flag ok = 0;
   try {
     host.ActivePlugin.Handle->InitHard(&ok);
-  } catch (const Error&) {
+  } catch (const Error& error) {
+    if (fault) *fault = error.Text();
     return false;
   }
   return ok != 0;
@@ -67,10 +68,21 @@ std::array<std::string, HWL_LABEL_COUNT> ReadInputLabels(const PluginHost& host,
 }
 
 void ReportPluginFault(PlatformServices& platform, const std::string& firstLine,
-                       std::exception_ptr fault) {
+                       std::exception_ptr fault, const TPlugin* plugin) {
   platform.ShowMessage(firstLine + "\r" +
                        "Un message va maintenant vous indiquer l'erreur g\xE9" "n\xE9" "r\xE9" "e par Windows.");
+  if (plugin != nullptr && plugin->Handle && plugin->Handle->Faulted()) {
+    try {
+      std::rethrow_exception(fault);
+    } catch (const Error& error) {
+      throw Error(WithReloadHint(error.Text()));
+    }
+  }
   std::rethrow_exception(fault);
+}
+
+std::string WithReloadHint(const std::string& reason) {
+  return reason.empty() ? kPluginReloadHint : reason + "\r" + kPluginReloadHint;
 }
 
 }  // namespace velnoris

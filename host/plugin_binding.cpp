@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "common/errors.h"
 #include "host/plugin_library.h"
 #include "host/plugin_registry.h"
 
@@ -61,7 +62,7 @@ void BindDescriptiveEntries(PluginLibrary& library, TPlugin& plugin, BoundEntryP
 
 }  // namespace
 
-void BindEntryPoints(PluginHost& host) {
+void BindEntryPoints(PluginHost& host, std::string* fault) {
   TPlugin& plugin = host.ActivePlugin;
   if (!plugin.Loaded || !plugin.Handle) return;
   PluginLibrary& library = *plugin.Handle;
@@ -69,7 +70,17 @@ void BindEntryPoints(PluginHost& host) {
   try {
     BindDescriptiveEntries(library, plugin, bound);
   } catch (...) {
-    // A fault ends the binding. The library is marked not loaded and is not released.
+    // A fault ends the binding. The library is marked not loaded and is not released; the
+    // reason is kept for whoever tells the user.
+    if (fault) {
+      try {
+        throw;
+      } catch (const Error& error) {
+        *fault = error.Text();
+      } catch (...) {
+        fault->clear();
+      }
+    }
     ResetPluginRecord(plugin);
     return;
   }

@@ -40,7 +40,7 @@ void UnloadPlugin(PluginHost& host, HostEnvironment& env, bool reset) {
   if (reset) ResetPluginRecord(plugin);
 }
 
-bool LoadPlugin(PluginHost& host, HostEnvironment& env, const std::string& name) {
+bool LoadPlugin(PluginHost& host, HostEnvironment& env, const std::string& name, std::string* why) {
   const std::string fileName = ExtractFileName(name);
   if (fileName.empty()) return false;
 
@@ -61,7 +61,7 @@ bool LoadPlugin(PluginHost& host, HostEnvironment& env, const std::string& name)
   // open, the loader would hand the same file back without running its initialisation again.
   plugin.Handle.reset();
   RegisterPluginMessageTarget(&env.Platform());  // its initialisation may already show messages
-  plugin.Handle = OpenPluginLibrary(path);
+  plugin.Handle = OpenPluginLibrary(path, why);
   if (!plugin.Handle) return false;  // ActivatePlugin tells the user
 
   plugin.PluginFileName = path;

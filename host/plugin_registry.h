@@ -28,24 +28,36 @@ int FindPluginEntry(const PluginHost& host, const std::string& fileName);
 
 // --- The active plug-in record ---
 // Loads ProgramDir + the file-name part of `name` (the file is looked up ignoring ASCII case).
-bool LoadPlugin(PluginHost& host, HostEnvironment& env, const std::string& name);
+// A library that could not be opened (the system refused it, its initialisation crashed or
+// hung) gives false with *why, when given, saying so.
+bool LoadPlugin(PluginHost& host, HostEnvironment& env, const std::string& name, std::string* why = nullptr);
 void UnloadPlugin(PluginHost& host, HostEnvironment& env, bool reset);
 void ResetPluginRecord(TPlugin& plugin);
 // Returns when a plug-in is loaded; otherwise shows "Aucun plugin ..." and throws SilentAbort.
 void RequirePluginLoaded(const PluginHost& host, PlatformServices& platform);
 // Looks up the fourteen entries in order, fills the descriptive fields, keeps the seven others.
-void BindEntryPoints(PluginHost& host);
+// A fault of a descriptive entry leaves the record not loaded, *fault (when given) saying why.
+void BindEntryPoints(PluginHost& host, std::string* fault = nullptr);
 
 // --- Activation steps (the engine's ActivatePlugin runs them in order) ---
 bool ApplyPortAddresses(PluginHost& host, PlatformServices& platform, PortChoice ports);
-bool InitHardware(PluginHost& host, PlatformServices& platform);
+// False when InitHard is absent, answers 0 or faults; a fault's reason goes to *fault.
+bool InitHardware(PluginHost& host, PlatformServices& platform, std::string* fault = nullptr);
 // The captions the active plug-in gives the 128 channels: the default names, then its labels for
 // its analog and digital capacities. Throws Error when the entry is absent or faults.
 std::array<std::string, HWL_LABEL_COUNT> ReadInputLabels(const PluginHost& host,
                                                              PlatformServices& platform);
-// Shows firstLine + "\r" + the closing sentence, then rethrows `fault`. Never returns.
+// Shows firstLine + "\r" + the closing sentence, then rethrows `fault`. Never returns. When
+// `plugin`'s library faulted for good, the error rethrown also says how to load it anew.
 [[noreturn]] void ReportPluginFault(PlatformServices& platform, const std::string& firstLine,
-                                    std::exception_ptr fault);
+                                    std::exception_ptr fault, const TPlugin* plugin = nullptr);
+
+// How a plug-in whose library faulted is loaded anew, for the texts that report the fault.
+inline constexpr const char* kPluginReloadHint =
+    "Pour recharger le plugin : menu Edition, Options..., onglet \"Interface mat\xE9rielle\", "
+    "choisir le plugin puis OK.";
+// `reason` followed by the reload hint, on a line of its own.
+std::string WithReloadHint(const std::string& reason);
 
 // First lines of ReportPluginFault in use.
 inline constexpr const char* kPluginTestFailed =

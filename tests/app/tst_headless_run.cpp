@@ -389,6 +389,33 @@ TEST_F(Headless, ConfigurationLoadedAfterStartUp) {
   }
 }
 
+// --config does what "Ouvrir fichier de configuration..." does: the series are rebuilt from the
+// inputs the file enables, so every record holds exactly those (127 of the plug-in's 128 here),
+// and never the one it disables.
+TEST_F(Headless, TheConfigurationsInputsAreTheRecordedOnes) {
+  AddPlugin("_Simulation.hwl");
+  WriteSettings(std::string("[HWInterface]\nPluginFileName=_Simulation.hwl\n") + kCaptureSettings);
+  constexpr int kDisabled = 4;  // A5
+  std::string config = "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n";
+  for (int n = 0; n < 64; ++n) {
+    config += StrPrintf("[AIn_%.3d]\r\nCaption=Mesure %d\r\nInputEnabled=%d\r\n", n, n, n == kDisabled ? 0 : 1);
+    config += StrPrintf("[DIn_%.3d]\r\nCaption=Contact %d\r\nInputEnabled=1\r\n", n, n);
+  }
+  std::ofstream(folder.Path() + "toutes.hwc", std::ios::binary) << config;
+
+  const ProcessResult r = Run({"--headless", "--seconds", "1", "--config", folder.Path() + "toutes.hwc"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto files = RecordFiles();
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    const std::string bytes = ReadBytes(file);
+    EXPECT_EQ(ReadRecord(file).pointsPerSeries.size(), 127u) << file;
+    EXPECT_EQ(bytes.find(StrPrintf("TITLE_%3d=", kDisabled)), std::string::npos) << file;
+    EXPECT_NE(bytes.find("TITLE_  3=Mesure 3\r\n"), std::string::npos) << file;
+    EXPECT_NE(bytes.find("TITLE_127=Contact 63\r\n"), std::string::npos) << file;
+  }
+}
+
 TEST_F(Headless, AConfigurationThatCannotBeLoadedEndsTheProgram) {
   AddPlugin("_Simulation.hwl");
   const std::string settings = std::string("[HWInterface]\nPluginFileName=_Simulation.hwl\n") + kCaptureSettings;

@@ -1,6 +1,7 @@
 #include "common/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/small_file_system.h"
 #include "tests/support/unprivileged.h"
 
 namespace velnoris {
@@ -158,6 +160,40 @@ TEST_F(AtomicFile, FailedRenameLeavesTheTargetAndNoTemporary) {
   EXPECT_FALSE(WriteFileAtomically(target_, "new content"));
   EXPECT_EQ(Read(target_ + "/inside"), "kept");
   EXPECT_EQ(Entries(root_), std::vector<std::string>{"velnoris.ini"});
+}
+
+// Each failure keeps the system's reason of the step that failed, for the user's message.
+TEST_F(AtomicFile, AFailureTellsTheSystemsReason) {
+  test_support::SmallFileSystem full(test_support::SmallFileSystem::Kind::Full);
+  test_support::SmallFileSystem readOnly(test_support::SmallFileSystem::Kind::ReadOnly);
+  ASSERT_TRUE(full.Mounted()) << full.Error();
+  ASSERT_TRUE(readOnly.Mounted()) << readOnly.Error();
+  fs::create_directory(target_);
+  Put(target_ + "/inside", "kept");
+  struct Case {
+    std::string path;
+    int errorNumber;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {root_ + "/missing/file.dat", ENOENT, " : le dossier n'existe pas."},
+      {full.Path() + "file.dat", ENOSPC, " : le disque est plein."},
+      {readOnly.Path() + "file.dat", EROFS, " : le disque est en lecture seule."},
+      // A folder in the target's place is refused before any system call fails.
+      {target_, 0, " : " + target_ + " n'est pas un fichier ordinaire."}};
+  for (const Case& c : cases) {
+    AtomicFileWriter writer(c.path);
+    EXPECT_FALSE(writer.Open() && writer.Write("some content") && writer.Commit()) << c.path;
+    EXPECT_EQ(writer.ErrorNumber(), c.errorNumber) << c.path;
+    EXPECT_EQ(writer.Reason(), c.reason) << c.path;
+    std::string reason;
+    EXPECT_FALSE(WriteFileAtomically(c.path, "some content", &reason)) << c.path;
+    EXPECT_EQ(reason, c.reason) << c.path;
+  }
+  EXPECT_TRUE(full.Entries().empty());
+  std::string reason = "unset";
+  EXPECT_TRUE(WriteFileAtomically(root_ + "/fine.dat", "some content", &reason));
+  EXPECT_EQ(reason, "");
 }
 
 TEST_F(AtomicFile, UncommittedWriterLeavesTheTarget) {

@@ -14,7 +14,9 @@
 #include "engine/auto_record.h"
 #include "engine/capture_loop.h"
 #include "files/data_file.h"
+#include "engine/window_caption.h"
 #include "tests/engine/support/engine_rig.h"
+#include "tests/support/small_file_system.h"
 
 namespace velnoris {
 namespace {
@@ -236,6 +238,41 @@ TEST_F(AutoRecord, UncreatableFileKeepsTheWindowOpen) {
   EXPECT_EQ(model.AutoRecordToDisk.Active, 1);
   EXPECT_EQ(model.DataFileName, "essai.dat");
   EXPECT_TRUE(model.DataModified);
+}
+
+// A record that the tick could open but the writer thread could not write (the disk is full):
+// the error names the file and the reason, no part of a file is left, and the data file shown
+// before comes back, its title too, with the data marked modified so that closing asks to
+// save them. With two records on their way, both failing, the name given back is still the
+// file shown before the first: never that of a record that does not exist.
+TEST_F(AutoRecord, ARecordThatFailsOnTheWriterThreadGivesTheDataBack) {
+  test_support::SmallFileSystem full(test_support::SmallFileSystem::Kind::Full);
+  ASSERT_TRUE(full.Mounted()) << full.Error();
+  auto& model = rig.core.channels;
+  model.RecordsDir = full.Path();
+  for (int records : {1, 2}) {
+    SCOPED_TRACE(std::to_string(records) + " record(s)");
+    model.DataFileName = rig.folder.Path() + "essai.dat";
+    UpdateWindowCaption(rig.core, model.DataFileName);
+    model.DataModified = false;
+    std::vector<std::string> names;
+    for (int i = 0; i < records; ++i) {
+      model.AutoRecordToDisk.Active = 1;
+      WriteAutoRecord(rig.core);  // the file opens: the failure comes from the writer thread
+      names.push_back(model.DataFileName);
+      EXPECT_FALSE(model.DataModified);
+    }
+    try {
+      FinishRecordWrites(rig.core);
+      ADD_FAILURE() << "no error raised";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Text(), "Impossible de cr\xE9" "er le fichier " + names.front() + " : le disque est plein.");
+    }
+    EXPECT_EQ(model.DataFileName, rig.folder.Path() + "essai.dat");
+    EXPECT_EQ(rig.platform.windowCaption, "Acquisition de donn\xE9" "es A / D - essai.dat");
+    EXPECT_TRUE(model.DataModified);
+    EXPECT_TRUE(full.Entries().empty());
+  }
 }
 
 TEST_F(AutoRecord, CheckWritesWhenTheWindowHoldsItsPoints) {

@@ -9,6 +9,7 @@
 #include "common/errors.h"
 #include "engine/capture_loop.h"
 #include "engine/capture_wait.h"
+#include "host/plugin_messages.h"
 #include "tests/engine/support/engine_rig.h"
 
 namespace velnoris {
@@ -294,20 +295,29 @@ TEST_F(CaptureLoop, StartDuringAStoppingTickRunsANewLoopInsideTheOldOne) {
   EXPECT_EQ(rig.platform.waits.size(), 4u);  // both loops waited after each of their ticks
 }
 
-TEST_F(CaptureLoop, ErrorFromTheRecordStepEndsTheLoopWithTheCaptureStillRunning) {
+// A record that cannot be written ends the loop; the window then shows the stopped state at
+// once (Start enabled, Stop disabled, "En attente"), not a capture that no longer runs.
+TEST_F(CaptureLoop, ErrorFromTheRecordStepEndsTheLoopAndShowsTheStoppedState) {
   rig.core.settings.ChartMaxPoints = 0;  // the record step writes at the first tick
   rig.core.settings.ChartMaxPointsBeforeFirstAlarm = 0;
   rig.core.settings.ChartMaxPointsAfterLastAlarm = 0;
   rig.core.channels.RecordsDir = rig.folder.Path() + "missing/";
   EXPECT_THROW(ActCaptureStart(rig.core), Error);
-  EXPECT_TRUE(rig.core.channels.CaptureRunning);
+  EXPECT_FALSE(rig.core.channels.CaptureRunning);
+  EXPECT_TRUE(rig.core.channels.CaptureStopRequested);
   EXPECT_EQ(rig.plugin->reads, 1);
   EXPECT_TRUE(rig.platform.waits.empty());
-  EXPECT_EQ(rig.platform.actionStates, std::vector<bool>{true});
-  // The Stop command brings the program back to idle.
-  ActCaptureStop(rig.core);
-  EXPECT_FALSE(rig.core.channels.CaptureRunning);
+  EXPECT_EQ(rig.platform.actionStates, (std::vector<bool>{true, false}));
   EXPECT_EQ(rig.core.statusPanels[5], kIdle);
+  EXPECT_EQ(rig.core.statusPanels[0], "");
+  // A new capture can start at once.
+  rig.core.channels.RecordsDir = rig.folder.Path();
+  rig.core.settings.ChartMaxPoints = 1000;
+  rig.core.settings.ChartMaxPointsBeforeFirstAlarm = 100;
+  rig.core.settings.ChartMaxPointsAfterLastAlarm = 100;
+  StopAtWait(2);
+  ActCaptureStart(rig.core);
+  EXPECT_FALSE(rig.core.channels.CaptureRunning);
 }
 
 TEST_F(CaptureLoop, StopWhoseRecordWriteFailsStillShowsTheIdleState) {
@@ -320,6 +330,29 @@ TEST_F(CaptureLoop, StopWhoseRecordWriteFailsStillShowsTheIdleState) {
   EXPECT_EQ(rig.core.channels.AutoRecordToDisk.Active, 1);
   EXPECT_EQ(rig.platform.actionStates, std::vector<bool>{false});
   EXPECT_EQ(rig.core.statusPanels[5], kIdle);
+}
+
+// A plug-in that reports at every read does not hold the capture: no box during the capture
+// (each one would hold a tick until clicked), the message goes to the status and the log, and
+// boxes are back once the capture has ended.
+TEST_F(CaptureLoop, PluginMessagesDuringACaptureGoToTheStatusNotToBoxes) {
+  RegisterPluginMessageTarget(&rig.platform);
+  rig.plugin->onRead = [](int) { velnoris_plugin_message("Conversion hors d\xE9lai"); };
+  StopAtWait(5);
+  testing::internal::CaptureStderr();
+  ActCaptureStart(rig.core);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rig.plugin->reads, 5);
+  EXPECT_TRUE(rig.platform.messages.empty());
+  ASSERT_EQ(rig.platform.pluginMessagesNoted.size(), 5u);
+  EXPECT_EQ(rig.platform.pluginMessagesNoted.front(), "Conversion hors d\xE9lai");
+  EXPECT_EQ(rig.platform.pluginMessagesNoted.back(), "Conversion hors d\xE9lai\r(r\xE9p\xE9t\xE9 4 fois)");
+  // The log: the text once, then its repeats when the capture ends.
+  EXPECT_EQ(log, "velnoris : message du plugin : Conversion hors d\xC3\xA9lai\n"
+                 "velnoris : message du plugin : (r\xC3\xA9p\xC3\xA9t\xC3\xA9 4 fois)\n");
+  velnoris_plugin_message("Apr\xE8s");
+  EXPECT_EQ(rig.platform.messages, std::vector<std::string>{"Apr\xE8s"});
+  UnregisterPluginMessageTarget(&rig.platform);
 }
 
 // The wait ends at the first tick-count reading more than `interval` ms after t0.

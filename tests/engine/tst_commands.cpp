@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/paths.h"
 #include "engine/chart_commands.h"
 #include "engine/close_query.h"
 #include "engine/command_dispatch.h"
@@ -162,6 +163,80 @@ TEST_F(DataCommands, OpenReadsTheChosenFileAndResetsTheZoom) {
   EXPECT_EQ(rig.platform.zoomsApplied.back(), 100);
 }
 
+// Modified data in the chart (merged files, a capture) are replaced by Open only after the
+// closing rules' question: Yes saves them first, No drops them, Cancel (or a cancelled Save As)
+// keeps them and their name.
+TEST_F(DataCommands, OpenAsksBeforeReplacingModifiedData) {
+  struct Case {
+    const char* name;
+    Answer answer;
+    bool saveAsChosen;  // Yes: the Save As dialog confirms a name
+    bool opened;
+  };
+  const Case cases[] = {
+      {"Yes", Answer::Yes, true, true},
+      {"YesThenSaveAsCancelled", Answer::Yes, false, false},
+      {"No", Answer::No, false, true},
+      {"Cancel", Answer::Cancel, false, false},
+  };
+  for (const Case& c : cases) {
+    EngineRig r;
+    const std::string other = WriteSample(std::string(c.name) + "-other.dat", 45000.0);
+    r.ShowChannels({0, 64});
+    r.core.series[0].Add(45100.0, 3.0, 255);
+    r.core.series[0].Add(45100.5, 4.0, 255);
+    r.core.channels.DataFileName = "nouveau.dat";
+    r.core.channels.DataModified = true;
+    r.platform.answers.push_back(c.answer);
+    r.platform.openChoices.push_back({other});
+    const std::string saved = r.folder.Path() + "saved.dat";
+    if (c.saveAsChosen) r.platform.saveChoices.push_back(saved);
+    ActDataOpen(r.core);
+    ASSERT_EQ(r.platform.questions.size(), 1u) << c.name;
+    EXPECT_EQ(r.platform.questions[0], kSaveDataQuestion) << c.name;
+    EXPECT_EQ(r.core.series[0].Count(), c.opened ? 1u : 2u) << c.name;
+    EXPECT_EQ(r.core.channels.DataFileName, c.opened ? other : "nouveau.dat") << c.name;
+    EXPECT_EQ(r.core.channels.DataModified, !c.opened) << c.name;
+    EXPECT_EQ(std::ifstream(saved).good(), c.saveAsChosen) << c.name;
+  }
+}
+
+TEST_F(DataCommands, OpenOverUnmodifiedDataAsksNothing) {
+  const std::string path = WriteSample("a.dat", 45000.0);
+  rig.core.channels.DataModified = false;
+  rig.platform.openChoices.push_back({path});
+  ActDataOpen(rig.core);
+  EXPECT_TRUE(rig.platform.questions.empty());
+  EXPECT_EQ(rig.core.channels.DataFileName, path);
+}
+
+// A file holding a value or a time the chart cannot place keeps every point, and the user is
+// told how many were left out of the scale (which the other points then set).
+TEST_F(DataCommands, OpenTellsHowManyPointsAreLeftOutOfTheScale) {
+  const std::string huge = "1" + std::string(308, '0') + ".000";   // 1e308
+  const std::string far = "1" + std::string(300, '0') + ".0";       // 1e300 days
+  const std::string path = rig.folder.Path() + "huge.dat";
+  std::ofstream(path, std::ios::binary) << "VELNORIS VER 2.0\r\nCOLOR_  0=65280\r\nTITLE_  0=A\r\n"
+                                        << "0;45000.500000000000000;1.000;\r\n"
+                                        << "0;45000.500011574076800;" << huge << ";\r\n"
+                                        << "0;45000.500023148153600;2.000;\r\n"
+                                        << "0;" << far << ";3.000;\r\n";
+  rig.platform.openChoices.push_back({path});
+  ActDataOpen(rig.core);
+  EXPECT_EQ(rig.core.series[0].Count(), 4u);
+  ASSERT_EQ(rig.platform.messages.size(), 1u);
+  EXPECT_EQ(rig.platform.messages[0],
+            "2 points de huge.dat sont hors de l'\xE9" "chelle du graphique (valeur ou date d\xE9mesur\xE9" "e) : "
+            "l'\xE9" "chelle est celle des autres points, ceux-ci ne sont pas dessin\xE9s.");
+  // Inserting an ordinary file tells nothing more.
+  rig.platform.messages.clear();
+  const std::string plain = WriteSample("plain.dat", 45001.0);
+  rig.platform.openChoices.push_back({path, plain});
+  ActDataInsert(rig.core);
+  ASSERT_EQ(rig.platform.messages.size(), 1u);  // huge.dat again: its own two
+  EXPECT_EQ(rig.platform.messages[0].rfind("2 points de huge.dat", 0), 0u) << rig.platform.messages[0];
+}
+
 TEST_F(DataCommands, CancelledOpenAndInsertChangeNothing) {
   rig.core.channels.DataFileName = "x.dat";
   ActDataOpen(rig.core);
@@ -198,6 +273,90 @@ TEST_F(DataCommands, SaveWritesAnExistingFileAndAsksForANameOtherwise) {
   EXPECT_EQ(rig.platform.saveRequests[0].defaultExtension, "dat");
   EXPECT_TRUE(std::ifstream(chosen).good());
   EXPECT_EQ(rig.core.channels.DataFileName, chosen);
+}
+
+// A file that is not a data file, chosen alone or among data files, is named in the error box
+// and changes nothing: neither the chart, nor the file name, nor the modified flag.
+TEST_F(DataCommands, AFileThatIsNotADataFileIsToldAndChangesNothing) {
+  const std::string good = WriteSample("a.dat", 45000.0);
+  const std::string other = rig.folder.Path() + "notes.txt";
+  std::ofstream(other, std::ios::binary) << "Notes du 5 mars\r\nCOLOR_  0=42\r\n0;45002.0;1.0;\r\n";
+  struct Case {
+    const char* name;
+    bool insert;
+    std::vector<std::string> files;
+  };
+  const std::vector<Case> cases = {{"open", false, {other}},
+                                   {"insert alone", true, {other}},
+                                   {"insert after a data file", true, {good, other}},
+                                   {"insert before a data file", true, {other, good}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.platform.openChoices.push_back({good});
+    ActDataOpen(rig.core);
+    const std::string caption = rig.platform.windowCaption;
+    const uint32_t color = rig.core.channels.Inputs[0].LineColor;
+    rig.platform.errorBoxes.clear();
+    rig.platform.openChoices.push_back(c.files);
+    EXPECT_FALSE(DispatchCommand(rig.platform, [&] { c.insert ? ActDataInsert(rig.core) : ActDataOpen(rig.core); }));
+    EXPECT_EQ(rig.platform.errorBoxes,
+              std::vector<std::string>{"Le fichier " + other + " n'est pas un fichier de donn\xE9" "es."});
+    EXPECT_EQ(rig.core.series[0].Count(), 1u);
+    EXPECT_EQ(rig.core.series[64].Count(), 1u);
+    EXPECT_EQ(rig.core.channels.Inputs[0].LineColor, color);
+    EXPECT_EQ(rig.core.channels.DataFileName, good);
+    EXPECT_FALSE(rig.core.channels.DataModified);
+    EXPECT_EQ(rig.platform.windowCaption, caption);
+  }
+}
+
+// After a capture the last record is the current data file. Save then asks for a name, however
+// the record's path is spelt, and the record keeps what the recorder wrote; a record of an
+// earlier run opened by the user is saved over as any data file.
+TEST_F(DataCommands, SaveNeverWritesOverARecordOfThisRun) {
+  rig.ShowChannels({0});
+  rig.core.settings.ChartInsertMarkerOnStartCapture = false;
+  rig.core.settings.ChartMaxPoints = 0;  // a record at the end of every tick
+  rig.core.settings.ChartMaxPointsBeforeFirstAlarm = 0;
+  rig.core.settings.ChartMaxPointsAfterLastAlarm = 0;
+  rig.atWait = [this](int tick) {
+    if (tick == 3) ActCaptureStop(rig.core);
+  };
+  ActCaptureStart(rig.core);
+  const std::string record = rig.core.channels.DataFileName;
+  ASSERT_EQ(record.rfind(rig.folder.Path() + "05_03_2024_", 0), 0u) << record;
+  EXPECT_FALSE(rig.core.channels.DataModified);
+  const std::string written = test_support::ReadBytes(record);
+  rig.core.series[0].Add(45356.6, 5.0, 255);  // the chart goes on after the record
+
+  const std::string sameRecord = rig.folder.Path() + "./" + ExtractFileName(record);
+  for (const std::string& name : {record, sameRecord}) {
+    SCOPED_TRACE(name);
+    rig.core.channels.DataFileName = name;
+    rig.platform.saveRequests.clear();
+    ActDataSave(rig.core);  // the dialog is cancelled
+    EXPECT_EQ(rig.platform.saveRequests.size(), 1u);
+    EXPECT_EQ(test_support::ReadBytes(record), written);
+    EXPECT_EQ(rig.core.channels.DataFileName, name);
+  }
+
+  const std::string chosen = rig.folder.Path() + "essai.dat";
+  rig.platform.saveChoices.push_back(chosen);
+  ActDataSave(rig.core);
+  EXPECT_EQ(rig.core.channels.DataFileName, chosen);
+  EXPECT_EQ(test_support::ReadBytes(record), written);
+  rig.platform.saveRequests.clear();
+  ActDataSave(rig.core);  // a file of the user's: written again without a question
+  EXPECT_TRUE(rig.platform.saveRequests.empty());
+
+  // The next run knows nothing of this one's records.
+  EngineRig next;
+  next.ShowChannels({0});
+  next.core.series[0].Add(45357.0, 1.0, 255);
+  next.core.channels.DataFileName = record;
+  ActDataSave(next.core);
+  EXPECT_TRUE(next.platform.saveRequests.empty());
+  EXPECT_NE(test_support::ReadBytes(record), written);
 }
 
 // Save As onto what may not be replaced: the error box names the file and says why, and the
@@ -335,7 +494,7 @@ TEST(CloseRules, Matrix) {
       {"config cancel asks nothing more", false, true, true, A::Cancel, A::Yes, false, 1, 0},
       {"config no, data no", false, true, true, A::No, A::No, true, 1, 1},
       {"config yes, data cancel", false, true, true, A::Yes, A::Cancel, false, 1, 1},
-      {"data yes, save dialog cancelled", false, false, true, A::Yes, A::Yes, true, 0, 1},
+      {"data yes, save dialog cancelled keeps the window", false, false, true, A::Yes, A::Yes, false, 0, 1},
       {"data no", false, false, true, A::Yes, A::No, true, 0, 1},
   };
   for (const auto& c : cases) {
@@ -356,6 +515,25 @@ TEST(CloseRules, Matrix) {
       EXPECT_EQ(rig.platform.messages, std::vector<std::string>{"Acquisition en cours !"});
     }
   }
+}
+
+// "Oui" to the data question goes through the save dialog: a name saves the data and the window
+// closes; leaving the dialog without a name keeps both the window and the unsaved data.
+TEST(CloseRules, YesClosesOnlyOnceTheDataAreSaved) {
+  EngineRig rig;
+  rig.core.channels.DataModified = true;
+  rig.core.channels.DataFileName = "nouveau.dat";  // no such file: Save asks for a name
+  rig.platform.answers = {Answer::Yes, Answer::Yes};
+  rig.platform.saveChoices.push_back(std::nullopt);
+  EXPECT_FALSE(QueryClose(rig.core, nullptr));
+  EXPECT_TRUE(rig.core.channels.DataModified);
+  EXPECT_EQ(rig.platform.saveRequests.size(), 1u);
+
+  const std::string chosen = rig.folder.Path() + "garde.dat";
+  rig.platform.saveChoices.push_back(chosen);
+  EXPECT_TRUE(QueryClose(rig.core, nullptr));
+  EXPECT_FALSE(rig.core.channels.DataModified);
+  EXPECT_TRUE(std::ifstream(chosen).good());
 }
 
 TEST(CloseRules, TheDataQuestionText) {

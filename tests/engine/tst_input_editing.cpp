@@ -103,6 +103,42 @@ TEST_F(StoringAnInput, ABadNumberStopsAtItsField) {
   EXPECT_FALSE(model.ConfigModified);
 }
 
+// While the dialog is open: a number still being typed stores nothing and says nothing; an edit
+// of another control is stored whole, the unfinished number keeping its field's value.
+TEST_F(StoringAnInput, AsTypedAnUnfinishedNumberKeepsItsFieldAndThrowsNothing) {
+  struct Case {
+    const char* name;
+    std::optional<NumberField> typed;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"the unfinished number itself", NumberField::MinLimit, false},
+      {"another number", NumberField::MaxLimit, true},
+      {"a control that is no number", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    model = ChannelModel{};
+    model.Inputs[3].MinLimit = 1.0;
+    model.Inputs[3].MaxLimit = 2.0;
+    InputEdit edit = AnalogEdit();
+    edit.minLimitText = "-";
+    EXPECT_NO_THROW(StoreInputEditAsTyped(model, 0, 3, edit, '.', c.typed)) << c.name;
+    const TInput& input = model.Inputs[3];
+    EXPECT_EQ(model.ConfigModified, c.stored) << c.name;
+    EXPECT_EQ(input.Caption, c.stored ? "Pression" : "") << c.name;
+    EXPECT_DOUBLE_EQ(input.MinLimit, 1.0) << c.name;
+    EXPECT_DOUBLE_EQ(input.MaxLimit, c.stored ? 4.5 : 2.0) << c.name;
+  }
+  // A cleared field is no unfinished number: it counts as 0.
+  InputEdit cleared = AnalogEdit();
+  cleared.maxLimitText.clear();
+  StoreInputEditAsTyped(model, 0, 3, cleared, '.', NumberField::MaxLimit);
+  EXPECT_DOUBLE_EQ(model.Inputs[3].MaxLimit, 0.0);
+  EXPECT_TRUE(IsTypedFloat("", '.'));
+  EXPECT_FALSE(IsTypedFloat("-", '.'));
+  EXPECT_TRUE(IsTypedFloat("-5,5", '.'));
+}
+
 TEST_F(StoringAnInput, DigitalTakesTheNominalStateAndIgnoresTheNumberTexts) {
   model.Inputs[84].MinLimit = 7.0;
   InputEdit edit = AnalogEdit();

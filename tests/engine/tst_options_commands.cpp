@@ -9,6 +9,7 @@
 
 #include "common/errors.h"
 #include "common/paths.h"
+#include "engine/config_commands.h"
 #include "engine/core.h"
 #include "engine/options_commands.h"
 #include "engine/plugin_activation.h"
@@ -175,7 +176,7 @@ TEST_F(OptionsCommands, OkStoresEverySettingAndActivatesTheEntry) {
   choice.chartMaxPointsAfterLastAlarm = 30;
   choice.showMsgNTDriver = false;
   choice.showMsgPluginTestResult = false;
-  StoreOptions(core, choice);
+  StoreOptions(core, choice, RememberPlugin(core));
 
   const TAppSettings& s = core.settings;
   EXPECT_EQ(s.PortLPTToUse, 632);
@@ -196,11 +197,71 @@ TEST_F(OptionsCommands, OkStoresEverySettingAndActivatesTheEntry) {
   EXPECT_EQ(core.statusPanels[2], "COM4");
 }
 
+// A configuration loaded from its file, then the options dialog confirmed: the plug-in of before
+// keeps the table whole (a later Save writes the user's inputs, not the plug-in's defaults);
+// another plug-in gives the table its captions and defaults and marks the configuration modified.
+TEST_F(OptionsCommands, OkKeepsTheLoadedConfigurationUnlessThePluginChanges) {
+  Scan();
+  ActivatePlugin(core, folder.Path() + "_Simulation.hwl");
+  core.channels.Inputs[0].Caption = "Pression cuve";
+  core.channels.Inputs[1].InputEnabled = 0;
+  core.channels.Inputs[2].LineColor = 0x123456;
+  core.channels.Inputs[70].InputEnabled = 1;
+  const std::string file = folder.Path() + "essai.hwc";
+  SaveInputConfig(core, file);
+  ActConfigNew(core);  // the plug-in's defaults again, then the user's file loaded over them
+  LoadInputConfig(core, file);
+  ASSERT_FALSE(core.channels.ConfigModified);
+  const auto loaded = core.channels.Inputs;
+
+  const int simulation = RowOf("_SIMULATION.HWL");
+  for (int round = 0; round < 2; ++round) {  // twice: nothing builds up between openings
+    const PluginBeforeOptions before = RememberPlugin(core);
+    ASSERT_TRUE(ProbePlugin(core, simulation));  // what opening the dialog does
+    OptionsChoice same;
+    same.interfaceEntry = InterfaceEntryText(core, simulation);
+    StoreOptions(core, same, before);
+    ASSERT_TRUE(core.host.ActivePlugin.Loaded);
+    EXPECT_EQ(core.channels.Inputs, loaded) << "round " << round;
+    EXPECT_FALSE(core.channels.ConfigModified);
+    EXPECT_EQ(core.series[0].Title, "Pression cuve");
+    EXPECT_FALSE(core.series[1].Visible);
+  }
+
+  const PluginBeforeOptions before = RememberPlugin(core);
+  ASSERT_TRUE(ProbePlugin(core, simulation));
+  OptionsChoice other;
+  other.interfaceEntry = InterfaceEntryText(core, RowOf("SERLIN.HWL"));
+  StoreOptions(core, other, before);
+  ASSERT_TRUE(core.host.ActivePlugin.Loaded);
+  EXPECT_EQ(core.host.ActivePlugin.PluginFileName, folder.Path() + "Serlin.hwl");
+  EXPECT_TRUE(core.channels.ConfigModified);
+  EXPECT_NE(core.channels.Inputs[64].Caption, loaded[64].Caption);  // Serlin's own label
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+// A plug-in that was not loaded when the dialog opened (its start-up activation failed) has never
+// given the table its labels: choosing it gives them, as any change of plug-in does.
+TEST_F(OptionsCommands, OkWithThePluginOfBeforeNotLoadedGivesItsLabels) {
+  Scan();
+  core.host.ActivePlugin.PluginFileName = folder.Path() + "_Simulation.hwl";
+  core.channels.Inputs[0].Caption = "Entr\xE9" "e_A1";
+  const PluginBeforeOptions before = RememberPlugin(core);
+  ASSERT_FALSE(before.loaded);
+  OptionsChoice same;
+  same.interfaceEntry = InterfaceEntryText(core, RowOf("_SIMULATION.HWL"));
+  StoreOptions(core, same, before);
+  ASSERT_TRUE(core.host.ActivePlugin.Loaded);
+  EXPECT_NE(core.channels.Inputs[0].Caption, "Entr\xE9" "e_A1");
+  EXPECT_TRUE(core.channels.ConfigModified);
+}
+
 TEST_F(OptionsCommands, OkWithoutAnEntryEmptiesThePluginAndReportsTheFailedLoad) {
   core.host.ActivePlugin.PluginFileName = "/old/Parlin.hwl";
+  const PluginBeforeOptions before = RememberPlugin(core);
   OptionsChoice choice;
   choice.captureInterval = 42;
-  StoreOptions(core, choice);
+  StoreOptions(core, choice, before);
   EXPECT_EQ(core.settings.CaptureInterval, 42);
   EXPECT_EQ(core.host.ActivePlugin.PluginFileName, "");
   EXPECT_FALSE(core.host.ActivePlugin.Loaded);

@@ -14,6 +14,8 @@
 #include "engine/core.h"
 #include "engine/startup.h"
 #include "files/app_settings.h"
+#include "host/plugin_isolation.h"
+#include "host/plugin_registry.h"
 #include "tests/engine/support/engine_rig.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
@@ -138,6 +140,45 @@ TEST_F(StartUp, AnActivationEndingInAnErrorIsReportedAndStartUpGoesOn) {
   // The library stays loaded with its capacities and start-up carried on to its end.
   EXPECT_EQ(core.host.ActivePlugin.AnalogCapacity, 2);
   EXPECT_EQ(core.statusPanels[5], "En attente (Start = F9)...");
+}
+
+// A plug-in that faults while it is activated at start-up is reported with the helper's own
+// reason and the way to load it again: not "erreur générée par Windows" followed by "GetInputsLabel
+// n'est pas appelée" (a hang in InitHard), nor "Aucun plugin n'est actuellement chargé" (a write
+// past a buffer during the scan and the activation).
+TEST_F(StartUp, APluginFaultAtActivationIsToldWithItsReasonAndHowToReload) {
+  struct Case {
+    const char* plugin;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"HangInitHard", "la fonction InitHard n'a pas r\xE9pondu en 300 ms"},
+      {"OverrunShortDesc", "GetShortDesc : il a \xE9" "crit au-del\xE0 du tampon"},
+  };
+  IsolationOptions quick = CurrentIsolationOptions();
+  const IsolationOptions saved = quick;
+  quick.hardwareTimeoutMs = 300;
+  SetIsolationOptions(quick);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plugin);
+    TempFolder program;
+    std::filesystem::copy_file(VELNORIS_BIN_DIR "/velnoris-hwl-host", program.Path() + "velnoris-hwl-host");
+    const std::string file = std::string(c.plugin) + ".hwl";
+    std::filesystem::copy_file(VELNORIS_HOSTILE_PLUGIN_DIR "/" + file, program.Path() + file);
+    std::ofstream(program.Path() + "velnoris.ini", std::ios::binary) << "[HWInterface]\nPluginFileName=" + file + "\n";
+    FakePlatform shown;
+    Core started(shown, clock, '.');
+    RunStartUp(started, program.Path() + "velnoris");
+    std::vector<std::string> told = shown.messages;
+    told.insert(told.end(), shown.errorBoxes.begin(), shown.errorBoxes.end());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(c.reason), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(kPluginReloadHint), std::string::npos) << told[0];
+    for (const char* hidden : {"Windows", "GetInputsLabel", "Aucun plugin"})
+      EXPECT_EQ(told[0].find(hidden), std::string::npos) << told[0];
+    EXPECT_EQ(started.statusPanels[5], "En attente (Start = F9)...");
+  }
+  SetIsolationOptions(saved);
 }
 
 TEST_F(StartUp, ARecordsFolderThatCannotBeCreatedIsReportedAndStartUpGoesOn) {

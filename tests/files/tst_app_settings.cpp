@@ -302,7 +302,7 @@ TEST_F(AppSettingsTest, FailedWriteRaisesTheErrorWithThePath) {
     WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(e.Text(), "Impossible d'\xE9" "crire dans " + path);
+    EXPECT_EQ(e.Text(), "Impossible d'\xE9" "crire dans " + path + " : le dossier n'existe pas.");
   }
 }
 

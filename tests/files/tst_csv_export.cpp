@@ -180,7 +180,7 @@ TEST_F(CsvExportTest, FailedWriteLeavesNoFileAndTheEarlierOneWhole) {
     WriteCsvTable(series_, inputs, missing);
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(e.Text(), "Impossible de cr\xE9" "er le fichier " + missing);
+    EXPECT_EQ(e.Text(), "Impossible de cr\xE9" "er le fichier " + missing + " : le dossier n'existe pas.");
   }
   EXPECT_FALSE(std::filesystem::exists(folder_.PathOf("missing")));
 
@@ -188,7 +188,13 @@ TEST_F(CsvExportTest, FailedWriteLeavesNoFileAndTheEarlierOneWhole) {
   ASSERT_TRUE(WriteBytes(path, "earlier"));
   {
     const FileSizeLimit limit(4096);
-    EXPECT_THROW(WriteCsvTable(series_, inputs, path), Error);
+    try {
+      WriteCsvTable(series_, inputs, path);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Text(), "Impossible de cr\xE9" "er le fichier " + path +
+                              " : le fichier d\xE9passe la taille permise.");
+    }
   }
   EXPECT_EQ(ReadBytes(path), "earlier");
   std::vector<std::string> names;

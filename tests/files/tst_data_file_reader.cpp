@@ -129,20 +129,30 @@ TEST_F(DataFileReaderTest, WrongSeparatorAppliesColoursAndTitlesButNoPoints) {
   EXPECT_FALSE(S(64).Visible);
 }
 
-TEST_F(DataFileReaderTest, WrongHeaderChangesNothing) {
+// Reading `path` raises "Le fichier <path> n'est pas un fichier de données." and changes nothing.
+void ExpectNotADataFile(Core& core, const std::string& path) {
+  try {
+    ReadDataFile(core, path, true);
+    ADD_FAILURE() << "no error raised for " << path;
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Text(), "Le fichier " + path + " n'est pas un fichier de donn\xE9" "es.");
+  }
+}
+
+TEST_F(DataFileReaderTest, WrongHeaderIsToldAndChangesNothing) {
   const std::string body = "COLOR_  3=1\r\nTITLE_  3=Changed\r\n3;38000.5;0.5;\r\n";
   const std::vector<std::string> headers = {
       "VELNORIS VER 2.0 ", " VELNORIS VER 2.0", "velnoris ver 2.0", "VELNORIS VER 2.00",
       "\xEF\xBB\xBFVELNORIS VER 2.0", "", "VELNORIS VER 2.0;"};
   MakeBusyState();
   const Snapshot before = Take();
-  ReadDataFile(core, Fixture("wrong_header.dat"), true);
+  ExpectNotADataFile(core, Fixture("wrong_header.dat"));
   EXPECT_TRUE(Take() == before) << "wrong_header.dat";
   for (std::size_t i = 0; i < headers.size(); ++i) {
     SCOPED_TRACE("header \"" + headers[i] + "\"");
     const std::string path = PathOf("header" + std::to_string(i) + ".dat");
     WriteBytes(path, headers[i] + "\r\n" + body);
-    ReadDataFile(core, path, true);
+    ExpectNotADataFile(core, path);
     EXPECT_TRUE(Take() == before);
   }
 }
@@ -372,7 +382,7 @@ TEST_F(DataFileReaderTest, FileWithoutLineEndsIsNotHeldInMemoryAndChangesNothing
   const Snapshot before = Take();
   const std::string path = PathOf("no_line_ends.dat");
   WriteBytes(path, "VELNORIS VER 2.0" + std::string(DataLineReader::kMaxLineLength + 1, '\0'));
-  ReadDataFile(core, path, true);
+  ExpectNotADataFile(core, path);
   EXPECT_TRUE(Take() == before);
 }
 

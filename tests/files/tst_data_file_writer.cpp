@@ -204,7 +204,7 @@ TEST_F(DataFileWriterTest, FailedWriteLeavesOldFileAndStateUnchanged) {
     WriteDataFile(core, path);
     FAIL() << "no error raised";
   } catch (const Error& e) {
-    EXPECT_EQ(e.Text(), "Impossible de cr\xE9" "er le fichier " + path);
+    EXPECT_EQ(e.Text(), "Impossible de cr\xE9" "er le fichier " + path + " : le fichier d\xE9passe la taille permise.");
   }
   EXPECT_EQ(ReadBytes(path), kNineLinesComma);
   EXPECT_EQ(core.channels.DataFileName, "before.dat");
@@ -223,7 +223,7 @@ TEST_F(DataFileWriterTest, FileThatCannotBeCreatedRaisesTheCreateError) {
     WriteDataFile(core, path);
     FAIL() << "no error raised";
   } catch (const Error& e) {
-    EXPECT_EQ(e.Text(), "Impossible de cr\xE9" "er le fichier " + path);
+    EXPECT_EQ(e.Text(), "Impossible de cr\xE9" "er le fichier " + path + " : le dossier n'existe pas.");
   }
   EXPECT_EQ(core.channels.DataFileName, "");
   EXPECT_TRUE(core.channels.DataModified);

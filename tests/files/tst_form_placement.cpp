@@ -173,7 +173,7 @@ TEST_F(FormPlacementFileTest, FailedSaveRaisesTheErrorWithThePath) {
     SaveFormPlacements(missing, {{"fmMain", kMainDesigned, true}});
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(e.Text(), "Impossible d'\xE9" "crire dans " + missing);
+    EXPECT_EQ(e.Text(), "Impossible d'\xE9" "crire dans " + missing + " : le dossier n'existe pas.");
   }
 }
 

@@ -369,8 +369,10 @@ TEST_F(IniProfileFileTest, SaveWithoutChangesLeavesTheFileAlone) {
 
 TEST_F(IniProfileFileTest, SaveIntoAMissingFolderOrUnderAFileRaisesTheWriteError) {
   WriteBytes(PathOf("plain_file"), "x");
-  for (const std::string& path :
-       {PathOf("no_such_folder/settings.ini"), PathOf("plain_file/settings.ini")}) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {PathOf("no_such_folder/settings.ini"), " : le dossier n'existe pas."},
+      {PathOf("plain_file/settings.ini"), " : un \xE9l\xE9ment du chemin n'est pas un dossier."}};
+  for (const auto& [path, reason] : cases) {
     IniProfileFile ini(path, '.');
     EXPECT_FALSE(ini.FileExisted());
     ini.WriteString("S", "K", "V");
@@ -378,7 +380,7 @@ TEST_F(IniProfileFileTest, SaveIntoAMissingFolderOrUnderAFileRaisesTheWriteError
       ini.Save();
       ADD_FAILURE() << "no error for " << path;
     } catch (const Error& e) {
-      EXPECT_EQ(e.Text(), kWriteError + path);
+      EXPECT_EQ(e.Text(), kWriteError + path + reason);
     }
   }
   EXPECT_FALSE(std::filesystem::exists(PathOf("no_such_folder")));
@@ -417,7 +419,7 @@ TEST_F(IniProfileFileTest, FailedWriteRaisesTheErrorAndLeavesTheOldFileWhole) {
       ini.Save();
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-      EXPECT_EQ(e.Text(), kWriteError + path);
+      EXPECT_EQ(e.Text(), kWriteError + path + " : le fichier d\xE9passe la taille permise.");
     }
   }
   EXPECT_EQ(ReadBytes(path), before);

@@ -290,7 +290,7 @@ TEST_F(InputConfigFile, AFailedSaveLeavesTheOldFileWhole) {
       WriteInputConfigFile(Path(), '.', ExampleContent(), AllChannels());
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-      EXPECT_EQ(e.Text(), "Impossible d'\xE9" "crire dans " + Path());
+      EXPECT_EQ(e.Text(), "Impossible d'\xE9" "crire dans " + Path() + " : le fichier d\xE9passe la taille permise.");
     }
   }
   EXPECT_EQ(ReadBytes(Path()), before);

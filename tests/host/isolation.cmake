@@ -15,7 +15,9 @@ foreach(_case
     "OverrunLabels HOSTILE_LABELS=4"
     "OverrunRead HOSTILE_READ=4"
     "MessageInitHard HOSTILE_INITHARD=5"
-    "SlowInitHard HOSTILE_INITHARD=7")
+    "SlowInitHard HOSTILE_INITHARD=7"
+    "FloodInitHard HOSTILE_INITHARD=8"
+    "MessageRead HOSTILE_READ=5")
   separate_arguments(_parts UNIX_COMMAND "${_case}")
   list(GET _parts 0 _name)
   set(_definitions ${_parts})

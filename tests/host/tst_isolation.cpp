@@ -392,6 +392,22 @@ TEST_F(IsolatedHost, PluginMessageReachesTheHost) {
   EXPECT_THAT(platform.messages, ::testing::ElementsAre("Message du plugin hostile \xE0 l'initialisation"));
 }
 
+// A thousand messages from one InitHard are one box, shown once the call has returned, with
+// their count; the helper never waits for a click.
+TEST_F(IsolatedHost, PluginMessageFloodIsOneBoxWithItsCount) {
+  platform.deferLater = true;
+  RegisterPluginMessageTarget(&platform);
+  auto library = OpenIsolated(Hostile("FloodInitHard"));
+  ASSERT_TRUE(library);
+  hwl_flag ok = 0;
+  library->InitHard(&ok);
+  EXPECT_EQ(ok, 1);
+  EXPECT_TRUE(platform.messages.empty());  // not from inside the call
+  platform.RunLaterTasks();
+  EXPECT_THAT(platform.messages, ::testing::ElementsAre("Message du plugin hostile \xE0 l'initialisation\r"
+                                                        "(r\xE9p\xE9t\xE9 999 fois)"));
+}
+
 // The start-up scan through the mode switch: a plug-in that overruns its description buffer
 // during the scan loses its row, the others keep theirs, and activation still works.
 TEST_F(IsolatedHost, ScanSurvivesAnOverrunAndOthersStillLoad) {

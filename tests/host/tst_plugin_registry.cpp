@@ -22,6 +22,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string DefaultCaption(int channel) {
   return channel < 64 ? StrPrintf("Entr\xE9" "e anal. #%.3d", channel + 1)
@@ -169,7 +170,10 @@ TEST_F(LoadTest, FileThatIsNotALibraryReleasesThePluginInUse) {
   platform.messages.clear();
 
   ActivatePlugin(core, "x.hwl");
-  EXPECT_THAT(platform.messages, ElementsAre(kLoadFailed));
+  // The first line, then the loader's reason.
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].rfind(kLoadFailed + std::string("\r"), 0), 0u) << platform.messages[0];
+  EXPECT_NE(platform.messages[0].find("x.hwl"), std::string::npos) << platform.messages[0];
   EXPECT_FALSE(core.host.ActivePlugin.Loaded);
   EXPECT_EQ(core.statusPanels[1], "");
   EXPECT_EQ(core.statusPanels[2], "");
@@ -188,7 +192,8 @@ TEST_F(LoadDeathTest, CrashingModuleInitialisationIsALoadFailure) {
         if (core.host.PluginList.size() != 1 || core.host.PluginList[0].FileName != "DIGITAL5.HWL")
           std::_Exit(1);
         ActivatePlugin(core, "CrashInit.hwl");
-        if (platform.messages != std::vector<std::string>{kLoadFailed} || core.host.ActivePlugin.Loaded)
+        if (platform.messages.size() != 1 || platform.messages[0].rfind(kLoadFailed, 0) != 0 ||
+            core.host.ActivePlugin.Loaded)
           std::_Exit(2);
         ActivatePlugin(core, "Digital5.hwl");  // the same thread goes on loading libraries
         std::_Exit(core.host.ActivePlugin.Loaded ? 0 : 3);
@@ -351,10 +356,17 @@ TEST_F(ActivationTest, PluginMessagesReachThePlatform) {
   EXPECT_THAT(platform.messages, ElementsAre("Message du plugin \xE0 l'initialisation"));
 }
 
+// The fault's own reason is told, with the way to load the plug-in again, instead of "no
+// plug-in loaded" from the step after the binding.
 TEST_F(ActivationTest, FaultWhileBindingStopsActivationWithNoPluginLoaded) {
   folder.AddTestPlugin("CrashShortDesc");
   EXPECT_THROW(ActivatePlugin(core, "CrashShortDesc.hwl"), SilentAbort);
-  EXPECT_THAT(platform.messages, ElementsAre(kNoPlugin));
+  ASSERT_EQ(platform.messages.size(), 1u);
+  const std::string& told = platform.messages[0];
+  EXPECT_EQ(told.rfind(kLoadFailed + std::string("\r"), 0), 0u) << told;
+  EXPECT_NE(told.find("GetShortDesc"), std::string::npos) << told;
+  EXPECT_NE(told.find(kPluginReloadHint), std::string::npos) << told;
+  EXPECT_EQ(told.find(kNoPlugin), std::string::npos) << told;
   EXPECT_FALSE(core.host.ActivePlugin.Loaded);
   EXPECT_EQ(core.host.ActivePlugin.PluginFileName, "");
   EXPECT_EQ(core.statusPanels[1], "");
@@ -376,25 +388,30 @@ TEST_F(ActivationTest, AbsentPortAndInitEntriesAreSkippedAndActivationGoesOn) {
   for (int c = 0; c < kChannelCount; ++c) EXPECT_EQ(core.channels.Inputs[c].Caption, DefaultCaption(c)) << c;
 }
 
-// The crash inside InitHard is swallowed and the activation goes on; the library is not run
-// again, so the labels step that follows reports the fault.
-TEST_F(ActivationTest, CrashInInitHardIsSwallowedAndTheLabelStepReportsTheBrokenLibrary) {
+// A crash inside InitHard ends the activation with the guard's own reason and the way to load
+// the plug-in again; the library is not run again, so no labels step hides the reason behind
+// "GetInputsLabel n'est pas appelée".
+TEST_F(ActivationTest, CrashInInitHardIsReportedWithItsReasonAndEndsTheActivation) {
   folder.AddTestPlugin("CrashInitHard");
   CallLog log(folder);
   SetAllCaptions(core, "before");
   try {
     ActivatePlugin(core, "CrashInitHard.hwl");
-    FAIL() << "the labels step must report the fault";
+    FAIL() << "the fault must be reported";
   } catch (const Error& error) {
-    EXPECT_THAT(error.Text(), HasSubstr("GetInputsLabel"));
+    EXPECT_THAT(error.Text(), HasSubstr("InitHard"));
+    EXPECT_THAT(error.Text(), HasSubstr("SIGSEGV"));
+    EXPECT_THAT(error.Text(), HasSubstr(kPluginReloadHint));
+    EXPECT_THAT(error.Text(), Not(HasSubstr("GetInputsLabel")));
   }
-  EXPECT_THAT(platform.messages, ElementsAre(kLabelsFault));
+  EXPECT_TRUE(platform.messages.empty());
   EXPECT_EQ(log.Count("InitHard"), 1);
   EXPECT_EQ(log.Count("GetInputsLabel"), 0);
   EXPECT_TRUE(core.host.ActivePlugin.Loaded);
   EXPECT_EQ(core.channels.Inputs[0].Caption, "before");
-  EXPECT_FALSE(InitHardware(core.host, core.platform));  // faulted: false, without a message
-  EXPECT_EQ(platform.messages.size(), 1u);
+  std::string fault;
+  EXPECT_FALSE(InitHardware(core.host, core.platform, &fault));  // faulted: false, without a message
+  EXPECT_TRUE(platform.messages.empty());
 }
 
 // A library whose binding failed is not released at the failure; loading the file again must
@@ -406,7 +423,8 @@ TEST_F(ActivationTest, LibraryWhoseBindingFailedIsLoadedAnewNextTime) {
     SCOPED_TRACE(round);
     platform.messages.clear();
     EXPECT_THROW(ActivatePlugin(core, "ThrowDesc.hwl"), SilentAbort);
-    EXPECT_THAT(platform.messages, ElementsAre(kNoPlugin));
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_THAT(platform.messages[0], HasSubstr("short description unavailable"));
     EXPECT_FALSE(core.host.ActivePlugin.Loaded);
   }
   EXPECT_THAT(log.Lines(), ElementsAre("load", "GetPortsAvail", "GetShortDesc", "unload", "load",

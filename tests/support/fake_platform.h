@@ -103,6 +103,25 @@ class FakePlatform : public PlatformServices {
   void ActionStatesChanged(bool captureRunning) override { actionStates.push_back(captureRunning); }
   void RepaintChart() override { ++repaintCount; }
   void ChartZoomApplied(int percent) override { zoomsApplied.push_back(percent); }
+
+  // RunLater: at once, or kept for RunLaterTasks when deferLater is set (as an event loop would
+  // run them once the command has returned).
+  bool deferLater = false;
+  std::deque<std::function<void()>> later;
+  std::vector<std::string> pluginMessagesNoted;  // PluginMessageNoted
+  void RunLater(std::function<void()> task) override {
+    if (deferLater) later.push_back(std::move(task));
+    else task();
+  }
+  // Runs what was kept, and what those tasks ask for in turn, at most `cap` tasks.
+  void RunLaterTasks(int cap = 100) {
+    while (!later.empty() && cap-- > 0) {
+      auto task = std::move(later.front());
+      later.pop_front();
+      task();
+    }
+  }
+  void PluginMessageNoted(const std::string& text) override { pluginMessagesNoted.push_back(text); }
 };
 
 }  // namespace velnoris::test_support

@@ -16,6 +16,7 @@
 
 #include "ui/chart/axis_ticks.h"
 #include "ui/chart/legend_layout.h"
+#include "ui/chart/raster_lines.h"
 #include "chart/system_colors.h"
 #include "ui/chart/text_cache.h"
 #include "ui/chart/trace_set.h"
@@ -49,10 +50,17 @@ Metrics MetricsOf(const QPaintDevice* device, const QFontMetricsF& fm) {
   return m;
 }
 
-QPen CosmeticPen(const QColor& color) {
+// The one-unit lines of the grid, the ticks and the wall's frame: one device pixel, or one unit
+// of the painter where a unit covers several pixels (a high-DPI screen), as the traces are.
+QPen LinePen(const QColor& color, const QPainter& painter) {
   QPen pen(color);
-  pen.setCosmetic(true);
-  pen.setWidth(0);
+  if (RasterLines::ScalesUp(painter)) {
+    pen.setWidthF(1.0);
+    pen.setCapStyle(Qt::SquareCap);
+  } else {
+    pen.setCosmetic(true);
+    pen.setWidth(0);
+  }
   return pen;
 }
 
@@ -93,7 +101,7 @@ void DrawWall(QPainter& painter, const QRect& target, const QRect& plot, const M
   const QRect wall = plot.adjusted(-1, -1, 1, 1);
   DrawBackground(painter, target, wall, m);
   painter.fillRect(wall, kWhite);
-  painter.setPen(CosmeticPen(kGrey));
+  painter.setPen(LinePen(kGrey, painter));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(wall.adjusted(0, 0, -1, -1));
 }
@@ -139,9 +147,9 @@ void DrawTimeAxis(QPainter& painter, TextCache& texts, const QRect& plot, const 
     grid[lines] = QLineF(cx, plot.top() + 0.5, cx, plot.bottom() + 0.5);
     marks[lines++] = QLineF(cx, plot.bottom() + 2.5, cx, plot.bottom() + 1.5 + m.tick);
   }
-  painter.setPen(CosmeticPen(kSilver));
+  painter.setPen(LinePen(kSilver, painter));
   painter.drawLines(grid.data(), static_cast<int>(lines));
-  painter.setPen(CosmeticPen(kBlack));
+  painter.setPen(LinePen(kBlack, painter));
   painter.drawLines(marks.data(), static_cast<int>(lines));
 
   const double timeTop = plot.bottom() + 1 + m.tick + m.gap;
@@ -170,9 +178,9 @@ void DrawValueAxis(QPainter& painter, TextCache& texts, const QRect& plot, AxisR
     grid[lines] = QLineF(plot.left() + 0.5, cy, plot.right() + 0.5, cy);
     marks[lines++] = QLineF(plot.left() - 1.5 - m.tick, cy, plot.left() - 2.5, cy);
   }
-  painter.setPen(CosmeticPen(kSilver));
+  painter.setPen(LinePen(kSilver, painter));
   painter.drawLines(grid.data(), static_cast<int>(lines));
-  painter.setPen(CosmeticPen(kBlack));
+  painter.setPen(LinePen(kBlack, painter));
   painter.drawLines(marks.data(), static_cast<int>(lines));
 
   const int decimals = ValueDecimals(valueTicks.step);

@@ -3,31 +3,33 @@
 #include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
 #include <cstdlib>
 
 #include "common/cp1252.h"
 #include "ui/chart/chart_renderer.h"
-
-#include <time.h>
+#include "ui/chart/raster_lines.h"
 
 #include <algorithm>
 
 namespace velnoris::chart {
 
 namespace {
-constexpr int kFrameMs = 16;      // one screen frame at 60 Hz
-// A slow paint (a small machine, a huge window, a fast capture) waits this many times what it
-// cost before the next: its processor time over every thread (the traces are drawn by several)
-// or its length, whichever is more. Repainting then takes at most about a seventh of a core; a
-// window of all 128 inputs of a 10 ms capture still repaints some 16 times a second.
-constexpr qint64 kPaintShare = 6;
+// Frames without a change after which the store is looked at less often: an idle window
+// wakes four times a second, to no paint.
+constexpr int kBusyFrames = 30;
+constexpr uint32_t kIdlePollMs = 250;
 
-// Processor time of the whole process so far, in milliseconds.
-qint64 ProcessCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<qint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+const velnoris::Clock& DefaultClock() {
+  static const velnoris::SystemClock clock;
+  return clock;
+}
+
+// The screen's refresh period in whole milliseconds (a 60 Hz screen: 16 ms).
+uint32_t FrameMsOf(const QScreen* screen) {
+  const double hz = screen != nullptr ? screen->refreshRate() : 60.0;
+  return static_cast<uint32_t>(1000.0 / std::clamp(hz > 0 ? hz : 60.0, 20.0, 480.0));
 }
 constexpr int kClickSlopPx = 3;   // a drag shorter than this is a click
 constexpr int kWheelEntries = 3;  // legend entries scrolled per wheel notch
@@ -36,31 +38,56 @@ QString FromCp1252(const std::string& text) { return QString::fromStdString(Cp12
 }  // namespace
 
 ChartView::ChartView(const velnoris::ChartSeries& series, QWidget* parent)
-    : QWidget(parent), series_(series) {
+    : QWidget(parent), series_(series), clock_(&DefaultClock()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(160, 120);
   setAccessibleName(QStringLiteral("Graphique"));
   UpdateDescription();
-  frameTimer_.setInterval(kFrameMs);
+  frameTimer_.setSingleShot(true);
   frameTimer_.setTimerType(Qt::PreciseTimer);
   connect(&frameTimer_, &QTimer::timeout, this, &ChartView::RepaintIfChanged);
 }
 
-void ChartView::RequestRepaint() { dirty_ = true; }
+void ChartView::ScheduleFrame(uint32_t waitMs) {
+  if (isVisible()) frameTimer_.start(static_cast<int>(waitMs));
+}
+
+void ChartView::RequestRepaint() {
+  dirty_ = true;
+  idleFrames_ = 0;
+  if (paintAsked_ || !isVisible()) return;
+  // Sooner than the timer is set for (an idle window's slow look): at the next frame.
+  const uint32_t wait = pacer_.MsToNextPaint(clock_->TickMs());
+  if (!frameTimer_.isActive() || frameTimer_.remainingTime() > static_cast<int>(wait)) ScheduleFrame(wait);
+}
 
 void ChartView::RepaintIfChanged() {
-  if (!dirty_ && series_.Revision() == paintedRevision_) return;
-  if (sincePaint_.isValid() && sincePaint_.elapsed() < kPaintShare * lastPaintMs_) return;
-  update();
+  const uint32_t now = clock_->TickMs();
+  const bool changed = dirty_ || series_.Revision() != paintedRevision_;
+  idleFrames_ = changed ? 0 : idleFrames_ + 1;
+  if (pacer_.ShouldPaint(now, changed)) {
+    if (!paintAsked_) {
+      emit frameDue();
+      update();
+    }
+    paintAsked_ = true;
+    ScheduleFrame(pacer_.FrameMs());  // in case the paint never comes (hidden meanwhile)
+  } else if (changed) {
+    ScheduleFrame(std::max<uint32_t>(1, pacer_.MsToNextPaint(now)));
+  } else {
+    ScheduleFrame(idleFrames_ < kBusyFrames ? pacer_.FrameMs() : kIdlePollMs);
+  }
 }
 
 void ChartView::showEvent(QShowEvent* event) {
-  frameTimer_.start();
+  pacer_.SetFrameMs(FrameMsOf(screen()));
+  ScheduleFrame(0);
   QWidget::showEvent(event);
 }
 
 void ChartView::hideEvent(QHideEvent* event) {
-  frameTimer_.stop();  // nothing to poll while nothing shows
+  frameTimer_.stop();  // nothing to look at while nothing shows
+  paintAsked_ = false;
   QWidget::hideEvent(event);
 }
 
@@ -69,24 +96,30 @@ void ChartView::Render(QPainter& painter, const QRect& target) const {
 }
 
 void ChartView::paintEvent(QPaintEvent*) {
-  QElapsedTimer paintTime;
-  paintTime.start();
-  const qint64 cpuBefore = ProcessCpuMs();
+  const uint32_t start = clock_->TickMs();
   paintedRevision_ = series_.Revision();
   dirty_ = false;
-  // Drawn into an image first: an image is drawn in parallel bands, a widget by one painter.
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels = (QSizeF(size()) * ratio).toSize();
-  if (canvas_.size() != pixels) {
-    canvas_ = QImage(pixels, QImage::Format_RGB32);
-    canvas_.setDevicePixelRatio(ratio);
-  }
-  {
-    QPainter onCanvas(&canvas_);
-    RenderChart(onCanvas, rect(), series_, zoom_.View(), &frame_);
-  }
   QPainter painter(this);
-  painter.drawImage(QPoint(0, 0), canvas_);
+  const QImage* pixels = RasterLines::ImageOf(painter);
+  if (pixels != nullptr && pixels->devicePixelRatio() == devicePixelRatioF()) {
+    // Straight into the window's backing store, in its own pixel format: no image of our own
+    // to fill and copy over at every frame.
+    RenderChart(painter, rect(), series_, zoom_.View(), &frame_);
+  } else {
+    // Any other device (a grab into a pixmap): drawn into an image first, as an image is drawn
+    // in parallel bands and a widget's other devices by one painter.
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = (QSizeF(this->size()) * ratio).toSize();
+    if (canvas_.size() != size) {
+      canvas_ = QImage(size, QImage::Format_RGB32);
+      canvas_.setDevicePixelRatio(ratio);
+    }
+    {
+      QPainter onCanvas(&canvas_);
+      RenderChart(onCanvas, rect(), series_, zoom_.View(), &frame_);
+    }
+    painter.drawImage(QPoint(0, 0), canvas_);
+  }
   if (drag_ == Drag::Zoom) {
     QPen pen(Qt::black);
     pen.setStyle(Qt::DotLine);
@@ -96,8 +129,10 @@ void ChartView::paintEvent(QPaintEvent*) {
     painter.drawRect(QRect(dragStart_, dragNow_).normalized());
   }
   UpdateDescription();
-  lastPaintMs_ = std::max(paintTime.elapsed(), ProcessCpuMs() - cpuBefore);
-  sincePaint_.start();
+  paintAsked_ = false;
+  const uint32_t end = clock_->TickMs();
+  pacer_.Painted(start, end);
+  ScheduleFrame(std::max<uint32_t>(1, pacer_.MsToNextPaint(end)));
 }
 
 void ChartView::UpdateDescription() {
@@ -114,7 +149,8 @@ void ChartView::UpdateDescription() {
 // ---- zoom commands
 
 void ChartView::AfterZoomChange() {
-  update();
+  UpdateDescription();  // the zoom the chart shows, also before its next paint
+  RequestRepaint();
   emit zoomHintsChanged();
 }
 
@@ -174,7 +210,7 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
 void ChartView::mouseMoveEvent(QMouseEvent* event) {
   dragNow_ = event->position().toPoint();
   if (drag_ == Drag::Zoom) {
-    update();
+    RequestRepaint();
   } else if (drag_ == Drag::Pan && zoom_.AllowPanning()) {
     // The drawing follows the mouse: the ranges move the other way.
     const double dx = (dragNow_.x() - dragStart_.x()) * dragFrame_.DaysPerPixel();
@@ -182,7 +218,7 @@ void ChartView::mouseMoveEvent(QMouseEvent* event) {
     if (dragNow_ != dragStart_) {
       zoom_.ShowRanges({dragFrame_.x.min - dx, dragFrame_.x.max - dx},
                        {dragFrame_.y.min + dy, dragFrame_.y.max + dy});
-      update();
+      RequestRepaint();
     }
   }
   event->accept();
@@ -209,7 +245,7 @@ void ChartView::mouseReleaseEvent(QMouseEvent* event) {
     if (legendClick_) legendClick_(frame_.LegendChannelAt(dragStart_));
   } else if (drag == Drag::Zoom && event->button() == Qt::LeftButton && zoom_.AllowZoom()) {
     FinishZoomDrag(p);
-    update();
+    RequestRepaint();
   }
   event->accept();
 }
@@ -221,7 +257,7 @@ void ChartView::wheelEvent(QWheelEvent* event) {
   ChartViewState& view = zoom_.View();
   view.legendFirst = std::clamp(frame_.legendFirst - notches * kWheelEntries, 0,
                                 frame_.legendTotal - frame_.legendShown);
-  update();
+  RequestRepaint();
   event->accept();
 }
 

@@ -2,14 +2,15 @@
 // The chart widget of the main window: draws the series store through RenderChart, repaints at
 // most once per screen frame when the store changed, and carries the zoom commands, the zoom
 // switch, mouse zoom (left-button rectangle) and pan (right button), and the legend click.
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
 #include "chart/chart_series.h"
+#include "common/clock.h"
 #include "ui/chart/chart_frame.h"
+#include "ui/chart/frame_pacer.h"
 #include "ui/chart/chart_zoom_state.h"
 
 namespace velnoris::chart {
@@ -21,11 +22,19 @@ class ChartView : public QWidget {
   // The store must outlive the view; it is read in place at every paint.
   explicit ChartView(const velnoris::ChartSeries& series, QWidget* parent = nullptr);
 
-  // A repaint request (from the core's RepaintChart): only marks the chart dirty; the next
-  // screen frame repaints. Changes of the store's revision are picked up the same way.
+  // A repaint request (from the core's RepaintChart, a zoom, the mouse): only marks the chart
+  // dirty; the next screen frame repaints. Changes of the store's revision are picked up the
+  // same way, at the next frame while changes keep coming, within a quarter of a second once
+  // the chart has been idle.
   void RequestRepaint();
-  // Repaints now if the chart is dirty or the store changed (what the frame timer does).
+  // What the frame timer does: asks for a paint when the chart is dirty or the store changed
+  // and the pacing allows one (see FramePacer), and sets the timer for the next frame.
   void RepaintIfChanged();
+  // The time source of the pacing (tests give a fake one); it must outlive the view.
+  void UseClock(const velnoris::Clock& clock) {
+    clock_ = &clock;
+    pacer_ = FramePacer(pacer_.FrameMs());  // its times were of the other clock
+  }
 
   // The zoom commands "Zoom avant", "Zoom arrière", "Reset du zoom (à 100 %)".
   int CurrentZoom() const { return zoom_.CurrentZoom(); }
@@ -61,6 +70,9 @@ class ChartView : public QWidget {
  signals:
   // The hints of the two stepping commands changed (after every ApplyZoom).
   void zoomHintsChanged();
+  // A frame's paint was just asked for: what else the window shows of the same moment (the
+  // status panels) is best changed now, so that it is drawn and sent to the screen with it.
+  void frameDue();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -80,11 +92,14 @@ class ChartView : public QWidget {
   const velnoris::ChartSeries& series_;
   ZoomState zoom_;
   ChartFrame frame_;
-  QImage canvas_;  // the last paint, kept to be drawn again at the next (same size: no allocation)
-  QTimer frameTimer_;
+  QImage canvas_;  // for devices other than the backing store (same size again: no allocation)
+  void ScheduleFrame(uint32_t waitMs);
+  QTimer frameTimer_;  // single shot, set for the next moment the chart needs looking at
+  const velnoris::Clock* clock_;
+  FramePacer pacer_;
   bool dirty_ = true;
-  QElapsedTimer sincePaint_;  // started at the end of each paint
-  qint64 lastPaintMs_ = 0;
+  bool paintAsked_ = false;  // update() called, its paint not run yet
+  int idleFrames_ = 0;       // frames looked at in a row without a change
   uint64_t paintedRevision_ = 0;
   Drag drag_ = Drag::None;
   QPoint dragStart_, dragNow_;

@@ -1,4 +1,5 @@
 #include "ui/chart/chart_view_state.h"
+#include "chart/scale_limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,12 @@ bool AutomaticTimeRange(const ChartSeries& series, AxisRange& x) {
   for (int c = 0; c < kSeriesCount; ++c) {
     const Series& s = series[c];
     if (!s.Visible || s.Count() == 0) continue;
-    const double first = s.Point(0).x, last = s.Point(s.Count() - 1).x;
+    // Times in ascending order: those the axis cannot write are at either end.
+    std::size_t lo = 0, hi = s.Count();
+    while (lo < hi && !FitsTimeScale(s.Point(lo).x)) ++lo;
+    while (hi > lo && !FitsTimeScale(s.Point(hi - 1).x)) --hi;
+    if (lo == hi) continue;
+    const double first = s.Point(lo).x, last = s.Point(hi - 1).x;
     x.min = any ? std::min(x.min, first) : first;
     x.max = any ? std::max(x.max, last) : last;
     any = true;
@@ -41,16 +47,11 @@ ChartRanges AutomaticRanges(const ChartSeries& series) {
   for (int c = 0; c < kSeriesCount; ++c) {
     const Series& s = series[c];
     if (!s.Visible) continue;
-    for (std::size_t i = 0, n = s.Count(); i < n; ++i) {
-      const double y = s.Point(i).y;
-      if (!std::isfinite(y)) continue;  // a gap in the trace, not a bound of the axis
-      if (!any) r.y = {y, y};
-      else {
-        r.y.min = std::min(r.y.min, y);
-        r.y.max = std::max(r.y.max, y);
-      }
-      any = true;
-    }
+    // From the summary of the values: a few hundred reads however long the series.
+    const ValueRange v = s.Values(0, s.Count());
+    if (!v.any) continue;  // values that do not fit the scale are gaps, not bounds
+    r.y = any ? AxisRange{std::min(r.y.min, v.low), std::max(r.y.max, v.high)} : AxisRange{v.low, v.high};
+    any = true;
   }
   r.y = WidenedValueRange(r.y);
   return r;

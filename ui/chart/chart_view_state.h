@@ -24,8 +24,8 @@ struct ChartRanges {
 
 // The automatic ranges over the shown series: from the earliest to the latest time, from the
 // lowest to the highest value. A range of zero width is widened (time by one second after its
-// value, values by half a unit each side) so that it can be drawn. Reads every point of the shown
-// series once.
+// value, values by half a unit each side) so that it can be drawn. Reads the first and last
+// point and the summary of the values of each shown series.
 ChartRanges AutomaticRanges(const ChartSeries& series);
 // Only the time range (first and last point of each shown series).
 bool AutomaticTimeRange(const ChartSeries& series, AxisRange& x);

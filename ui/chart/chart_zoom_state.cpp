@@ -3,6 +3,7 @@
 namespace velnoris::chart {
 
 void ZoomState::ApplyZoom(int percent, bool rezoom, const ChartRanges& automatic) {
+  currentZoom_ = percent;  // the engine's zoom commands apply theirs through here
   if (rezoom) {
     CancelZoom();
     if (percent != kZoomDefault && automatic.hasData)

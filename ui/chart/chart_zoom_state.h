@@ -23,7 +23,8 @@ class ZoomState {
   // Every axis back to its automatic range; the percentage is not changed.
   void CancelZoom() { view_.zoomed = false; }
   // With rezoom: cancel the zoom, then show `percent` of the automatic ranges (at 100 % the axes
-  // stay automatic and follow the data). Then both hints are rebuilt from `percent`.
+  // stay automatic and follow the data). `percent` becomes the current zoom, and both hints are
+  // rebuilt from it.
   void ApplyZoom(int percent, bool rezoom, const ChartRanges& automatic);
   void ZoomIn(const ChartRanges& automatic);
   void ZoomOut(const ChartRanges& automatic);

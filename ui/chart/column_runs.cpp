@@ -13,7 +13,7 @@ ColumnRuns::ColumnRuns(QPainter* painter, RasterLines* raster, std::vector<QLine
     : painter_(painter), raster_(raster), buffer_(buffer) {
   if (buffer_.size() < kBufferLines) buffer_.resize(kBufferLines);
   pen_.setWidthF(penWidth);
-  pen_.setCosmetic(penWidth <= 1.0);
+  pen_.setCosmetic(penWidth <= 1.0 && (painter == nullptr || !RasterLines::ScalesUp(*painter)));
   pen_.setCapStyle(Qt::SquareCap);  // the end pixels of a run are lit too
 }
 

@@ -1,4 +1,5 @@
 #include "ui/chart/envelope.h"
+#include "chart/scale_limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +55,7 @@ EnvelopeResult BuildEnvelope(const Series& series, std::size_t lo, std::size_t h
       for (; p < end && p->x < c.boundary; ++p) {
         __builtin_prefetch(reinterpret_cast<const char*>(p) + kReadAhead);
         const double y = p->y;
-        if (!std::isfinite(y)) continue;
+        if (!FitsValueScale(y)) continue;
         const std::size_t at = i + static_cast<std::size_t>(p - begin);
         c.last = y;
         c.lastColor = p->color;
@@ -69,7 +70,7 @@ EnvelopeResult BuildEnvelope(const Series& series, std::size_t lo, std::size_t h
       }
       if (p == end) break;
       // p is the first point at or past the edge (or the very first point).
-      if (!std::isfinite(p->y)) {
+      if (!FitsValueScale(p->y)) {
         ++p;
         continue;
       }
@@ -87,6 +88,59 @@ EnvelopeResult BuildEnvelope(const Series& series, std::size_t lo, std::size_t h
     i += run.size();
   }
   close();
+  r.anyValue = r.count > 0;
+  return r;
+}
+
+namespace {
+
+// The first index of [from, hi) whose time is not earlier than x (hi when none): a galloping
+// search from `from`, as a column's points are few next to the series'.
+std::size_t FirstAtOrAfter(const Series& series, std::size_t from, std::size_t hi, double x) {
+  std::size_t step = 1, low = from, high = from;
+  while (high < hi && series.Point(high).x < x) {
+    low = high + 1;
+    high = std::min(hi, high + step);
+    step *= 2;
+  }
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (series.Point(mid).x < x) low = mid + 1;
+    else high = mid;
+  }
+  return low;
+}
+
+}  // namespace
+
+EnvelopeResult BuildEnvelopeFromSummary(const Series& series, std::size_t lo, std::size_t hi,
+                                        const ColumnMap& map, EnvelopeColumn* out) {
+  EnvelopeResult r;
+  const double daysPerColumn = 1.0 / map.columnsPerDay;
+  int previous = -1;
+  for (std::size_t i = lo; i < hi;) {
+    // A column opens at a point with a finite value; the others are gaps.
+    const SeriesPoint* p = &series.Point(i);
+    if (!std::isfinite(p->y)) {
+      ++i;
+      continue;
+    }
+    int column = map.ColumnOf(p->x);
+    if (previous >= 0 && column <= previous) column = std::min(previous + 1, map.columns - 1);
+    const std::size_t end = column + 1 >= map.columns
+                                ? hi
+                                : FirstAtOrAfter(series, i + 1, hi, map.x0 + (column + 0.5) * daysPerColumn);
+    const ValueRange values = series.Values(i, end);  // includes p's
+    std::size_t lastAt = end - 1;
+    while (!std::isfinite(series.Point(lastAt).y)) --lastAt;  // stops at p at the latest
+    const SeriesPoint& last = series.Point(lastAt);
+    out[r.count++] = EnvelopeColumn{column, p->y, last.y, values.low, values.high,
+                                    p->color, last.color, true};
+    r.low = r.count == 1 ? values.low : std::min(r.low, values.low);
+    r.high = r.count == 1 ? values.high : std::max(r.high, values.high);
+    previous = column;
+    i = end;
+  }
   r.anyValue = r.count > 0;
   return r;
 }

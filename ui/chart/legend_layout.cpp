@@ -1,4 +1,5 @@
 #include "ui/chart/legend_layout.h"
+#include "ui/chart/raster_lines.h"
 
 #include <QImage>
 #include <QPolygonF>
@@ -152,9 +153,8 @@ struct LegendKey {
 // On an image the legend, which seldom changes, is drawn once into an image of its own and
 // copied at each paint; on any other device it is drawn in full every time.
 bool CopiesLegend(const QPainter& painter) {
-  const QPaintDevice* device = painter.device();
-  if (device == nullptr || device->devType() != QInternal::Image) return false;
-  if (static_cast<const QImage*>(device)->devicePixelRatio() != 1.0) return false;
+  const QImage* image = RasterLines::ImageOf(painter);
+  if (image == nullptr || image->devicePixelRatio() != 1.0) return false;
   const QTransform& t = painter.deviceTransform();
   return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
 }
@@ -183,8 +183,8 @@ void DrawLegend(QPainter& painter, const ChartSeries& series, const LegendGeomet
   }
   if (copy.isNull() || !key.Matches(drawn)) {
     copy = QImage(key.size, QImage::Format_RGB32);
-    copy.setDotsPerMeterX(static_cast<const QImage*>(painter.device())->dotsPerMeterX());
-    copy.setDotsPerMeterY(static_cast<const QImage*>(painter.device())->dotsPerMeterY());
+    copy.setDotsPerMeterX(RasterLines::ImageOf(painter)->dotsPerMeterX());
+    copy.setDotsPerMeterY(RasterLines::ImageOf(painter)->dotsPerMeterY());
     QPainter onCopy(&copy);
     onCopy.setFont(painter.font());
     onCopy.setRenderHints(painter.renderHints());

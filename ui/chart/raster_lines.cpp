@@ -1,5 +1,8 @@
 #include "ui/chart/raster_lines.h"
 
+#include <QPaintEngine>
+#include <QRegion>
+
 #include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
@@ -15,26 +18,44 @@ int Floor(double v) {
 }
 }  // namespace
 
+QImage* RasterLines::ImageOf(const QPainter& painter) {
+  QPaintDevice* device = painter.device();
+  if (device != nullptr && device->devType() == QInternal::Widget && painter.paintEngine() != nullptr)
+    device = painter.paintEngine()->paintDevice();  // redirected to the backing store
+  if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+  return static_cast<QImage*>(device);
+}
+
+bool RasterLines::MayWrite(const QPainter& painter, const QRect& onImage) {
+  const QPaintEngine* engine = painter.paintEngine();
+  if (engine == nullptr) return false;
+  const QRegion allowed = engine->systemClip();
+  return allowed.isEmpty() || QRegion(onImage).subtracted(allowed).isEmpty();
+}
+
 bool RasterLines::Accepts(const QPainter& painter) {
-  const QPaintDevice* device = painter.device();
-  if (device == nullptr || device->devType() != QInternal::Image || painter.hasClipping() ||
+  const QImage* image = ImageOf(painter);
+  if (image == nullptr || painter.hasClipping() ||
       painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
     return false;
   const QTransform& t = painter.deviceTransform();
-  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+  if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() != std::floor(t.m11()) ||
+      t.m11() < 1 || t.m11() > 4)
     return false;
-  const auto* image = static_cast<const QImage*>(device);
+  const double scale = t.m11();
+  if (t.dx() != scale * std::floor(t.dx() / scale) || t.dy() != scale * std::floor(t.dy() / scale))
+    return false;  // the cells would not fall on whole pixels
   const QImage::Format format = image->format();
-  return image->devicePixelRatio() == 1.0 &&
-         (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+  return (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
           format == QImage::Format_ARGB32);
 }
 
-RasterLines::RasterLines(QImage& image, QPoint shift, const QRect& clip)
-    : RasterLines(image.bits(), image.bytesPerLine(), image.rect(), shift, clip) {}
+RasterLines::RasterLines(QImage& image, QPoint shift, const QRect& clip, int scale)
+    : RasterLines(image.bits(), image.bytesPerLine(),
+                  QRect(0, 0, image.width() / scale, image.height() / scale), shift, clip, scale) {}
 
 RasterLines RasterLines::Clipped(const QRect& clip) const {
-  return RasterLines(bits_, stride_, bounds_, shift_, clip);
+  return RasterLines(bits_, stride_, bounds_, shift_, clip, scale_);
 }
 
 // One pixel per column for a line nearer the horizontal, one per row otherwise: in each, the
@@ -65,8 +86,7 @@ void RasterLines::Walk(double u1, double v1, double u2, double v2, uint32_t argb
   const int vLow = alongX ? clip_.top() : clip_.left(), vHigh = alongX ? clip_.bottom() : clip_.right();
   auto put = [&](int u, int v) {
     if (u < uLow || u > uHigh || v < vLow || v > vHigh) return;
-    const int x = alongX ? u : v, y = alongX ? v : u;
-    reinterpret_cast<uint32_t*>(bits_ + y * stride_)[x] = argb;
+    Put(alongX ? u : v, alongX ? v : u, argb);
   };
   const int first = Floor(u1), last = Floor(u2);
   put(first, Floor(v1));
@@ -77,8 +97,7 @@ void RasterLines::Walk(double u1, double v1, double u2, double v2, uint32_t argb
   for (int u = std::max(first, uLow); u <= to; ++u) {
     const int v = Floor(v1 + (std::clamp(u + 0.5, u1, u2) - u1) * slope);
     if (v < vLow || v > vHigh) continue;
-    const int x = alongX ? u : v, y = alongX ? v : u;
-    reinterpret_cast<uint32_t*>(bits_ + y * stride_)[x] = argb;
+    Put(alongX ? u : v, alongX ? v : u, argb);
   }
 }
 
@@ -98,6 +117,10 @@ void RasterLines::FillPixels(int left, int top, int right, int bottom, uint32_t 
   top = std::max(top, clip_.top());
   bottom = std::min(bottom, clip_.bottom());
   if (left > right || top > bottom) return;
+  left *= scale_;
+  right = (right + 1) * scale_ - 1;
+  top *= scale_;
+  bottom = (bottom + 1) * scale_ - 1;
   uchar* row = bits_ + top * stride_;
   for (int y = top; y <= bottom; ++y, row += stride_)
     std::fill(reinterpret_cast<uint32_t*>(row) + left, reinterpret_cast<uint32_t*>(row) + right + 1, argb);

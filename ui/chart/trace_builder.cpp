@@ -21,7 +21,7 @@ TraceBuilder::TraceBuilder(QPainter* painter, RasterLines* raster, std::vector<Q
     : painter_(painter), raster_(raster), buffer_(buffer), guard_(guard) {
   if (buffer_.size() < kBufferPoints) buffer_.resize(kBufferPoints);
   pen_.setWidthF(penWidth);
-  pen_.setCosmetic(penWidth <= 1.0);
+  pen_.setCosmetic(penWidth <= 1.0 && (painter == nullptr || !RasterLines::ScalesUp(*painter)));
   pen_.setCapStyle(Qt::SquareCap);  // the end points are lit too
   pen_.setJoinStyle(Qt::MiterJoin);
 }

@@ -1,4 +1,5 @@
 #include "ui/chart/trace_set.h"
+#include "chart/scale_limits.h"
 
 #include <QImage>
 #include <algorithm>
@@ -21,6 +22,8 @@ namespace {
 // Below these amounts of work one thread is quicker than handing parts out. The points are read
 // while the paint thread draws the background: even a few points per series gain from it.
 constexpr std::size_t kParallelPoints = 50'000;
+// From this many points per column on, reading the summary of the values beats reading them.
+constexpr std::size_t kSummaryPointsPerColumn = 128;
 constexpr std::size_t kParallelSegments = 8'000;
 constexpr std::size_t kParallelRasterSegments = 8'000;
 
@@ -87,7 +90,7 @@ void DrawPoints(TraceBuilder& out, const Series& s, std::size_t start, std::size
   for (std::size_t i = start; i < end;) {
     const std::span<const SeriesPoint> run = s.Run(i, end);
     for (const SeriesPoint& p : run) {
-      if (!std::isfinite(p.y)) {
+      if (!FitsScale(p)) {
         endFlat();
         havePrevious = false;
         continue;
@@ -141,7 +144,7 @@ void DrawEnvelope(TraceBuilder& lines, ColumnRuns& runs, const Series& s, std::s
       if (lo > 0) {
         const SeriesPoint& p = s.Point(lo - 1);
         ++visited;
-        if (std::isfinite(p.y)) {
+        if (FitsScale(p)) {
           lines.MoveTo(map.At(p));
           StepTo(lines, stairs, map.Py(p.y), centre(here.x, here.first), here.firstColor);
           lines.Flush();
@@ -173,7 +176,7 @@ void DrawEnvelope(TraceBuilder& lines, ColumnRuns& runs, const Series& s, std::s
   if (hi < s.Count()) {
     const SeriesPoint& p = s.Point(hi);
     ++visited;
-    if (std::isfinite(p.y)) {
+    if (FitsScale(p)) {
       lines.MoveTo(centre(pending.x, pending.last));
       StepTo(lines, stairs, pending.last + 0.5, map.At(p), ResolveColorBgr(p.color));
       lines.Flush();
@@ -194,7 +197,10 @@ void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
     const ColumnMap map{x_.min, (columns_ - 1) / (x_.max - x_.min), columns_};
     EnvelopeColumn* out = envelope_ + static_cast<std::size_t>(&pass - passes_.data()) *
                                           static_cast<std::size_t>(columns_);
-    const EnvelopeResult r = BuildEnvelope(s, pass.lo, pass.hi, map, out);
+    // Many points per column: each column's values come from the series' summary.
+    const bool summary = pass.hi - pass.lo >= kSummaryPointsPerColumn * static_cast<std::size_t>(columns_);
+    const EnvelopeResult r = summary ? BuildEnvelopeFromSummary(s, pass.lo, pass.hi, map, out)
+                                     : BuildEnvelope(s, pass.lo, pass.hi, map, out);
     pass.columnCount = r.count;
     if (r.anyValue) take(r.low, r.high);
   } else {
@@ -203,7 +209,7 @@ void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
     for (std::size_t i = pass.lo; i < pass.hi;) {
       const std::span<const SeriesPoint> run = s.Run(i, pass.hi);
       for (const SeriesPoint& p : run) {
-        if (!std::isfinite(p.y)) continue;
+        if (!FitsValueScale(p.y)) continue;
         low = any ? std::min(low, p.y) : p.y;
         high = any ? std::max(high, p.y) : p.y;
         any = true;
@@ -220,7 +226,7 @@ void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
     if (i >= s.Count()) continue;  // lo - 1 wraps past the end when lo is 0
     const double y = s.Point(i).y;
     ++pass.visited;
-    if (!std::isfinite(y)) continue;
+    if (!FitsScale(s.Point(i))) continue;
     pass.drawLow = anyDrawn ? std::min(pass.drawLow, y) : y;
     pass.drawHigh = anyDrawn ? std::max(pass.drawHigh, y) : y;
     anyDrawn = true;
@@ -343,14 +349,20 @@ bool TraceSet::DrawOnImage(QPainter& painter, const ChartSeries& series, AxisRan
   const bool direct = penWidth == 1.0;
   const bool parallel = options_.parallel && pool.Parallelism() > 1 &&
                         segments >= (direct ? kParallelRasterSegments : kParallelSegments);
-  if (!direct && !parallel) return false;  // the caller's painter draws
+  const int scale = RasterLines::ScaleOf(painter);
+  // Wider lines are drawn by painters of the bands' own, on unscaled images only.
+  if (!direct && (!parallel || scale != 1)) return false;  // the caller's painter draws
 
-  auto* image = static_cast<QImage*>(painter.device());
+  QImage* image = RasterLines::ImageOf(painter);
   const QTransform& t = painter.deviceTransform();
-  const int dx = static_cast<int>(t.dx()), dy = static_cast<int>(t.dy());
-  const QRect plotOnImage = plot_.translated(dx, dy).intersected(image->rect());
+  // In cells of scale x scale pixels (pixels at scale 1).
+  const int dx = static_cast<int>(t.dx()) / scale, dy = static_cast<int>(t.dy()) / scale;
+  const QRect plotOnImage =
+      plot_.translated(dx, dy).intersected(QRect(0, 0, image->width() / scale, image->height() / scale));
   if (plotOnImage.isEmpty()) return true;
-  const RasterLines raster(*image, QPoint(dx, dy), plotOnImage);  // before any worker starts
+  if (!RasterLines::MayWrite(painter, QRect(plotOnImage.topLeft() * scale, plotOnImage.size() * scale)))
+    return false;
+  const RasterLines raster(*image, QPoint(dx, dy), plotOnImage, scale);  // before any worker starts
   if (!parallel) {
     RasterLines lines = raster;
     DrawBand(nullptr, &lines, series, y, penWidth, -std::numeric_limits<double>::infinity(),

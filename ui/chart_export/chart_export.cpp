@@ -125,17 +125,32 @@ QByteArray RenderChart(ChartFileFormat format, QSize size, const ChartDrawFn& dr
   return {};
 }
 
-void ExportChart(const QString& path, ChartFileFormat format, QSize size, const ChartDrawFn& draw) {
-  const std::string failure = "Impossible de cr\xE9" "er le fichier " + Cp1252Of(path);
-  const QByteArray bytes = RenderChart(format, size, draw);
-  if (bytes.isEmpty()) throw Error(failure);
+std::string ChartFileFailure(const QString& path) {
+  return "Impossible de cr\xE9" "er le fichier " + Cp1252Of(path);
+}
+
+void WriteChartBytes(const QString& path, const QByteArray& bytes, const std::string& failure) {
   const QByteArray name = QFile::encodeName(path);
-  std::string refusal;
+  std::string reason;
   if (!WriteFileAtomically(std::string(name.constData(), static_cast<std::size_t>(name.size())),
                            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                           &refusal)) {
-    throw Error(failure + refusal);
+                           &reason)) {
+    throw Error(failure + reason);
   }
+}
+
+void ExportChart(const QString& path, ChartFileFormat format, QSize size, const ChartDrawFn& draw) {
+  const std::string failure = ChartFileFailure(path);
+  QByteArray bytes;
+  try {
+    bytes = RenderChart(format, size, draw);
+  } catch (const std::bad_alloc&) {
+    throw Error(failure + " : m\xE9moire insuffisante pour dessiner le graphique.");
+  } catch (const Error& e) {
+    throw Error(failure + ".\r\n" + e.Text());
+  }
+  if (bytes.isEmpty()) throw Error(failure + " : le dessin du graphique a \xE9" "chou\xE9.");
+  WriteChartBytes(path, bytes, failure);
 }
 
 }  // namespace velnoris

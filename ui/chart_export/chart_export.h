@@ -4,6 +4,7 @@
 // window shows. Files are written atomically.
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <QByteArray>
 #include <QImage>
@@ -38,8 +39,13 @@ QByteArray RenderChartPdf(QSize size, const ChartDrawFn& draw);
 QByteArray RenderChart(ChartFileFormat format, QSize size, const ChartDrawFn& draw);
 
 // Draws and writes the file as a whole: on any failure (unwritable folder, full disk) it
-// throws Error("Impossible de créer le fichier <path>") and leaves neither a new file nor a
-// part of one, and any earlier file of that name as it was.
+// throws Error("Impossible de créer le fichier <path> : <reason>.") and leaves neither a new
+// file nor a part of one, and any earlier file of that name as it was.
 void ExportChart(const QString& path, ChartFileFormat format, QSize size, const ChartDrawFn& draw);
+// "Impossible de créer le fichier <path>", cp1252.
+std::string ChartFileFailure(const QString& path);
+// Writes finished bytes through the safe writer; on failure throws Error(failure + " : " +
+// the system's reason + ".").
+void WriteChartBytes(const QString& path, const QByteArray& bytes, const std::string& failure);
 
 }  // namespace velnoris

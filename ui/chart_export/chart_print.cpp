@@ -1,18 +1,64 @@
 #include "ui/chart_export/chart_print.h"
 
+#include <new>
+#include <string>
+
+#include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
+#include "common/cp1252.h"
 #include "common/errors.h"
 
 namespace velnoris {
+namespace {
+
+constexpr int kScreenDpi = 96;
+
+std::string Cp1252Of(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return Utf8ToCp1252(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+// The page the printer would print, drawn into memory with the printer's paper, orientation
+// and margins, then written as a whole through the safe writer: a full disk or an unwritable
+// folder leaves no part of a file, and the failure names the file and the reason.
+void PrintToFile(const QPrinter& printer, const QString& file, QSize size, const ChartDrawFn& draw) {
+  const std::string failure = "Impossible d'imprimer le graphique dans le fichier " + Cp1252Of(file);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  try {
+    QPdfWriter writer(&buffer);
+    writer.setResolution(kScreenDpi);
+    writer.setPageLayout(printer.pageLayout());
+    writer.setTitle(printer.docName());
+    writer.setCreator(printer.creator());
+    QPainter painter;
+    if (!painter.begin(&writer)) throw Error(failure + ".");
+    DrawChartFitted(painter, painter.viewport(), size, draw);
+    if (!painter.end()) throw Error(failure + ".");
+  } catch (const std::bad_alloc&) {
+    throw Error(failure + " : m\xE9moire insuffisante.");
+  }
+  WriteChartBytes(file, buffer.data(), failure);
+}
+
+}  // namespace
 
 void PrintChart(QPrinter& printer, QSize size, const ChartDrawFn& draw) {
-  printer.setResolution(96);
+  const QString file = printer.outputFileName();
+  if (!file.isEmpty()) {
+    PrintToFile(printer, file, size, draw);
+    return;
+  }
+  const std::string failure = "Impossible d'imprimer le graphique sur l'imprimante \"" +
+                              Cp1252Of(printer.printerName()) + "\".";
+  printer.setResolution(kScreenDpi);
   QPainter painter;
-  if (!painter.begin(&printer)) throw Error("Impossible d'imprimer le graphique");
+  if (!painter.begin(&printer)) throw Error(failure);
   DrawChartFitted(painter, painter.viewport(), size, draw);
-  if (!painter.end()) throw Error("Impossible d'imprimer le graphique");
+  if (!painter.end()) throw Error(failure);
 }
 
 }  // namespace velnoris

@@ -29,11 +29,13 @@ class DialogParentScope {
 
 }  // namespace
 
-void RunInputConfigDialog(Core& core, QtPlatformServices& platform, QWidget* parent) {
+void RunInputConfigDialog(Core& core, QtPlatformServices& platform, QWidget* parent,
+                          int channel) {
   BackupInputs(core.channels);
   TfmInputConfig dialog(core, parent);
   RestoreFormPlacement(core.channels.SettingsFile, dialog);
   dialog.kvCommutator1Change();
+  dialog.SelectChannel(channel);
   {
     const DialogParentScope scope(platform, &dialog, parent);
     ShowForm(dialog, true);

@@ -9,9 +9,11 @@ struct Core;
 class QtPlatformServices;
 
 // The input configuration: the table is backed up for Restore and Cancel, the dialog placed
-// as it was last time, shown modally, its placement saved. Updating the chart afterwards is
-// the caller's (ReinitSeries, whatever closed the dialog).
-void RunInputConfigDialog(Core& core, QtPlatformServices& platform, QWidget* parent);
+// as it was last time, opened on the input of `channel` (a click on the chart's legend names
+// one; the command opens on the first), shown modally, its placement saved. Updating the
+// chart afterwards is the caller's (ReinitSeries, whatever closed the dialog).
+void RunInputConfigDialog(Core& core, QtPlatformServices& platform, QWidget* parent,
+                          int channel = 0);
 
 // The options dialog, centred on the screen. Refreshing the series afterwards, where the
 // command asks for it, is the caller's.

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/number_format.h"
@@ -326,7 +327,7 @@ void TfmInputConfig::BuildButtons(QWidget* client) {
   btnOK_->setDefault(true);  // Enter
   connect(btnRestore_, &QPushButton::clicked, this, &TfmInputConfig::btnRestoreClick);
   connect(btnApply_, &QPushButton::clicked, this, &TfmInputConfig::btnApplyClick);
-  connect(btnOK_, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+  connect(btnOK_, &QPushButton::clicked, this, &TfmInputConfig::btnOKClick);
   connect(btnCancel_, &QPushButton::clicked, this, &TfmInputConfig::btnCancelClick);
   connect(btnReadActualValue_, &QPushButton::clicked, this,
           [this] { btnReadClick(btnReadActualValue_); });
@@ -335,6 +336,7 @@ void TfmInputConfig::BuildButtons(QWidget* client) {
 }
 
 void TfmInputConfig::ConnectEdits() {
+  for (int field = 0; field < 3; ++field) NumberEdit(field)->installEventFilter(this);
   for (QLineEdit* edit : {edGroupCaption_, edInputCaption_, edMinLimit_, edMaxLimit_,
                           edCANFullScaleValue_})
     connect(edit, &QLineEdit::textChanged, this, [this, edit] { edGroupCaptionChange(edit); });
@@ -377,6 +379,12 @@ void TfmInputConfig::kvCommutator1Change() {
     ShowInput(selectedChannel_);
     ShowAvailability(selectedChannel_);
   });
+}
+
+void TfmInputConfig::SelectChannel(int channel) {
+  if (channel < 0 || channel >= kChannelCount) return;
+  KeepConfigUnmodified(core_.channels, [&] { kvCommutator1_->SetSwitchIndex(channel); });
+  kvCommutator1Change();
 }
 
 void TfmInputConfig::HighlightLabels() {
@@ -466,23 +474,77 @@ InputEdit TfmInputConfig::ControlsToEdit() const {
   return edit;
 }
 
-void TfmInputConfig::StoreInput(int channel) {
+void TfmInputConfig::StoreInput(int channel, QObject* sender) {
   if (displaying_) return;
   const InputEdit edit = ControlsToEdit();
-  // A text that is not a number goes to the general error box; the dialog stays open.
+  std::optional<NumberField> typed;
+  for (int field = 0; field < 3; ++field) {
+    if (sender == NumberEdit(field)) typed = static_cast<NumberField>(field);
+  }
+  // A number still being typed is not stored, and not reported yet.
   DispatchCommand(core_.platform, [&] {
-    StoreInputEdit(core_.channels, selectedLine_, channel, edit, core_.decimalSeparator);
+    StoreInputEditAsTyped(core_.channels, selectedLine_, channel, edit, core_.decimalSeparator, typed);
   });
   if (channel >= kFirstDigitalChannel)
     edAlarmeState_->setText(FromCore(AlarmStateText(rbNominalStateON_->isChecked())));
 }
 
 void TfmInputConfig::edGroupCaptionChange(QObject* sender) {
-  StoreInput(selectedChannel_);
+  StoreInput(selectedChannel_, sender);
   if (sender != cbInputEnabled_) return;
   const bool ticked = cbInputEnabled_->isChecked();
   pnlInput_->setVisible(ticked);
   EnableEdit(edInputCaption_, ticked);
+}
+
+QLineEdit* TfmInputConfig::NumberEdit(int field) const {
+  switch (static_cast<NumberField>(field)) {
+    case NumberField::CANFullScale: return edCANFullScaleValue_;
+    case NumberField::MinLimit: return edMinLimit_;
+    case NumberField::MaxLimit: break;
+  }
+  return edMaxLimit_;
+}
+
+// The general error box names the text ("'-' n'est pas une valeur en virgule flottante
+// correcte"); the field then takes the focus with its text selected, to be typed over.
+bool TfmInputConfig::CheckNumber(QLineEdit* edit) {
+  if (selectedChannel_ >= kFirstDigitalChannel) return true;  // the limits are not used
+  const std::string text = ToCore(edit->text());
+  if (IsTypedFloat(text, core_.decimalSeparator)) return true;
+  DispatchCommand(core_.platform, [&] { ParseTypedFloat(text, core_.decimalSeparator); });
+  activateWindow();  // the box has gone: the dialog takes the keyboard back
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->selectAll();
+  return false;
+}
+
+bool TfmInputConfig::CheckNumbers() {
+  for (int field = 0; field < 3; ++field) {
+    if (!CheckNumber(NumberEdit(field))) return false;
+  }
+  return true;
+}
+
+// Checked once the focus has settled: not when the window itself lost the focus (a box, another
+// program) or a menu opened, and not when it went to a button of the bottom row, whose own click
+// checks (OK, Appliquer) or drops (Annuler, Restaurer) the texts.
+void TfmInputConfig::NumberEditLeft(QLineEdit* edit, Qt::FocusReason reason) {
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+      reason == Qt::MenuBarFocusReason)
+    return;
+  QTimer::singleShot(0, this, [this, edit] {
+    if (!isVisible() || !edit->isVisible()) return;
+    const QWidget* now = QApplication::focusWidget();
+    for (const QWidget* button : {btnRestore_, btnApply_, btnOK_, btnCancel_}) {
+      if (now == button) return;
+    }
+    CheckNumber(edit);
+  });
+}
+
+void TfmInputConfig::btnOKClick() {
+  if (CheckNumbers()) done(QDialog::Accepted);
 }
 
 void TfmInputConfig::UpdateAccessibleTexts() {
@@ -497,7 +559,9 @@ void TfmInputConfig::mnuPasteClick() {
   ShowInput(selectedChannel_);
 }
 
-void TfmInputConfig::btnApplyClick() { ReinitSeries(core_); }
+void TfmInputConfig::btnApplyClick() {
+  if (CheckNumbers()) ReinitSeries(core_);
+}
 
 void TfmInputConfig::btnRestoreClick() {
   RestoreInputs(core_.channels);
@@ -529,6 +593,12 @@ void TfmInputConfig::closeEvent(QCloseEvent* event) {
 }
 
 bool TfmInputConfig::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    for (int field = 0; field < 3; ++field) {
+      if (watched == NumberEdit(field))
+        NumberEditLeft(NumberEdit(field), static_cast<QFocusEvent*>(event)->reason());
+    }
+  }
   if (event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     if (watched == lblcbStartAlarmEnabled_ && cbStartAlarmEnabled_->isEnabled()) {

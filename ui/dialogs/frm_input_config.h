@@ -30,6 +30,9 @@ class TfmInputConfig : public QDialog {
 
   // The selection shown again from the channel table (after the placement was restored).
   void kvCommutator1Change();
+  // Selects the input of `channel` (0-127) on the matrix and shows it, as a press on its
+  // switch does; choosing an input marks nothing modified.
+  void SelectChannel(int channel);
 
   int SelectedLine() const { return selectedLine_; }
   int SelectedColumn() const { return selectedColumn_; }
@@ -58,9 +61,16 @@ class TfmInputConfig : public QDialog {
   void HighlightLabels();
   void ShowInput(int channel);
   void ShowAvailability(int channel);
-  void StoreInput(int channel);
+  void StoreInput(int channel, QObject* sender);
   void edGroupCaptionChange(QObject* sender);
   InputEdit ControlsToEdit() const;
+  // The number edits: a text that is not a number is reported when its field is left and on
+  // OK or Appliquer, not while it is typed. False after the report (the field then has focus).
+  QLineEdit* NumberEdit(int field) const;
+  bool CheckNumber(QLineEdit* edit);
+  bool CheckNumbers();
+  void NumberEditLeft(QLineEdit* edit, Qt::FocusReason reason);
+  void btnOKClick();
   void UpdateAccessibleTexts();
 
   void mnuCopyClick();

@@ -142,6 +142,12 @@ QWidget* TfmOptions::BuildInterfaceTab() {
   MakeLabel(use, QStringLiteral("Nombre d'entr\u00e9" "e num\u00e9riques :"), QRect(12, 102, 150, 14));
   lblHWInterfaceDigitalInputCapacity_ = BlueLabel(use, QStringLiteral("0"), QRect(164, 102, 40, 14),
                                                   "lblHWInterfaceDigitalInputCapacity");
+  // A screen reader reads each value by its text; what it is goes in its description.
+  lblHWInterfaceDesc_->setAccessibleDescription(QStringLiteral("Description"));
+  lblHWInterfaceAnalogInputCapacity_->setAccessibleDescription(
+      QStringLiteral("Nombre d'entr\u00e9" "e analogiques"));
+  lblHWInterfaceDigitalInputCapacity_->setAccessibleDescription(
+      QStringLiteral("Nombre d'entr\u00e9" "e num\u00e9riques"));
   btnTest_ = Named(new QPushButton(QStringLiteral("&Test"), use), "btnTest");
   btnTest_->setGeometry(306, 96, 75, 25);
   btnTest_->setAutoDefault(false);
@@ -221,10 +227,12 @@ QWidget* TfmOptions::BuildRecordTab() {
     *row.spinOut = MakeSpin(page, row.spin, QRect(252, top, 65, 22), 0, 1000, 1, caption);
     (*row.spinOut)->setValue(row.value);
     *row.labelOut = MakeLabel(page, QString(), QRect(324, top + 4, 80, 14), row.label);
+    (*row.labelOut)->setAccessibleDescription(caption->text());
     top += 30;
   }
   MakeLabel(page, QStringLiteral("Intervalle entre chaque acquisition :"), QRect(8, top + 4, 240, 14));
   lblCaptureInterval_ = MakeLabel(page, QString(), QRect(324, top + 4, 80, 14), "lblCaptureInterval");
+  lblCaptureInterval_->setAccessibleDescription(QStringLiteral("Intervalle entre chaque acquisition"));
   for (QSpinBox* spin : {edCaptureInterval_, edChartMaxPoints_, edChartMaxPointsBeforeFirstAlarm_,
                          edChartMaxPointsAfterLastAlarm_})
     connect(spin, &QSpinBox::valueChanged, this, &TfmOptions::edCaptureIntervalChange);
@@ -359,7 +367,7 @@ OptionsChoice TfmOptions::StoreControls() const {
 
 void TfmOptions::accept() {
   const OptionsChoice choice = StoreControls();
-  DispatchCommand(core_.platform, [&] { StoreOptions(core_, choice); });
+  DispatchCommand(core_.platform, [&] { StoreOptions(core_, choice, saved_); });
   UpdateInterfacePanels(core_);
   QDialog::accept();
 }

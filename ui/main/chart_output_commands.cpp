@@ -3,7 +3,11 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <new>
+#include <string>
 
 #include "common/errors.h"
 #include "engine/core.h"
@@ -11,6 +15,7 @@
 #include "ui/chart_export/chart_export.h"
 #include "ui/chart_export/chart_print.h"
 #include "ui/main/frm_main.h"
+#include "ui/main/frm_printer_setup.h"
 #include "ui/platform/core_text.h"
 
 namespace velnoris {
@@ -37,7 +42,23 @@ ChartPicture PictureOf(TfmMain& main) {
   return {view->size(), [view](QPainter& painter, const QRect& area) { view->Render(painter, area); }};
 }
 
-// Export errors (an unwritable folder, a full disk) are swallowed: no message, no file left.
+// An output that fails says so in the error box, beginning with `failure`: the errors of the
+// file writers begin so already (with the file and the reason); any other is told after it.
+void RunOutput(const std::string& failure, const std::function<void()>& output) {
+  try {
+    output();
+  } catch (const Error& e) {
+    if (e.Text().starts_with(failure)) throw;
+    throw Error(failure + ".\r\n" + e.Text());
+  } catch (const std::bad_alloc&) {
+    throw Error(failure + " : m\xE9moire insuffisante.");
+  } catch (const std::exception& e) {
+    throw Error(failure + " : " + e.what());
+  }
+}
+
+// A failed export (an unwritable folder, a full disk) leaves no file and is told with the
+// file's path and the reason.
 void ExportTo(TfmMain& main, Core& core, const char* filter, const char* extension,
               ChartFileFormat format) {
   FileDialogRequest request;
@@ -46,11 +67,11 @@ void ExportTo(TfmMain& main, Core& core, const char* filter, const char* extensi
   const auto file = core.platform.ChooseSaveFile(request);
   if (!file) return;
   const ChartPicture picture = PictureOf(main);
-  try {
-    ExportChart(PathFromCore(*file), format, picture.size, picture.draw);
-  } catch (...) {
-  }
+  const QString path = PathFromCore(*file);
+  RunOutput(ChartFileFailure(path), [&] { ExportChart(path, format, picture.size, picture.draw); });
 }
+
+constexpr const char* kCopyFailure = "Impossible de copier le graphique dans le presse-papiers";
 
 }  // namespace
 
@@ -61,31 +82,21 @@ void BindChartOutputCommands(TfmMain& main, Core& core) {
   main.SetCommandHandler(CommandId::ChartExportMetafile, [&main, &core] {
     ExportTo(main, core, "Metafichier (*.wmf)|*.wmf", "wmf", ChartFileFormat::Wmf);
   });
-  main.SetCommandHandler(CommandId::PrinterSetup, [&main] {
-    QPrintDialog dialog(&SharedPrinter(), &main);
-    dialog.setWindowTitle(FromCore("Configuration imprimante"));
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dialog.exec();  // the answer is not used: the choice stays with the printer
-  });
+  main.SetCommandHandler(CommandId::PrinterSetup, [&main] { RunPrinterSetup(SharedPrinter(), &main); });
   main.SetCommandHandler(CommandId::ChartPrint, [&main] {
     QPrintDialog dialog(&SharedPrinter(), &main);
     if (dialog.exec() != QDialog::Accepted) return;
     const ChartPicture picture = PictureOf(main);
-    try {
-      PrintChart(SharedPrinter(), picture.size, picture.draw);
-    } catch (const Error&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw Error(std::string("Impression impossible : ") + e.what());
-    }
+    RunOutput("Impossible d'imprimer le graphique",
+              [&] { PrintChart(SharedPrinter(), picture.size, picture.draw); });
   });
   main.SetCommandHandler(CommandId::ChartCopyToClipboardBitmap, [&main] {
     const ChartPicture picture = PictureOf(main);
-    CopyChartAsBitmap(picture.size, picture.draw);
+    RunOutput(kCopyFailure, [&] { CopyChartAsBitmap(picture.size, picture.draw); });
   });
   main.SetCommandHandler(CommandId::ChartCopyToClipboardMetafile, [&main] {
     const ChartPicture picture = PictureOf(main);
-    CopyChartAsMetafile(picture.size, picture.draw);
+    RunOutput(kCopyFailure, [&] { CopyChartAsMetafile(picture.size, picture.draw); });
   });
 }
 

@@ -1,5 +1,7 @@
 #include "ui/main/frm_main.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,7 +22,9 @@
 #include "engine/plugin_commands.h"
 #include "engine/alarm_detection.h"
 #include "ui/main/action_icons.h"
+#include "ui/main/paced_panel_text.h"
 #include "ui/platform/core_text.h"
+#include "ui/platform/modal_windows.h"
 #include "ui/platform/qt_platform_services.h"
 #include "ui/windows/form_font.h"
 
@@ -31,6 +35,13 @@ using C = CommandId;
 
 // A hint with a lone CR between its lines, as a tool tip shows it.
 QString HintText(const std::string& cp1252) { return FromCore(cp1252).replace(QChar('\r'), QChar('\n')); }
+
+// The tool tip names the key that runs the command: "Démarrer acquisition (F9)".
+QString ToolTipOf(const CommandInfo& info) {
+  QString tip = HintText(info.caption);
+  if (*info.shortcut != '\0') tip += QStringLiteral(" (%1)").arg(QString::fromLatin1(info.shortcut));
+  return tip;
+}
 
 // Width and alignment of the six panels, from the left. The last one takes the rest.
 struct PanelLayout {
@@ -63,7 +74,7 @@ TfmMain::TfmMain(Core& core, QtPlatformServices& platform, QWidget* parent)
   CreateToolBar();
   CreateStatusBar();
   BindEngineCommands();
-  chart_->SetLegendClickHandler([this](int) { RunCommand(C::ConfigEdit); });
+  chart_->SetLegendClickHandler([this](int channel) { OnLegendClick(channel); });
   askSaveConfig_ = [this] { return AskSaveConfigBeforeClose(core_); };
   UpdateZoomHints();
   ActionStatesChanged(false);
@@ -74,7 +85,7 @@ void TfmMain::CreateActions() {
     auto* action = new QAction(CommandIconOf(info.icon), FromCore(info.caption), this);
     action->setObjectName(QString::fromLatin1(info.name));
     // The hint is the tool tip. No status tip: the status bar keeps its six panels in view.
-    action->setToolTip(HintText(info.caption));
+    action->setToolTip(ToolTipOf(info));
     if (*info.shortcut != '\0') action->setShortcut(QKeySequence(QString::fromLatin1(info.shortcut)));
     const CommandId id = info.id;
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
@@ -98,22 +109,23 @@ void TfmMain::CreateMenus() {
   };
   auto id = [](C c) { return static_cast<int>(c); };
   constexpr int kSep = -1;
-  QMenu* file = menuBar()->addMenu(QStringLiteral("Fichier"));
+  // Alt + the underlined letter opens each menu: F, E, C, A, D.
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&Fichier"));
   add(file, {id(C::DataOpen), id(C::DataInsert), id(C::DataSave), id(C::DataSaveAs),
              id(C::ChartExportBitmap), id(C::ChartExportMetafile), kSep, id(C::PrinterSetup),
              id(C::ChartPrint), kSep, id(C::ConfigNew), id(C::ConfigOpen), id(C::ConfigSave),
              id(C::ConfigSaveAs), kSep, id(C::ShowPluginsList), kSep, id(C::Close)});
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("Edition"));
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edition"));
   add(edit, {id(C::ChartCopyToClipboardBitmap), id(C::ChartCopyToClipboardMetafile), kSep,
              id(C::ShowFormOptions)});
-  QMenu* capture = menuBar()->addMenu(QStringLiteral("Acquisition"));
+  QMenu* capture = menuBar()->addMenu(QStringLiteral("A&cquisition"));
   add(capture, {id(C::ShowHardwareInterface), kSep, id(C::ConfigEdit), kSep, id(C::CaptureStart),
                 id(C::CaptureStop), kSep, id(C::CaptureRunTest), kSep, id(C::CaptureDoResetHard)});
-  QMenu* view = menuBar()->addMenu(QStringLiteral("Affichage"));
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&Affichage"));
   view->addAction(zoomSwitch_);
   add(view, {id(C::ChartZoomMinus), id(C::ChartZoomPlus), id(C::ChartZoomReset), kSep,
              id(C::AlarmResetCount), kSep, id(C::ChartClearAll), kSep, id(C::ChartReinitSeries)});
-  QMenu* help = menuBar()->addMenu(QStringLiteral("Aide"));
+  QMenu* help = menuBar()->addMenu(QStringLiteral("Ai&de"));
   help->addAction(helpIndex_);
   help->addSeparator();
   add(help, {id(C::ShowFormAbout)});
@@ -142,15 +154,38 @@ void TfmMain::CreateStatusBar() {
   for (std::size_t i = 0; i < kPanels.size(); ++i) {
     auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("pnl%1").arg(i));
-    label->setAccessibleName(QString::fromUtf8(kPanels[i].name));
+    // A screen reader reads the panel's text as its name; what the panel is for is its
+    // description.
+    label->setAccessibleDescription(QString::fromUtf8(kPanels[i].name));
     label->setAlignment(kPanels[i].alignment);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAutoFillBackground(true);  // opaque: a new text repaints the panel, not the bar under it
     const bool last = i + 1 == kPanels.size();
     if (last) label->setMinimumWidth(kPanels[i].width);
     else label->setFixedWidth(kPanels[i].width);
+    // Fixed in both directions, a panel's new text repaints it without laying the status bar
+    // out again (the run indicator changes on every capture tick).
+    if (!last) {
+      label->setFixedHeight(std::max(label->sizeHint().height(),
+                                     label->fontMetrics().height() + 2 * label->frameWidth()));
+    }
     statusBar()->addWidget(label, last ? 1 : 0);
     panels_[i] = label;
   }
+  runIndicator_ = new PacedPanelText(*panels_[static_cast<std::size_t>(StatusPanel::RunIndicator)]);
+  connect(chart_, &chart::ChartView::frameDue, runIndicator_, &PacedPanelText::ShowPending);
+  // A line of its own just above the six panels, which fill the bar at the window's first
+  // size: shown once a plug-in message comes during a capture, until the next capture starts.
+  pluginMessageBar_ = new QToolBar(QStringLiteral("Message du plugin"), this);
+  pluginMessageBar_->setObjectName(QStringLiteral("tbPluginMessage"));
+  pluginMessageBar_->setMovable(false);
+  pluginMessageBar_->setFloatable(false);
+  pluginMessage_ = new QLabel(pluginMessageBar_);
+  pluginMessage_->setObjectName(QStringLiteral("pnlPluginMessage"));
+  pluginMessage_->setAccessibleName(QStringLiteral("Message du plugin"));
+  pluginMessageBar_->addWidget(pluginMessage_);
+  addToolBar(Qt::BottomToolBarArea, pluginMessageBar_);
+  pluginMessageBar_->hide();
   // The panels touch one another, as in the program's other status bars, so that the last one
   // shows "Acquisition en cours (Stop = F10)..." whole at the window's first size.
   for (QHBoxLayout* row : statusBar()->findChildren<QHBoxLayout*>()) row->setSpacing(0);
@@ -188,9 +223,21 @@ void TfmMain::SetCommandHandler(CommandId id, std::function<void()> handler) {
   handlers_[static_cast<std::size_t>(id)] = std::move(handler);
 }
 
+void TfmMain::SetInputConfigHandler(std::function<void(int channel)> handler) {
+  inputConfig_ = std::move(handler);
+  SetCommandHandler(C::ConfigEdit, [this] { inputConfig_(0); });
+}
+
+// The legend's free space (no entry under the click) opens on the first input, as the command.
+void TfmMain::OnLegendClick(int channel) {
+  if (inputConfig_) DispatchCommand(platform_, [this, channel] { inputConfig_(std::max(channel, 0)); });
+}
+
 void TfmMain::RunCommand(CommandId id) {
   const auto& handler = handlers_[static_cast<std::size_t>(id)];
+  if (id == C::CaptureStart) ++captureLoops_;
   if (handler) DispatchCommand(platform_, handler);
+  if (id == C::CaptureStart) --captureLoops_;
   // A stop signal during the capture: it has ended now, however it ended.
   if (id == C::CaptureStart && quitAfterCapture_) CloseWithoutQuestions();
 }
@@ -212,18 +259,28 @@ void TfmMain::UpdateZoomHints() {
 }
 
 void TfmMain::StatusPanelChanged(int panel, const QString& text) {
-  if (panel >= 0 && panel < static_cast<int>(panels_.size())) panels_[static_cast<std::size_t>(panel)]->setText(text);
+  if (panel == static_cast<int>(StatusPanel::RunIndicator)) runIndicator_->SetText(text);
+  else if (panel >= 0 && panel < static_cast<int>(panels_.size())) panels_[static_cast<std::size_t>(panel)]->setText(text);
 }
 
 void TfmMain::CaptionChanged(const QString& caption) { setWindowTitle(caption); }
 
 void TfmMain::ActionStatesChanged(bool captureRunning) {
+  if (captureRunning) pluginMessageBar_->hide();  // the messages of this capture only
   for (const CommandInfo& info : kCommands) {
     if (const auto enabled = EnabledByRule(info, captureRunning)) Action(info.id)->setEnabled(*enabled);
   }
 }
 
 void TfmMain::RepaintChart() { chart_->RequestRepaint(); }
+
+void TfmMain::PluginMessageNoted(const QString& text) {
+  QString line = text;
+  line.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
+  pluginMessage_->setText(QStringLiteral("Message du plugin : ") + line);
+  pluginMessage_->setToolTip(text);
+  pluginMessageBar_->show();
+}
 
 void TfmMain::ChartZoomApplied(int percent) {
   chart_->ApplyZoom(percent, true);
@@ -248,15 +305,23 @@ void TfmMain::closeEvent(QCloseEvent* event) {
     RunClosingStep();
   }
   event->accept();
+  ended_ = true;
   QApplication::quit();
 }
 
 void TfmMain::CloseWithoutQuestions() {
-  if (core_.channels.CaptureRunning && !quitAfterCapture_) {
-    // The capture ends in its own loop; the Start command closes the window once it has.
-    quitAfterCapture_ = true;
+  // Nothing may wait for a click from here on: the boxes and dialogs that are up close (their
+  // loops, a capture held by one of them included, go on), and later boxes go to stderr.
+  platform_.SetEnding();
+  CloseModalWindows();
+  if (core_.channels.CaptureRunning) {
+    // Stopped here, so that the open record window is written whatever else happens.
     DispatchCommand(platform_, [this] { ActCaptureStop(core_); });
-    return;
+    if (captureLoops_ > 0) {
+      // The capture ends in its own loop; the Start command closes the window once it has.
+      quitAfterCapture_ = true;
+      return;
+    }
   }
   RunClosingStep();
   close();

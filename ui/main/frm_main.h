@@ -20,6 +20,7 @@ namespace velnoris {
 
 struct Core;
 class QtPlatformServices;
+class PacedPanelText;
 
 class TfmMain final : public QMainWindow, public WindowSink {
   Q_OBJECT
@@ -37,6 +38,10 @@ class TfmMain final : public QMainWindow, public WindowSink {
   // The handler of a command that needs windows (dialogs, the plug-ins window, the outputs);
   // the engine's commands are bound already.
   void SetCommandHandler(CommandId id, std::function<void()> handler);
+  // The input configuration dialog, opened on a channel: the command opens it on the first
+  // input, a click on a legend entry on that entry's input (also during a capture: the click
+  // does not go through the action's enabled state).
+  void SetInputConfigHandler(std::function<void(int channel)> handler);
   // Runs a command as its action does: an error goes to the general error box.
   void RunCommand(CommandId id);
 
@@ -47,6 +52,8 @@ class TfmMain final : public QMainWindow, public WindowSink {
   // A stop signal or the end of the session: a running capture is stopped (its open record
   // window written), then the closing step runs without questions and the program ends.
   void CloseWithoutQuestions();
+  // The closing step has run and the window has closed: the program is ending.
+  bool Ended() const { return ended_; }
 
   // WindowSink
   void StatusPanelChanged(int panel, const QString& text) override;
@@ -54,6 +61,10 @@ class TfmMain final : public QMainWindow, public WindowSink {
   void ActionStatesChanged(bool captureRunning) override;
   void RepaintChart() override;
   void ChartZoomApplied(int percent) override;
+  void PluginMessageNoted(const QString& text) override;
+  // Above the six panels; hidden until a plug-in message comes during a capture.
+  QLabel* PluginMessagePanel() const { return pluginMessage_; }
+  QToolBar* PluginMessageBar() const { return pluginMessageBar_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -67,20 +78,27 @@ class TfmMain final : public QMainWindow, public WindowSink {
   void UpdateZoomHints();
   void OnZoomSwitch();
   void RunClosingStep();
+  void OnLegendClick(int channel);
 
   Core& core_;
   QtPlatformServices& platform_;
   chart::ChartView* chart_ = nullptr;
   std::array<QAction*, kCommandCount> actions_{};
   std::array<std::function<void()>, kCommandCount> handlers_{};
+  std::function<void(int channel)> inputConfig_;
   QAction* zoomSwitch_ = nullptr;
   QAction* helpIndex_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   std::array<QLabel*, 6> panels_{};
+  PacedPanelText* runIndicator_ = nullptr;  // owned by its panel
+  QLabel* pluginMessage_ = nullptr;
+  QToolBar* pluginMessageBar_ = nullptr;
   std::function<bool()> askSaveConfig_;
   std::function<void()> closingStep_;
   bool closingStepDone_ = false;
   bool quitAfterCapture_ = false;
+  bool ended_ = false;
+  int captureLoops_ = 0;  // Start commands running now (a capture loop, possibly nested)
 };
 
 }  // namespace velnoris

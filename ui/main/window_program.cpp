@@ -5,6 +5,8 @@
 
 #include "common/clock.h"
 #include "common/locale_settings.h"
+#include "engine/command_dispatch.h"
+#include "engine/config_commands.h"
 #include "engine/core.h"
 #include "engine/series_plotting.h"
 #include "engine/startup.h"
@@ -53,8 +55,8 @@ struct LongLivedWindows {
     });
     // The input configuration dialog, from its command and from a click on the legend (also
     // during a capture: its modal loop then holds the capture until it closes).
-    main.SetCommandHandler(CommandId::ConfigEdit, [this, &core, &platform] {
-      RunInputConfigDialog(core, platform, &main);
+    main.SetInputConfigHandler([this, &core, &platform](int channel) {
+      RunInputConfigDialog(core, platform, &main, channel);
       ReinitSeries(core);
     });
     main.SetCommandHandler(CommandId::ShowFormOptions, [this, &core, &platform] {
@@ -74,7 +76,8 @@ struct LongLivedWindows {
 
 }  // namespace
 
-int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
+int RunWindowProgram(int argc, char** argv, const std::string& programFile,
+                     const std::optional<std::string>& configFile) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velnoris"));
   QApplication::setDesktopFileName(QStringLiteral("velnoris"));
@@ -117,6 +120,8 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
     waiting = stillWaiting;
     if (stillWaiting) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   });
+  // A plug-in's queued messages are shown from the event loop, never from inside such a wait.
+  platform.SetRunLaterDeferredWhile([&waiting] { return waiting; });
   struct HookRemoval {
     ~HookRemoval() { SetPluginWaitHook(nullptr); }
   } hookRemoval;
@@ -124,6 +129,11 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile) {
   main.show();
   StartUpPlugin(core);
   windows.plugins.ShowPluginList(core.host.PluginList);
+  // A stop signal during the start-up (a plug-in's box up, say) has closed the window already;
+  // the event loop would wait for ever for a quit that was asked before it ran.
+  if (main.Ended()) return 0;
+  // A configuration that cannot be loaded has said why in the error box; the window goes on.
+  if (configFile) DispatchCommand(platform, [&core, &configFile] { OpenInputConfig(core, *configFile); });
   return QApplication::exec();
 }
 

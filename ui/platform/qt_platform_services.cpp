@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 #include "host/plugin_messages.h"
 #include "ui/platform/core_text.h"
@@ -66,6 +67,10 @@ QMessageBox::StandardButton QtPlatformServices::ShowBox(QMessageBox::Icon icon,
                                                          QMessageBox::StandardButton escapeButton) {
   QMessageBox::StandardButton answer = escapeButton;
   OnUiThread([&] {
+    if (ending_) {
+      std::fprintf(stderr, "velnoris : %s\n", FromCore(text).replace(QChar('\r'), QChar('\n')).toLocal8Bit().constData());
+      return;
+    }
     QMessageBox box(icon, title, FromCore(text), buttons, dialogParent_.data());
     // A file name or a plug-in's text with "<" in it is shown as written, never as markup.
     box.setTextFormat(Qt::PlainText);
@@ -174,6 +179,31 @@ void QtPlatformServices::ActionStatesChanged(bool captureRunning) {
 
 void QtPlatformServices::RepaintChart() {
   if (windowSink_ != nullptr) windowSink_->RepaintChart();
+}
+
+void QtPlatformServices::RunLater(std::function<void()> task) {
+  // Queued, whatever thread asks: it runs on the user-interface thread from its event loop.
+  QMetaObject::invokeMethod(
+      this,
+      [this, task = std::move(task)]() mutable {
+        if (deferWhile_ && deferWhile_()) {
+          constexpr int kRetryMs = 50;
+          QTimer::singleShot(kRetryMs, this, [this, task = std::move(task)]() mutable { RunLater(std::move(task)); });
+          return;
+        }
+        task();
+      },
+      Qt::QueuedConnection);
+}
+
+void QtPlatformServices::PluginMessageNoted(const std::string& text) {
+  // Never waited for: the capture that noted it goes on at once.
+  QMetaObject::invokeMethod(
+      this,
+      [this, shown = FromCore(text)] {
+        if (windowSink_ != nullptr) windowSink_->PluginMessageNoted(shown);
+      },
+      Qt::QueuedConnection);
 }
 
 void QtPlatformServices::ChartZoomApplied(int percent) {

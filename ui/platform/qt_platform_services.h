@@ -58,8 +58,18 @@ class QtPlatformServices final : public QObject, public PlatformServices {
   void ActionStatesChanged(bool captureRunning) override;
   void RepaintChart() override;
   void ChartZoomApplied(int percent) override;
+  // Posted to the event loop; while `deferWhile` answers true (a plug-in call is being waited
+  // for, the loop then only repaints) it waits a little longer.
+  void RunLater(std::function<void()> task) override;
+  void PluginMessageNoted(const std::string& text) override;
+  void SetRunLaterDeferredWhile(std::function<bool()> deferWhile) { deferWhile_ = std::move(deferWhile); }
 
   int WaitCursorDepth() const { return waitCursorDepth_; }
+
+  // The program is ending (a stop signal, the end of the session): no box waits for a click
+  // any more. Their texts go to stderr, and a question is answered Cancel.
+  void SetEnding() { ending_ = true; }
+  bool Ending() const { return ending_; }
 
  private:
   QMessageBox::StandardButton ShowBox(QMessageBox::Icon icon, const QString& title,
@@ -73,6 +83,8 @@ class QtPlatformServices final : public QObject, public PlatformServices {
   WindowSink* windowSink_ = nullptr;
   ProgressSink* progressSink_ = nullptr;
   int waitCursorDepth_ = 0;
+  bool ending_ = false;
+  std::function<bool()> deferWhile_;
   QString lastOpenFolder_;
   QString lastSaveFolder_;
   std::array<std::optional<QString>, 6> panels_{};

@@ -16,6 +16,8 @@ class WindowSink {
   virtual void RepaintChart() = 0;
   // A zoom command: the view cancels any mouse zoom, shows `percent`, and the hints follow.
   virtual void ChartZoomApplied(int percent) = 0;
+  // The latest plug-in message that came during a capture (shown in no box).
+  virtual void PluginMessageNoted(const QString& text) { (void)text; }
 };
 
 }  // namespace velnoris

@@ -56,7 +56,9 @@ QLabel* MakeRow(QWidget* panel, int top, QStyle::StandardPixmap picture, const c
   valueLabel->setIndent(4);
   SetTextColor(*valueLabel, kGreen);
   captionLabel->setBuddy(valueLabel);
-  valueLabel->setAccessibleName(captionLabel->text());
+  // Read by its text ("2.0.0.7"), labelled by its caption; the caption, without its colon, is
+  // also the description.
+  valueLabel->setAccessibleDescription(captionLabel->text().remove(QLatin1Char(':')).trimmed());
   return valueLabel;
 }
 

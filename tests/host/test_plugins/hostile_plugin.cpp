@@ -4,6 +4,7 @@
 //   4 writes past the buffer it was given (4 KB past a description, 128 entries past the label
 //     table, 960 entries past each value table)   5 shows kHostileMessage through the host
 //   6 aborts (SIGABRT, which no guard catches)   7 answers after 250 ms
+//   8 shows kHostileMessage 1000 times through the host
 // Without a definition every entry behaves: 3 analog inputs (k + 1) / 4, 2 digital inputs k % 2.
 #include <unistd.h>
 
@@ -30,6 +31,9 @@ namespace {
     case 5: hwl::ShowHostMessage(kHostileMessage); break;
     case 6: std::abort();
     case 7: usleep(250000); break;
+    case 8:
+      for (int i = 0; i < 1000; ++i) hwl::ShowHostMessage(kHostileMessage);
+      break;
     default: break;
   }
 }

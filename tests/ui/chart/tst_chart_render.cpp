@@ -104,6 +104,47 @@ class ChartRenderTest : public QObject {
     }
   }
 
+  // One value or time the axes cannot hold (a damaged file) is left out of the scale: the
+  // ranges come from the other points, which stay drawn in their lanes.
+  void hugeValuesAndTimesLeaveTheScaleToTheOthers_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("envelope");
+    const double inRange = test_support::CaptureStart() + 30.5 / 86400.0;
+    for (bool envelope : {true, false}) {
+      const char* mode = envelope ? " (envelope)" : " (every point)";
+      QTest::newRow(qPrintable(QStringLiteral("value 1e308") + mode)) << inRange << 1e308 << envelope;
+      QTest::newRow(qPrintable(QStringLiteral("value -1e308") + mode)) << inRange << -1e308 << envelope;
+      QTest::newRow(qPrintable(QStringLiteral("time 1e300") + mode)) << 1e300 << 2.5 << envelope;
+      QTest::newRow(qPrintable(QStringLiteral("time -1e300") + mode)) << -1e300 << 2.5 << envelope;
+    }
+  }
+  void hugeValuesAndTimesLeaveTheScaleToTheOthers() {
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(bool, envelope);
+    ChartSeries series;
+    TwoInputs(series, 60);
+    series[0].Add(x, y, test_support::kLime);
+    ChartFrame frame;
+    RenderOptions options;
+    options.useEnvelope = envelope;
+    const QImage image = Render(series, {}, {1280, 720}, &frame, options);
+    QVERIFY(frame.hasRanges);
+    const double start = test_support::CaptureStart();
+    QVERIFY2(frame.x.min >= start - 1e-9 && frame.x.max <= start + 61.0 / 86400.0,
+             qPrintable(QStringLiteral("%1 .. %2").arg(frame.x.min, 0, 'g', 17).arg(frame.x.max, 0, 'g', 17)));
+    QVERIFY2(frame.y.min >= 0.5 && frame.y.max <= 3.5,
+             qPrintable(QStringLiteral("%1 .. %2").arg(frame.y.min).arg(frame.y.max)));
+    const ChartRanges automatic = AutomaticRanges(series);
+    QCOMPARE(automatic.x.min, frame.x.min);
+    QVERIFY(automatic.y.max <= 3.5 && automatic.y.min >= 0.5);
+    // The lime trace at 2.5 crosses the plot.
+    const int row = RowOf(frame, 2.5);
+    QVERIFY(Count(image, QRect(frame.plot.left(), row - 1, frame.plot.width(), 3), RgbOf(test_support::kLime)) >
+            frame.plot.width() / 2);
+  }
+
   void digitalSeriesDrawsStairs() {
     ChartSeries series;
     TwoInputs(series, 60);
@@ -211,6 +252,35 @@ class ChartRenderTest : public QObject {
 
   // Traces written straight into an image's pixels, against the painter's own lines (a clip on
   // the painter keeps the traces with it), sparse and dense, lines and stairs.
+  // At a device pixel ratio of 2 the chart is the scale-1 chart at twice the size: the grid,
+  // the wall's frame and the traces two pixels wide, in the same places (text aside, which is
+  // drawn at the finer resolution).
+  void highDpiRenderIsTheScaledRender() {
+    ChartSeries series;
+    TwoInputs(series, 120);
+    ChartFrame one, two;
+    const QImage single = Render(series, {}, {640, 400}, &one);
+    QImage doubled(1280, 800, QImage::Format_RGB32);
+    doubled.setDevicePixelRatio(2.0);
+    doubled.fill(Qt::black);
+    {
+      QPainter painter(&doubled);
+      RenderChart(painter, QRect(0, 0, 640, 400), series, {}, &two);
+    }
+    QCOMPARE(two.plot, one.plot);
+    doubled.setDevicePixelRatio(1.0);
+    const QImage scaled = single.scaled(1280, 800, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QRect plot(one.plot.topLeft() * 2, one.plot.size() * 2);
+    for (const QRgb color : {RgbOf(test_support::kLime), RgbOf(test_support::kBlue), qRgb(192, 192, 192)}) {
+      const int want = Count(scaled, plot, color), got = Count(doubled, plot, color);
+      QVERIFY2(want > 500, qPrintable(QString::number(want)));
+      QVERIFY2(got > want * 8 / 10 && got < want * 12 / 10,
+               qPrintable(QStringLiteral("%1 pixels of %2 at scale 2, %3 scaled").arg(got).arg(color, 0, 16).arg(want)));
+      QVERIFY(Unmatched(doubled, scaled, plot, color) <= want / 50);
+      QVERIFY(Unmatched(scaled, doubled, plot, color) <= want / 50);
+    }
+  }
+
   void imagePixelsMatchThePainter_data() {
     QTest::addColumn<int>("points");
     QTest::newRow("sparse") << 300;

@@ -1,10 +1,10 @@
 // The chart widget: the legend click, repainting on changes of the store at most once per
 // frame, and what assistive technology reads of it.
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QtTest>
 
+#include "tests/support/fake_clock.h"
 #include "tests/support/paint_counter.h"
 #include "tests/ui/chart/capture_fill.h"
 #include "ui/chart/chart_view.h"
@@ -107,28 +107,49 @@ class ChartViewTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(counter.paints > paints, 2000);
   }
 
+  // A capture at 1 ms on a simulated clock: a tick, a repaint request and a look of the frame
+  // timer every millisecond. Paints follow the 16 ms frames whatever the real time is.
   void atMostOnePaintPerFrame() {
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.view));
-    QTest::qWait(50);
+    QTRY_COMPARE_WITH_TIMEOUT(f.view.LastFrame().legendTotal, 128, 5000);
+    velnoris::test_support::FakeClock clock(45000.5, 5000);
+    f.view.UseClock(clock);
     PaintCounter counter;
     f.view.installEventFilter(&counter);
-    // A capture at 1 ms: a tick and a repaint request every millisecond for 300 ms.
-    QElapsedTimer clock;
-    clock.start();
-    int ticks = 0;
-    while (clock.elapsed() < 300 && ticks < 100000) {
+    constexpr int kMs = 320;
+    for (int ms = 0; ms < kMs; ++ms) {
       Tick(f.series);
       f.view.RequestRepaint();
-      ++ticks;
-      QTest::qWait(1);
+      f.view.RepaintIfChanged();
+      QCoreApplication::processEvents();
+      clock.AdvanceMs(1);
     }
-    const qint64 elapsed = clock.elapsed();
-    QVERIFY(ticks > 20);
-    QVERIFY(counter.paints >= 1);
-    // One paint per 16 ms frame at most, with slack for a late timer.
-    QVERIFY2(counter.paints <= elapsed / 16 + 3,
-             qPrintable(QStringLiteral("%1 paints in %2 ms for %3 ticks").arg(counter.paints).arg(elapsed).arg(ticks)));
+    QVERIFY2(counter.paints >= kMs / 16 - 1 && counter.paints <= kMs / 16 + 1,
+             qPrintable(QStringLiteral("%1 paints in %2 simulated ms").arg(counter.paints).arg(kMs)));
+  }
+
+  // Nothing changes for a simulated second: the frame timer's looks paint nothing.
+  void idleWindowDoesNotPaint() {
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+    QTRY_COMPARE_WITH_TIMEOUT(f.view.LastFrame().legendTotal, 128, 5000);
+    velnoris::test_support::FakeClock clock(45000.5, 5000);
+    f.view.UseClock(clock);
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    f.view.installEventFilter(&counter);
+    for (int ms = 0; ms < 1000; ++ms) {
+      f.view.RepaintIfChanged();
+      QCoreApplication::processEvents();
+      clock.AdvanceMs(1);
+    }
+    QCOMPARE(counter.paints, 0);
+    // One change: one paint, at once since the frame is long due.
+    Tick(f.series);
+    f.view.RepaintIfChanged();
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 1);
   }
 
   void accessibleNameAndDescription() {

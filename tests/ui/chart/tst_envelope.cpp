@@ -55,12 +55,12 @@ void PrintTo(const EnvelopeCase& c, std::ostream* os) { *os << c.name; }
 
 class EnvelopeMatches : public ::testing::TestWithParam<EnvelopeCase> {};
 
-TEST_P(EnvelopeMatches, PointByPointSummary) {
-  const EnvelopeCase& c = GetParam();
-  Series s;
+// The series of a case; trimmed at the front as a capture trims it, so that the summary of its
+// values starts inside a group.
+void FillCase(const EnvelopeCase& c, Series& s) {
   uint32_t random = 99;
   double t = 45000.0;
-  for (int i = 0; i < c.points; ++i) {
+  for (int i = 0; i < c.points + 37; ++i) {
     random = random * 1664525u + 1013904223u;
     const double noise = static_cast<double>(random >> 8) / 16777216.0;
     double y = std::sin(i / 50.0) + noise;
@@ -70,11 +70,22 @@ TEST_P(EnvelopeMatches, PointByPointSummary) {
     if (c.sameTimeEvery == 0 || i % c.sameTimeEvery != 0) t += (0.5 + noise) / 86400.0;
     ASSERT_TRUE(s.Add(t, y, random & 0xFFFFFF));
   }
-  const std::size_t lo = static_cast<std::size_t>(c.from * c.points);
-  const std::size_t hi = static_cast<std::size_t>(c.to * c.points);
+  for (int i = 0; i < 37; ++i) s.DeleteFirst();
+}
+
+ColumnMap MapOf(const EnvelopeCase& c, const Series& s) {
   const double x0 = s.Point(0).x, x1 = s.Point(s.Count() - 1).x;
   // The map covers a little less than the points, so that the edge columns take the rest.
-  const ColumnMap map{x0 + (x1 - x0) * 0.01, (c.columns - 1) / ((x1 - x0) * 0.98), c.columns};
+  return ColumnMap{x0 + (x1 - x0) * 0.01, (c.columns - 1) / ((x1 - x0) * 0.98), c.columns};
+}
+
+TEST_P(EnvelopeMatches, PointByPointSummary) {
+  const EnvelopeCase& c = GetParam();
+  Series s;
+  FillCase(c, s);
+  const std::size_t lo = static_cast<std::size_t>(c.from * c.points);
+  const std::size_t hi = static_cast<std::size_t>(c.to * c.points);
+  const ColumnMap map = MapOf(c, s);
   std::vector<EnvelopeColumn> out(static_cast<std::size_t>(c.columns));
   const EnvelopeResult r = BuildEnvelope(s, lo, hi, map, out.data());
   const std::vector<EnvelopeColumn> expected = PointByPoint(s, lo, hi, map);
@@ -100,6 +111,35 @@ TEST_P(EnvelopeMatches, PointByPointSummary) {
   }
 }
 
+// Read from the summary of the values, the columns are those read point by point.
+TEST_P(EnvelopeMatches, FromTheSummaryOfValues) {
+  const EnvelopeCase& c = GetParam();
+  Series s;
+  FillCase(c, s);
+  const std::size_t lo = static_cast<std::size_t>(c.from * c.points);
+  const std::size_t hi = static_cast<std::size_t>(c.to * c.points);
+  const ColumnMap map = MapOf(c, s);
+  std::vector<EnvelopeColumn> read(static_cast<std::size_t>(c.columns)), summed(read.size());
+  const EnvelopeResult a = BuildEnvelope(s, lo, hi, map, read.data());
+  const EnvelopeResult b = BuildEnvelopeFromSummary(s, lo, hi, map, summed.data());
+  ASSERT_EQ(b.count, a.count);
+  ASSERT_EQ(b.anyValue, a.anyValue);
+  if (a.anyValue) {
+    EXPECT_EQ(b.low, a.low);
+    EXPECT_EQ(b.high, a.high);
+  }
+  for (std::size_t k = 0; k < a.count; ++k) {
+    const EnvelopeColumn &x = summed[k], &e = read[k];
+    ASSERT_EQ(x.column, e.column) << "column " << k;
+    ASSERT_EQ(x.first, e.first) << "column " << k;
+    ASSERT_EQ(x.last, e.last) << "column " << k;
+    ASSERT_EQ(x.low, e.low) << "column " << k;
+    ASSERT_EQ(x.high, e.high) << "column " << k;
+    ASSERT_EQ(x.firstColor, e.firstColor) << "column " << k;
+    ASSERT_EQ(x.lastColor, e.lastColor) << "column " << k;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnvelopeMatches,
     ::testing::Values(EnvelopeCase{"dense", 50000, 700, 0, 0, false, 0.0, 1.0},
@@ -108,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvelopeCase{"part_across_blocks", 50000, 300, 101, 5, true, 0.1234, 0.8766},
                       EnvelopeCase{"fewer_points_than_columns", 400, 900, 17, 0, false, 0.0, 1.0},
                       EnvelopeCase{"nothing_finite", 5000, 100, 1, 0, false, 0.0, 1.0},
-                      EnvelopeCase{"empty_part", 5000, 100, 0, 0, true, 0.5, 0.5}),
+                      EnvelopeCase{"empty_part", 5000, 100, 0, 0, true, 0.5, 0.5},
+                      EnvelopeCase{"thousands_per_column", 400000, 250, 53, 7, false, 0.05, 0.95}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <optional>
 
 #include <QClipboard>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include "common/errors.h"
+#include "tests/support/small_file_system.h"
 #include "metafile_reading.h"
 #include "sample_chart.h"
 #include "ui/chart_export/bmp_writer.h"
@@ -152,6 +154,8 @@ class TstChartExport : public QObject {
   void printKeepsThePrintersChoice();
   void failedExportLeavesNoFile_data();
   void failedExportLeavesNoFile();
+  void failedOutputsTellTheFileAndTheReason_data();
+  void failedOutputsTellTheFileAndTheReason();
   void clipboardCopies();
 };
 
@@ -462,6 +466,56 @@ void TstChartExport::failedExportLeavesNoFile() {
   // Once there is room again the same export replaces the file.
   ExportChart(path, format, kSize, DrawSampleChart);
   QVERIFY(QFileInfo(path).size() > 512);
+}
+
+// Every file output, export or print to a file, on a folder that is missing, on a full disk and
+// on a read-only one: the error names the file and the system's reason, no part of a file is
+// left, and an earlier file of that name stays as it was.
+void TstChartExport::failedOutputsTellTheFileAndTheReason_data() {
+  QTest::addColumn<QString>("extension");  // "print" prints to a PDF file
+  QTest::addColumn<int>("place");          // 0 missing folder, 1 full disk, 2 read-only disk
+  for (const char* e : {"bmp", "wmf", "svg", "pdf", "png", "print"}) {
+    QTest::addRow("%s, missing folder", e) << QString(e) << 0;
+    QTest::addRow("%s, full disk", e) << QString(e) << 1;
+    QTest::addRow("%s, read-only disk", e) << QString(e) << 2;
+  }
+}
+
+void TstChartExport::failedOutputsTellTheFileAndTheReason() {
+  QFETCH(QString, extension);
+  QFETCH(int, place);
+  using test_support::SmallFileSystem;
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  std::optional<SmallFileSystem> fs;
+  QString folder = dir.filePath("missing/");
+  if (place > 0) {
+    fs.emplace(place == 1 ? SmallFileSystem::Kind::Full : SmallFileSystem::Kind::ReadOnly);
+    QVERIFY2(fs->Mounted(), fs->Error().c_str());
+    folder = QString::fromStdString(fs->Path());
+  }
+  const bool print = extension == u"print";
+  const QString path = folder + (print ? QStringLiteral("chart.pdf") : "chart." + extension);
+  const char* const reasons[] = {"le dossier n'existe pas", "le disque est plein", "le disque est en lecture seule"};
+  const std::string expected = std::string(print ? "Impossible d'imprimer le graphique dans le fichier "
+                                                 : "Impossible de cr\xE9" "er le fichier ") +
+                               path.toStdString() + " : " + reasons[place] + ".";
+  std::string error;
+  try {
+    if (print) {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(path);
+      PrintChart(printer, kSize, DrawSampleChart);
+    } else {
+      ExportChart(path, *ChartFileFormatOf(path), kSize, DrawSampleChart);
+    }
+  } catch (const Error& e) {
+    error = e.Text();
+  }
+  QCOMPARE(QString::fromLatin1(error), QString::fromLatin1(expected));
+  QVERIFY(!QFileInfo::exists(path));
+  if (fs) QCOMPARE(fs->Entries(), std::vector<std::string>{});
 }
 
 void TstChartExport::clipboardCopies() {

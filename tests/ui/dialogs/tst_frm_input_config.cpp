@@ -205,22 +205,74 @@ class TestFrmInputConfig : public QObject {
     }
   }
 
-  void aLoneMinusIsReportedAndNotStored() {
+  // Typing is no error: "-" on the way to "-5", or a cleared field, says nothing and stores
+  // nothing wrong. The text is checked when its field is left, and on OK and Appliquer, with
+  // the message of the general error box; the field then has the focus again.
+  void aNumberIsCheckedWhenItsFieldIsLeftNotWhileTyped() {
     Rig rig;
+    rig.core.channels.Inputs[0].MinLimit = 1.0;
     rig.core.channels.Inputs[0].MaxLimit = 9.0;
     TfmInputConfig dialog(rig.core);
     dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    const std::string kMinusMessage("'-' n'est pas une valeur en virgule flottante correcte");
     QLineEdit* min = Child<QLineEdit>(dialog, "edMinLimit");
+    QLineEdit* max = Child<QLineEdit>(dialog, "edMaxLimit");
+    min->setFocus();
     min->selectAll();
     QTest::keyClick(min, Qt::Key_Minus);
-    QCOMPARE(rig.platform.errorBoxes.size(), std::size_t{1});
-    QCOMPARE(rig.platform.errorBoxes[0],
-             std::string("'-' n'est pas une valeur en virgule flottante correcte"));
+    QTest::qWait(20);
+    QVERIFY(rig.platform.errorBoxes.empty());
     QVERIFY(!rig.core.channels.ConfigModified);
+    QCOMPARE(rig.core.channels.Inputs[0].MinLimit, 1.0);
     QCOMPARE(rig.core.channels.Inputs[0].MaxLimit, 9.0);
-    QTest::keyClick(min, Qt::Key_5);  // "-5": the dialog goes on
+    QTest::keyClick(min, Qt::Key_5);  // "-5"
     QCOMPARE(rig.core.channels.Inputs[0].MinLimit, -5.0);
     QVERIFY(rig.core.channels.ConfigModified);
+
+    // Cleared, then typed again: an empty field counts as 0.
+    min->selectAll();
+    QTest::keyClick(min, Qt::Key_Delete);
+    QCOMPARE(rig.core.channels.Inputs[0].MinLimit, 0.0);
+    QVERIFY(rig.platform.errorBoxes.empty());
+
+    // Left with "-" (Tab): one box, the focus back in the field, nothing stored.
+    QTest::keyClick(min, Qt::Key_Minus);
+    QTest::keyClick(min, Qt::Key_Tab);
+    QTRY_COMPARE(rig.platform.errorBoxes.size(), std::size_t{1});
+    QCOMPARE(rig.platform.errorBoxes[0], kMinusMessage);
+    QTRY_VERIFY(min->hasFocus());
+    QCOMPARE(rig.core.channels.Inputs[0].MinLimit, 0.0);
+    QTest::qWait(20);
+    QCOMPARE(rig.platform.errorBoxes.size(), std::size_t{1});  // said once
+
+    // A change elsewhere is stored while the field still holds "-".
+    const uint8_t startAlarm = rig.core.channels.Inputs[0].StartAlarmEnabled;
+    QTest::mouseClick(Child<QCheckBox>(dialog, "cbStartAlarmEnabled"), Qt::LeftButton);
+    QCOMPARE(rig.core.channels.Inputs[0].StartAlarmEnabled, uint8_t(startAlarm ? 0 : 1));
+    QCOMPARE(rig.core.channels.Inputs[0].MinLimit, 0.0);
+    QTRY_COMPARE(rig.platform.errorBoxes.size(), std::size_t{2});  // the click left the field
+
+    // OK and Appliquer check it too and keep the dialog open; Enter is OK.
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnApply"), Qt::LeftButton);
+    QCOMPARE(rig.platform.errorBoxes.size(), std::size_t{3});
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    QCOMPARE(rig.platform.errorBoxes.size(), std::size_t{4});
+    QVERIFY(dialog.isVisible());
+    QTest::keyClick(min, Qt::Key_Return);
+    QCOMPARE(rig.platform.errorBoxes.size(), std::size_t{5});
+    QVERIFY(dialog.isVisible());
+    QVERIFY(min->hasFocus());
+    for (const std::string& box : rig.platform.errorBoxes) QCOMPARE(box, kMinusMessage);
+
+    // Typed over: OK closes with the value.
+    QTest::keyClicks(min, "-2,5");
+    QCOMPARE(rig.core.channels.Inputs[0].MinLimit, -2.5);
+    QTest::mouseClick(max, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(rig.platform.errorBoxes.size(), std::size_t{5});
   }
 
   void editsReachTheirFields() {

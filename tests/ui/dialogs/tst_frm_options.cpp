@@ -19,9 +19,11 @@
 #include "common/errors.h"
 #include "common/paths.h"
 #include "engine/capture_loop.h"
+#include "engine/config_commands.h"
 #include "engine/core.h"
 #include "engine/plugin_activation.h"
 #include "host/plugin_registry.h"
+#include "tests/support/accessible_tree.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/temp_folder.h"
@@ -263,6 +265,64 @@ class TestFrmOptions : public QObject {
     QVERIFY(rig.core.host.ActivePlugin.Loaded);
     QCOMPARE(rig.core.host.ActivePlugin.PluginFileName, rig.folder.Path() + "Parmux.hwl");
     QCOMPARE(rig.core.statusPanels[1], std::string("Parmux"));
+  }
+
+  // A configuration loaded from its file, then OK with the same plug-in: the inputs stay as the
+  // file gave them, the configuration is not modified, and Save writes them back unchanged.
+  // Choosing another plug-in resets the table to its defaults and marks the configuration.
+  void okKeepsALoadedConfigurationWhenThePluginIsTheSame() {
+    Rig rig;
+    rig.Scan();
+    ActivatePlugin(rig.core, rig.folder.Path() + "_Simulation.hwl");
+    rig.core.channels.Inputs[0].Caption = "Pression cuve";
+    rig.core.channels.Inputs[1].InputEnabled = 0;
+    rig.core.channels.Inputs[3].LineColor = 0x00AA00;
+    const std::string file = rig.folder.Path() + "essai.hwc";
+    SaveInputConfig(rig.core, file);
+    const std::string written = test_support::ReadBytes(file);
+    ActConfigNew(rig.core);
+    LoadInputConfig(rig.core, file);
+    const auto loaded = rig.core.channels.Inputs;
+    {
+      TfmOptions dialog(rig.core);
+      dialog.show();
+      QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+      QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    QVERIFY(rig.core.host.ActivePlugin.Loaded);
+    QVERIFY(rig.core.channels.Inputs == loaded);
+    QVERIFY(!rig.core.channels.ConfigModified);
+    ActConfigSave(rig.core);
+    QCOMPARE(test_support::ReadBytes(file), written);
+
+    {
+      TfmOptions dialog(rig.core);
+      dialog.show();
+      Child<QComboBox>(dialog, "cbHWInterfaces")->setCurrentIndex(rig.RowOf("MIRAVEL.HWL"));
+      QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    }
+    QCOMPARE(rig.core.host.ActivePlugin.PluginFileName, rig.folder.Path() + "Miravel.hwl");
+    QVERIFY(rig.core.channels.ConfigModified);
+    QVERIFY(rig.core.channels.Inputs[0].Caption != "Pression cuve");
+    QVERIFY(rig.platform.errorBoxes.empty());
+  }
+
+  // A screen reader reads the value labels by what they show, with what they are as their
+  // description.
+  void aScreenReaderReadsTheValues() {
+    Rig rig;
+    rig.Scan();
+    rig.core.host.ActivePlugin.PluginFileName = rig.folder.Path() + "Serlin.hwl";
+    TfmOptions dialog(rig.core);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto tree = test_support::AccessibleTree(&dialog);
+    const auto digital = test_support::WithDescription(tree, QStringLiteral("Nombre d'entr\u00e9" "e num\u00e9riques"));
+    QCOMPARE(digital.size(), qsizetype{1});
+    QCOMPARE(digital[0].name, QStringLiteral("4"));
+    const auto analog = test_support::WithDescription(tree, QStringLiteral("Nombre d'entr\u00e9" "e analogiques"));
+    QCOMPARE(analog.size(), qsizetype{1});
+    QCOMPARE(analog[0].name, QStringLiteral("0"));
   }
 
   void theTestButtonAndAFaultyPlugin() {

@@ -7,9 +7,14 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -19,7 +24,12 @@
 #include "engine/core.h"
 #include "engine/series_plotting.h"
 #include "tests/engine/support/scripted_plugin.h"
+#include "tests/support/accessible_tree.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/platform/modal_driver.h"
+#include "ui/dialogs/dialog_runners.h"
+#include "ui/dialogs/frm_input_config.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
 
@@ -45,7 +55,8 @@ class MainWindowTest : public QObject {
     const auto menus = main.menuBar()->actions();
     QStringList titles;
     for (QAction* m : menus) titles << m->text();
-    QCOMPARE(titles, (QStringList{"Fichier", "Edition", "Acquisition", "Affichage", "Aide"}));
+    // Each with its mnemonic: Alt+F, Alt+E, Alt+C, Alt+A, Alt+D.
+    QCOMPARE(titles, (QStringList{"&Fichier", "&Edition", "A&cquisition", "&Affichage", "Ai&de"}));
     QCOMPARE(MenuTexts(menus[1]->menu()),
              (QStringList{"Copier en bitmap", "Copier en metafichier", "-", "Options..."}));
     QCOMPARE(MenuTexts(menus[3]->menu()).first(), QStringLiteral("Permettre Zoom et D\u00e9placement"));
@@ -149,7 +160,190 @@ class MainWindowTest : public QObject {
     QCOMPARE(main.windowTitle(), QStringLiteral("Acquisition de donn\u00e9es A / D - essai.dat"));
   }
 
+  // What a screen reader reads, walking the window's accessible tree: each status panel by what
+  // it shows, its purpose as its description; the chart with the zoom the tool bar shows; the
+  // tool buttons with the key of their command; the menus with their mnemonics.
+  void aScreenReaderReadsWhatIsShown() {
+    QtPlatformServices platform;
+    test_support::FakeClock clock;
+    Core core(platform, clock, '.');
+    TfmMain main(core, platform);
+    platform.SetWindowSink(&main);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    core.SetStatusPanel(StatusPanel::Alarms, "Alarmes : 3 (1)");
+    core.SetStatusPanel(StatusPanel::CaptureState, "En attente (Start = F9)...");
+    core.SetStatusPanel(StatusPanel::Ports, "LPT1,COM2");
+
+    using test_support::AccessibleTree;
+    using test_support::WithDescription;
+    using test_support::WithName;
+    struct Panel {
+      const char* purpose;
+      QString shown;
+    };
+    const Panel panels[] = {{"Alarmes", QStringLiteral("Alarmes : 3 (1)")},
+                            {"Etat de l'acquisition", QStringLiteral("En attente (Start = F9)...")},
+                            {"Ports", QStringLiteral("LPT1,COM2")}};
+    auto tree = AccessibleTree(&main);
+    for (const Panel& panel : panels) {
+      const auto found = WithDescription(tree, QString::fromUtf8(panel.purpose));
+      QCOMPARE(found.size(), qsizetype{1});
+      QCOMPARE(found[0].name, panel.shown);
+      QCOMPARE(found[0].role, QAccessible::StaticText);
+    }
+
+    // The chart says the zoom the engine holds, as the hints of the tool bar do.
+    main.RunCommand(CommandId::ChartZoomPlus);
+    main.RunCommand(CommandId::ChartZoomPlus);
+    QCOMPARE(core.CurrentZoom, 110);
+    QVERIFY(main.Action(CommandId::ChartZoomPlus)->toolTip().endsWith(QStringLiteral("110 %")));
+    auto chart = WithName(AccessibleTree(&main), QStringLiteral("Graphique"));
+    QCOMPARE(chart.size(), qsizetype{1});
+    QVERIFY2(chart[0].description.contains(QStringLiteral("zoom 110 %")), qPrintable(chart[0].description));
+    main.RunCommand(CommandId::ChartZoomReset);
+    chart = WithName(AccessibleTree(&main), QStringLiteral("Graphique"));
+    QVERIFY2(chart[0].description.contains(QStringLiteral("zoom 100 %")), qPrintable(chart[0].description));
+
+    // Tool tips name the key; a command without one keeps its caption alone.
+    QCOMPARE(main.Action(CommandId::CaptureStart)->toolTip(), QStringLiteral("D\u00e9marrer acquisition (F9)"));
+    QCOMPARE(main.Action(CommandId::CaptureStop)->toolTip(), QStringLiteral("Arr\u00eater acquisition (F10)"));
+    QCOMPARE(main.Action(CommandId::DataSave)->toolTip(), QStringLiteral("Sauver fichier de donn\u00e9" "es (Ctrl+S)"));
+    QCOMPARE(main.Action(CommandId::Close)->toolTip(), QStringLiteral("Quitter"));
+    tree = AccessibleTree(&main);
+    bool startButtonRead = false;
+    for (const auto& node : WithName(tree, QStringLiteral("D\u00e9marrer acquisition")))
+      startButtonRead |= node.role == QAccessible::Button &&
+                         node.description == QStringLiteral("D\u00e9marrer acquisition (F9)");
+    QVERIFY(startButtonRead);
+
+    // The menus are read without their marker; Alt+F opens "Fichier".
+    for (const char* title : {"Fichier", "Edition", "Acquisition", "Affichage", "Aide"})
+      QVERIFY2(!WithName(tree, QString::fromLatin1(title)).isEmpty(), title);
+    QTest::keyClick(&main, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QCOMPARE(open, main.menuBar()->actions().at(0)->menu());
+    open->close();
+  }
+
+  // Closing with modified data: "Oui", then Annuler in the save dialog keeps the window open
+  // and the data unsaved; "Oui" with a name saves them and the window closes.
+  void closingWaitsForTheDataToBeSaved() {
+    test_support::TempFolder folder;
+    QtPlatformServices platform;
+    test_support::FakeClock clock;
+    Core core(platform, clock, '.');
+    TfmMain main(core, platform);
+    platform.SetDialogParent(&main);
+    platform.SetWindowSink(&main);
+    int closingSteps = 0;
+    main.SetClosingStep([&] { ++closingSteps; });
+    core.channels.DataModified = true;
+    core.channels.DataFileName = "nouveau.dat";
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    test_support::ModalDriver driver;
+    auto yes = [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); };
+    driver.ThenOn<QMessageBox>(yes);
+    driver.ThenOn<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    QVERIFY(!main.close());
+    QVERIFY(driver.Done() && !driver.GaveUp());
+    QVERIFY(main.isVisible());
+    QVERIFY(core.channels.DataModified);
+    QCOMPARE(closingSteps, 0);
+
+    const QString chosen = QString::fromStdString(folder.PathOf("mesures.dat"));
+    driver.ThenOn<QMessageBox>(yes);
+    driver.ThenOn<QFileDialog>([&](QFileDialog* dialog) {
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chosen);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    QVERIFY(main.close());
+    QVERIFY(driver.Done() && !driver.GaveUp());
+    QVERIFY(!core.channels.DataModified);
+    QVERIFY(QFileInfo::exists(chosen));
+    QCOMPARE(closingSteps, 1);
+  }
+
+  // A click on a legend entry opens the input configuration on that entry's input; the command
+  // opens it on the first input.
+  void legendClickOpensTheInputItNames() {
+    test_support::TempFolder folder;
+    QtPlatformServices platform;
+    test_support::FakeClock clock;
+    Core core(platform, clock, '.');
+    core.channels.SettingsFile = folder.PathOf("velnoris.ini");  // the dialog's placement
+    TfmMain main(core, platform);
+    platform.SetDialogParent(&main);
+    platform.SetWindowSink(&main);
+    main.SetInputConfigHandler(
+        [&](int channel) { RunInputConfigDialog(core, platform, &main, channel); });
+    core.host.ActivePlugin.AnalogCapacity = 64;
+    core.host.ActivePlugin.DigitalCapacity = 64;
+    for (int c : {2, 5, 70}) {
+      core.channels.Inputs[static_cast<std::size_t>(c)].InputEnabled = 1;
+      core.channels.Inputs[static_cast<std::size_t>(c)].Caption = "Entr\xE9" "e " + std::to_string(c);
+    }
+    ReinitSeries(core);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.Chart().repaint();
+    const chart::ChartFrame frame = main.Chart().LastFrame();
+    QCOMPARE(frame.legendShown, 3);
+
+    test_support::ModalDriver driver;
+    for (int i = 0; i < frame.legendShown; ++i) {
+      const int channel = frame.entries[static_cast<std::size_t>(i)].channel;
+      int opened = -1;
+      QString caption;
+      driver.ThenOn<TfmInputConfig>([&](TfmInputConfig* dialog) {
+        opened = dialog->SelectedChannel();
+        caption = dialog->findChild<QLineEdit*>(QStringLiteral("edInputCaption"))->text();
+        dialog->reject();
+      });
+      QTest::mouseClick(&main.Chart(), Qt::LeftButton, {}, frame.entries[static_cast<std::size_t>(i)].box.center());
+      QVERIFY(driver.Done() && !driver.GaveUp());
+      QCOMPARE(opened, channel);
+      QCOMPARE(caption, QStringLiteral("Entr\u00e9" "e %1").arg(channel));
+    }
+    int opened = -1;
+    driver.ThenOn<TfmInputConfig>([&](TfmInputConfig* dialog) {
+      opened = dialog->SelectedChannel();
+      dialog->reject();
+    });
+    main.Action(CommandId::ConfigEdit)->trigger();
+    QVERIFY(driver.Done() && !driver.GaveUp());
+    QCOMPARE(opened, 0);
+    QVERIFY(!core.channels.ConfigModified);  // opening on an input is no edit
+  }
+
   // F9 runs a capture inside its command; F10, dispatched during the capture's wait, ends it.
+  // A plug-in message of a capture shows on a line of its own above the six panels (which keep
+  // their widths), without a box; the next capture starts without it.
+  void pluginMessageOfACaptureShowsAboveThePanels() {
+    QtPlatformServices platform;
+    test_support::FakeClock clock;
+    Core core(platform, clock, '.');
+    TfmMain main(core, platform);
+    platform.SetWindowSink(&main);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QCoreApplication::processEvents();
+    const int panel5 = main.Panel(5)->width();
+    QVERIFY(!main.PluginMessageBar()->isVisible());
+    platform.PluginMessageNoted("Conversion hors d\xE9lai\r(r\xE9p\xE9t\xE9 4 fois)");
+    QTRY_VERIFY(main.PluginMessageBar()->isVisible());
+    QCOMPARE(main.PluginMessagePanel()->text(),
+             QStringLiteral("Message du plugin : Conversion hors d\u00e9lai (r\u00e9p\u00e9t\u00e9 4 fois)"));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCoreApplication::processEvents();
+    QCOMPARE(main.Panel(5)->width(), panel5);
+    main.ActionStatesChanged(true);
+    QVERIFY(!main.PluginMessageBar()->isVisible());
+  }
+
   void captureFromF9StoppedByF10() {
     QtPlatformServices platform;
     SystemClock clock;  // the capture's wait is measured on it

@@ -1,6 +1,7 @@
 // The real program with its window, on an X display of the test's own (Xvfb): it opens the
 // window with the simulation plug-in, a second start hands over to it and ends at once, and a
-// stop signal closes it through its closing step (placements, then the settings).
+// stop signal closes it through its closing step (placements, then the settings), whatever
+// window is up and however the capture ended.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,7 +12,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <sstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +110,37 @@ class Xvfb {
   std::string display_;
 };
 
+// Runs xdotool on the display; its exit status.
+int XDoTool(const std::string& display, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"xdotool"};
+  all.insert(all.end(), args.begin(), args.end());
+  const pid_t pid = Spawn(all, {"DISPLAY=" + display});
+  return pid > 0 ? WaitFor(pid, 10000ms) : -1;
+}
+
+// The main window's X id, once it is mapped (within about five seconds).
+std::string MainWindowId(const std::string& display, const std::string& folder) {
+  const std::string out = folder + "xdotool.out";
+  for (int i = 0; i < 50; ++i) {
+    const pid_t pid = Spawn({"xdotool", "search", "--onlyvisible", "--name", "Acquisition"},
+                            {"DISPLAY=" + display}, out);
+    if (pid > 0 && WaitFor(pid, 5000ms) == 0) {
+      const std::string id = ReadBytes(out);
+      if (!id.empty()) return id.substr(0, id.find('\n'));
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return {};
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(WindowProgram, OpensHandsOverAndClosesThroughItsClosingStep) {
   Xvfb x;
   ASSERT_FALSE(x.Display().empty()) << "Xvfb could not start";
@@ -143,6 +178,189 @@ TEST(WindowProgram, OpensHandsOverAndClosesThroughItsClosingStep) {
   EXPECT_NE(written.find("fmMain_Width=628"), std::string::npos) << written;
   EXPECT_NE(written.find("PluginFileName=" + folder.Path() + "_Simulation.hwl"), std::string::npos) << written;
 }
+
+// --config in the window does what "Ouvrir fichier de configuration..." does: a capture started
+// with F9 records exactly the inputs the file enables, under its captions.
+TEST(WindowProgram, TheCommandLinesConfigurationIsOpened) {
+  Xvfb x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb could not start";
+  test_support::TempFolder folder;
+  for (const char* name : {"velnoris", "velnoris-hwl-host", "_Simulation.hwl"}) {
+    fs::copy_file(std::string(VELNORIS_BIN_DIR "/") + name, folder.Path() + name);
+  }
+  // A record at the end of every tick.
+  std::ofstream(folder.Path() + "velnoris.ini", std::ios::binary)
+      << "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n[Capture]\r\nCaptureInterval=50\r\n"
+         "ChartInsertMarkerOnStartCapture=0\r\n[Chart]\r\nChartMaxPoints=20\r\n"
+         "ChartMaxPointsBeforeFirstAlarm=10\r\nChartMaxPointsAfterLastAlarm=10\r\n";
+  std::string config = "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n";
+  for (int n = 0; n < 64; ++n) {
+    config += "[AIn_" + std::string(n < 10 ? "00" : "0") + std::to_string(n) + "]\r\nCaption=Mesure " +
+              std::to_string(n) + "\r\nInputEnabled=" + (n == 1 || n == 2 ? "1" : "0") + "\r\n";
+    config += "[DIn_" + std::string(n < 10 ? "00" : "0") + std::to_string(n) + "]\r\nCaption=Contact " +
+              std::to_string(n) + "\r\nInputEnabled=" + (n == 0 ? "1" : "0") + "\r\n";
+  }
+  std::ofstream(folder.Path() + "trois.hwc", std::ios::binary) << config;
+  const std::string runtime = folder.Path() + "runtime";
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const std::vector<std::string> env = {"DISPLAY=" + x.Display(), "XDG_RUNTIME_DIR=" + runtime};
+
+  const std::string log = folder.Path() + "program.log";
+  const pid_t program = Spawn({folder.Path() + "velnoris", "--config", folder.Path() + "trois.hwc"}, env, log);
+  ASSERT_GT(program, 0);
+  const std::string window = MainWindowId(x.Display(), folder.Path());
+  ASSERT_FALSE(window.empty()) << ReadBytes(log);
+  const std::string records = folder.Path() + "Records";
+  // F9 once the window has the focus; the first records show the capture runs.
+  for (int i = 0; i < 50 && FilesIn(records).size() < 3; ++i) {
+    if (i % 10 == 0) XDoTool(x.Display(), {"windowfocus", "--sync", window, "key", "F9"});
+    std::this_thread::sleep_for(100ms);
+  }
+  ::kill(program, SIGTERM);  // stops the capture, then closes without questions
+  EXPECT_EQ(WaitFor(program, 10000ms), 0) << ReadBytes(log);
+
+  const auto files = FilesIn(records);
+  ASSERT_GE(files.size(), 3u) << ReadBytes(log);
+  for (const std::string& file : files) {
+    std::string titles;
+    std::istringstream in(ReadBytes(file));
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("TITLE_", 0) == 0) titles += line + "\n";
+    }
+    EXPECT_EQ(titles, "TITLE_  1=Mesure 1\r\nTITLE_  2=Mesure 2\r\nTITLE_ 64=Contact 0\r\n") << file;
+  }
+}
+
+// A program folder of its own: the program, its helper, the plug-ins named, and its settings.
+struct ProgramFolder {
+  test_support::TempFolder folder;
+  std::string runtime;
+
+  ProgramFolder(const std::vector<std::string>& plugins, const std::string& settings) {
+    for (const char* name : {"velnoris", "velnoris-hwl-host"})
+      fs::copy_file(std::string(VELNORIS_BIN_DIR "/") + name, folder.Path() + name);
+    for (const std::string& plugin : plugins) fs::copy_file(plugin, folder.Path() + fs::path(plugin).filename().string());
+    std::ofstream(SettingsFile(), std::ios::binary) << settings;
+    fs::create_directory(folder.Path() + "Records");
+    runtime = folder.Path() + "runtime";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+  }
+  std::string Path() const { return folder.Path(); }
+  std::string SettingsFile() const { return folder.Path() + "velnoris.ini"; }
+  std::string Log() const { return folder.Path() + "program.log"; }
+};
+
+// xdotool on the test's display; true when it ended well within `limit` (it is killed after).
+bool XdoTool(const Xvfb& x, const std::vector<std::string>& args, std::chrono::milliseconds limit = 10000ms,
+             const std::string& outFile = "/dev/null") {
+  std::vector<std::string> command = {"xdotool"};
+  command.insert(command.end(), args.begin(), args.end());
+  const pid_t pid = Spawn(command, {"DISPLAY=" + x.Display()}, outFile);
+  return pid > 0 && WaitFor(pid, limit) == 0;
+}
+
+// The id of the first window whose title matches `pattern`, once it exists (empty after 10 s).
+std::string WaitForWindow(const Xvfb& x, const ProgramFolder& program, const std::string& pattern) {
+  const std::string out = program.Path() + "xdotool.out";
+  if (!XdoTool(x, {"search", "--sync", "--onlyvisible", "--name", pattern}, 10000ms, out)) return {};
+  const std::string ids = ReadBytes(out);
+  return ids.substr(0, ids.find('\n'));
+}
+
+const std::string kSimulation = VELNORIS_BIN_DIR "/_Simulation.hwl";
+const std::string kMainTitle = "^Acquisition de donn";
+const std::string kBoxTitle = "^Velnoris$";
+
+// What the stop signal finds when it comes, and how the test brings the program there.
+struct StopCase {
+  const char* name;
+  std::vector<std::string> plugins;
+  std::string settings;
+  // Mounts (a read-only tmpfs, a read-only program folder) in a mount name space of its own.
+  std::string mounts;
+  std::function<bool(const Xvfb&, const ProgramFolder&)> reach;
+  const char* logged;  // a text the program writes to stderr on its way out, or null
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+std::string WithPlugin(const char* file, const std::string& more = {}) {
+  return "[HWInterface]\r\nPluginFileName=" + std::string(file) + "\r\n" + more;
+}
+
+// F9 on the main window, then (in the same X event stream, so after the Start command has
+// begun) whatever else.
+bool StartCapture(const Xvfb& x, const ProgramFolder& program) {
+  const std::string window = WaitForWindow(x, program, kMainTitle);
+  return !window.empty() && XdoTool(x, {"windowfocus", "--sync", window, "key", "F9"});
+}
+
+const StopCase kStopCases[] = {
+    {"PluginMessageBoxAtStartUp", {VELNORIS_HOSTILE_PLUGIN_DIR "/MessageInitHard.hwl"},
+     WithPlugin("MessageInitHard.hwl"), "",
+     [](const Xvfb& x, const ProgramFolder& p) { return !WaitForWindow(x, p, kBoxTitle).empty(); }, nullptr},
+    {"InputDialogDuringACapture", {kSimulation}, WithPlugin("_Simulation.hwl"), "",
+     [](const Xvfb& x, const ProgramFolder& p) {
+       // The legend's first entry, at the top right of the chart of a window of its first size.
+       return StartCapture(x, p) && XdoTool(x, {"mousemove", "540", "64", "click", "1"}) &&
+              !WaitForWindow(x, p, "^Configuration des entr").empty();
+     },
+     nullptr},
+    {"CaptureEndedByARecordWriteError", {kSimulation},
+     WithPlugin("_Simulation.hwl", "[Chart]\r\nChartMaxPoints=0\r\nChartMaxPointsBeforeFirstAlarm=0\r\n"
+                                   "ChartMaxPointsAfterLastAlarm=0\r\n"),
+     "mount -t tmpfs -o ro tmpfs \"$1Records\"",
+     [](const Xvfb& x, const ProgramFolder& p) { return StartCapture(x, p) && !WaitForWindow(x, p, kBoxTitle).empty(); },
+     nullptr},
+    {"SettingsThatCannotBeWritten", {kSimulation}, WithPlugin("_Simulation.hwl"),
+     "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"",
+     [](const Xvfb& x, const ProgramFolder& p) { return !WaitForWindow(x, p, kMainTitle).empty(); },
+     "Impossible d'\xC3\xA9" "crire"},
+};
+
+class StopSignal : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopSignal, EndsTheProgramThroughItsClosingStepWithoutWaitingForAClick) {
+  const StopCase& c = GetParam();
+  Xvfb x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb could not start";
+  ProgramFolder program(c.plugins, c.settings);
+  const std::vector<std::string> env = {"DISPLAY=" + x.Display(), "XDG_RUNTIME_DIR=" + program.runtime};
+  // unshare and sh end in exec: the process signalled below is the program itself.
+  const std::string script = (c.mounts.empty() ? std::string() : c.mounts + " && ") + "exec \"$1velnoris\"";
+  const pid_t pid = c.mounts.empty() ? Spawn({program.Path() + "velnoris"}, env, program.Log())
+                                     : Spawn({"unshare", "--mount", "sh", "-c", script, "sh", program.Path()}, env,
+                                             program.Log());
+  ASSERT_GT(pid, 0);
+  struct KillOnTheWayOut {
+    pid_t pid;
+    ~KillOnTheWayOut() {
+      if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+    }
+  } killer{pid};
+  ASSERT_TRUE(c.reach(x, program)) << ReadBytes(program.Log());
+  const std::string before = ReadBytes(program.SettingsFile());
+
+  ::kill(pid, SIGTERM);
+  ASSERT_EQ(WaitFor(pid, 10000ms), 0) << ReadBytes(program.Log());
+  killer.pid = -1;
+  if (c.logged != nullptr) {
+    EXPECT_NE(ReadBytes(program.Log()).find(c.logged), std::string::npos) << ReadBytes(program.Log());
+    return;
+  }
+  // The closing step ran: the placements and the settings were written.
+  const std::string written = ReadBytes(program.SettingsFile());
+  EXPECT_NE(written.find("[FormsSizeAndPos]"), std::string::npos) << before << "\n---\n" << written;
+  EXPECT_NE(written.find("fmMain_Width=628"), std::string::npos) << written;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, StopSignal, ::testing::ValuesIn(kStopCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace velnoris

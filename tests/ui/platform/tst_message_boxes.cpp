@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -135,7 +136,7 @@ class MessageBoxesTest : public QObject {
   }
 
   // A plug-in that reports from a thread of its own: the box is shown by the user-interface
-  // thread, and the plug-in's call returns once the user has closed it.
+  // thread, and the plug-in's call has returned by then (a plug-in never waits for a click).
   void pluginMessageFromAnotherThreadIsShownOnTheUserInterfaceThread() {
     QtPlatformServices services;
     RegisterPluginMessageTarget(&services);
@@ -143,22 +144,49 @@ class MessageBoxesTest : public QObject {
     QString text;
     QThread* shownBy = nullptr;
     std::atomic<bool> returned{false};
+    bool returnedBeforeTheBox = false;
     driver.ThenOn<QMessageBox>([&](QMessageBox* box) {
       text = box->text();
       shownBy = QThread::currentThread();
-      QVERIFY(!returned.load());  // the plug-in still waits for the box
+      returnedBeforeTheBox = returned.load();
       box->button(QMessageBox::Ok)->click();
     });
     std::thread plugin([&returned] {
       velnoris_plugin_message("Chargement Driver NT : Erreur !");
       returned = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(returned.load() || driver.GaveUp(), 5000);
     plugin.join();
-    QVERIFY(returned.load());
+    QTRY_VERIFY_WITH_TIMEOUT(driver.Done() || driver.GaveUp(), 5000);
     QVERIFY(!driver.GaveUp());
+    QVERIFY(returnedBeforeTheBox);
     QCOMPARE(text, QStringLiteral("Chargement Driver NT : Erreur !"));
     QCOMPARE(shownBy, qApp->thread());
+  }
+
+  // A flood of one text is one box with its count; the same text coming again while that box
+  // is up is one more box, and never two boxes at once.
+  void pluginMessageFloodIsOneBoxAtATime() {
+    QtPlatformServices services;
+    RegisterPluginMessageTarget(&services);
+    ModalDriver driver;
+    QStringList shown;
+    int boxesUp = 0, mostUp = 0;
+    const char* text = "Port COM1 introuvable";
+    auto answer = [&](QMessageBox* box, int comeAgain) {
+      mostUp = std::max(mostUp, ++boxesUp);
+      shown << box->text();
+      for (int i = 0; i < comeAgain; ++i) velnoris_plugin_message(text);
+      box->button(QMessageBox::Ok)->click();
+      --boxesUp;
+    };
+    driver.ThenOn<QMessageBox>([&](QMessageBox* box) { answer(box, 3); });
+    driver.ThenOn<QMessageBox>([&](QMessageBox* box) { answer(box, 0); });
+    for (int i = 0; i < 1000; ++i) velnoris_plugin_message(text);
+    QTRY_VERIFY_WITH_TIMEOUT(driver.Done() || driver.GaveUp(), 5000);
+    QVERIFY(!driver.GaveUp());
+    QCOMPARE(shown, (QStringList{QStringLiteral("Port COM1 introuvable\n(r\u00e9p\u00e9t\u00e9 999 fois)"),
+                                 QStringLiteral("Port COM1 introuvable\n(r\u00e9p\u00e9t\u00e9 2 fois)")}));
+    QCOMPARE(mostUp, 1);
   }
 
   // The services stop taking plug-in messages when they go (a plug-in unloaded at exit may

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "common/version.h"
+#include "tests/support/accessible_tree.h"
 #include "ui/windows/cp1252_text.h"
 #include "ui/windows/frm_about.h"
 
@@ -38,6 +39,27 @@ class TestFrmAbout : public QObject {
     QCOMPARE(about.Thanks()->text(), TfmAbout::ThanksText());
     QVERIFY(!TfmAbout::ThanksText().isEmpty());
     QCOMPARE(about.Thanks()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  }
+
+  // A screen reader reads each value by what it shows, its caption once, as the caption's own
+  // text; the caption is also the value's description.
+  void aScreenReaderReadsTheValues() {
+    TfmAbout about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const auto tree = test_support::AccessibleTree(&about);
+    struct Row {
+      QString caption, description, value;
+    };
+    const Row rows[] = {{QStringLiteral("Version :"), QStringLiteral("Version"), QStringLiteral("2.0.0.7")},
+                        {QStringLiteral("Commentaires :"), QStringLiteral("Commentaires"), QStringLiteral("Freeware")},
+                        {QStringLiteral("Copyright :"), QStringLiteral("Copyright"), about.LegalNotice()->text()}};
+    for (const Row& row : rows) {
+      QCOMPARE(test_support::WithName(tree, row.caption).size(), qsizetype{1});
+      const auto values = test_support::WithName(tree, row.value);
+      QCOMPARE(values.size(), qsizetype{1});
+      QCOMPARE(values[0].description, row.description);
+    }
   }
 
   void thanksScroll() {
