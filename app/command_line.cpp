@@ -48,9 +48,14 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size() && line.error.empty(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--headless") {
+    if (optionsEnded || arg.empty() || arg[0] != '-') {
+      line.files.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--headless") {
       line.headless = true;
     } else if (arg == "--help" || arg == "-h") {
       line.help = true;
@@ -71,6 +76,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       const auto value = OptionValue(args, i, "--size");
       if (!value || !ParseSize(*value, line.exportWidth, line.exportHeight))
         line.error = "--size attend une taille LARGEURxHAUTEUR en pixels (16 \xE0 16384).";
+    } else if (Matches(arg, "--csv-separator")) {
+      const auto value = OptionValue(args, i, "--csv-separator");
+      if (value && (*value == "," || *value == ";")) line.csvSeparator = (*value)[0];
+      else line.error = "--csv-separator attend \",\" ou \";\".";
     } else if (Matches(arg, "--config")) {
       line.config = OptionValue(args, i, "--config");
       if (!line.config || line.config->empty()) line.error = "--config attend un fichier .hwc.";
@@ -80,14 +89,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (line.error.empty() && line.exportData && (line.headless || line.seconds || line.config))
     line.error = "--export ne se combine pas avec --headless, --seconds ni --config.";
+  if (line.error.empty() && line.csvSeparator && !line.exportData)
+    line.error = "--csv-separator ne sert qu'avec --export.";
+  if (line.error.empty() && !line.files.empty() && (line.headless || line.exportData))
+    line.error = "les fichiers ne s'ouvrent que dans la fen\xEAtre : ni avec --headless, ni avec --export.";
   return line;
 }
 
 std::string UsageText() {
-  return "Usage : velnoris [--config FICHIER.hwc] [--headless [--seconds N]]\n"
-         "        velnoris --export FICHIER.dat SORTIE [--size LxH]\n"
+  return "Usage : velnoris [--config FICHIER.hwc] [FICHIER...]\n"
+         "        velnoris [--config FICHIER.hwc] --headless [--seconds N]\n"
+         "        velnoris --export FICHIER.dat SORTIE [--size LxH] [--csv-separator ,|;]\n"
          "        velnoris --help | --version\n"
          "\n"
+         "  FICHIER...      dans la fen\xEAtre : le premier fichier de donn\xE9" "es est ouvert, les\n"
+         "                  suivants ins\xE9r\xE9s, un fichier .hwc charg\xE9 comme configuration ;\n"
+         "                  une fen\xEAtre d\xE9j\xE0 ouverte les re\xE7oit et cette commande se termine\n"
          "  --headless      acquisition sans fen\xEAtre avec le plugin enregistr\xE9 dans velnoris.ini ;\n"
          "                  une ligne d'\xE9tat par seconde sur la sortie standard, messages sur\n"
          "                  la sortie d'erreur ; Ctrl+C (SIGINT) ou SIGTERM arr\xEAte l'acquisition\n"
@@ -98,6 +115,8 @@ std::string UsageText() {
          "                  (zoom \xE0 100 %) et l'\xE9" "crit dans S selon son extension : bmp, wmf,\n"
          "                  svg, pdf, png, ou csv (tableau des valeurs pour les tableurs)\n"
          "  --size LxH      taille du dessin en pixels (1280x720 par d\xE9" "faut)\n"
+         "  --csv-separator S  s\xE9parateur des champs du csv : \",\" (d\xE9" "cimales \".\") ou \";\"\n"
+         "                  (d\xE9" "cimales \",\") ; par d\xE9" "faut celui des tableurs de la langue\n"
          "  --help          affiche ce texte\n"
          "  --version       affiche la version\n"
          "\n"

@@ -1,6 +1,6 @@
 #pragma once
-// The program's command line: velnoris [--config FILE.hwc] [--headless [--seconds N]]
-// | --export DATAFILE OUTPUT [--size WxH] | --help | --version.
+// The program's command line: velnoris [--config FILE.hwc] [FILE... | --headless [--seconds N]]
+// | --export DATAFILE OUTPUT [--size WxH] [--csv-separator ,|;] | --help | --version.
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +16,12 @@ struct CommandLine {
   // --export DATAFILE OUTPUT [--size WxH]: the chart of a data file written to OUTPUT.
   std::optional<std::string> exportData, exportOutput;
   int exportWidth = 1280, exportHeight = 720;
+  // --csv-separator: "," or ";" between the fields of a CSV output (with "." or "," decimals),
+  // whatever the locale says.
+  std::optional<char> csvSeparator;
+  // FILE...: data files and configurations for the window (what does not start with "-", and
+  // everything after "--"), in their order.
+  std::vector<std::string> files;
   std::string error;                  // a usage error, cp1252; empty when the line is valid
 };
 

@@ -49,7 +49,9 @@ int RunExport(const CommandLine& line, int argc, char** argv, std::FILE* err) {
       return kExitExportFailed;
     }
     if (csv) {
-      WriteCsvTable(core.series, TableInputsOf(core), output);
+      const CsvFormat format = line.csvSeparator ? CsvFormatForFieldSeparator(*line.csvSeparator)
+                                                 : CsvFormatForDecimalSeparator(core.decimalSeparator);
+      WriteCsvTable(core.series, TableInputsOf(core), output, format);
     } else {
       WriteChartPicture(argc, argv, core.series, output, line.exportWidth, line.exportHeight);
     }

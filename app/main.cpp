@@ -9,6 +9,7 @@
 #include "app/export_run.h"
 #include "app/headless_run.h"
 #include "common/cp1252.h"
+#include "common/file_layout.h"
 #include "common/paths.h"
 #include "common/version.h"
 #include "host/plugin_messages.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (line.help) {
-    PrintCp1252(stdout, UsageText());
+    PrintCp1252(stdout, UsageText() + "\n" + DescribeFileLayout(ChooseFileLayout(CurrentLayoutInputs(ProgramFilePath()))));
     return 0;
   }
   if (line.version) {
@@ -44,10 +45,12 @@ int main(int argc, char** argv) {
   if (line.exportData) return RunExport(line, argc, argv, stderr);
   // A desktop gets the window; without a display, or when asked, the capture runs headless.
   if (!line.headless && !DisplayName().empty()) {
-    if (DisplayReachable()) return RunWindowProgram(argc, argv, ProgramFilePath(), line.config);
+    if (DisplayReachable()) return RunWindowProgram(argc, argv, ProgramFilePath(), line.config, line.files);
     PrintCp1252(stderr, "velnoris : l'affichage \"" + DisplayName() +
                             "\" est inaccessible ; acquisition sans fen\xEAtre.\n");
   }
+  if (!line.files.empty())
+    PrintCp1252(stderr, "velnoris : sans fen\xEAtre, les fichiers donn\xE9s ne sont pas ouverts.\n");
   HeadlessOptions options;
   options.seconds = line.seconds;
   options.config = line.config;

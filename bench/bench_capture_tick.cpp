@@ -13,6 +13,7 @@
 #include "engine/alarm_detection.h"
 #include "engine/auto_record.h"
 #include "engine/capture_loop.h"
+#include "engine/continuous_log.h"
 #include "engine/core.h"
 #include "host/plugin_registry.h"
 #include "engine/series_plotting.h"
@@ -76,6 +77,40 @@ void BM_CaptureTick(benchmark::State& state) {
   if (bench.core.series[0].Count() != 101) state.SkipWithError("series not at their steady length");
 }
 BENCHMARK(BM_CaptureTick);
+
+// The same tick with the continuous log on: what the log adds to a tick is the copy of the 128
+// values into the writer's queue (the writing itself is on the writer's thread). The writer is
+// let catch up outside the measurement, so that no tick is dropped for a full queue. Goal: a
+// few microseconds more than BM_CaptureTick.
+void BM_CaptureTickLogging(benchmark::State& state) {
+  CaptureBench bench(false);
+  if (!bench.core.host.ActivePlugin.Loaded) {
+    state.SkipWithError("_Simulation.hwl could not be activated");
+    return;
+  }
+  bench.core.settings.LogContinuous = true;
+  bench.core.settings.LogFolder = bench.records + "Logs/";
+  BeginContinuousLog(bench.core);
+  auto tick = [&bench] {
+    ReadInputs(bench.core);
+    PlotInputs(bench.core);
+    LogTick(bench.core);
+    EvaluateAlarms(bench.core);
+    CheckAutoRecord(bench.core);
+  };
+  int64_t n = 0;
+  for (auto _ : state) {
+    tick();
+    if (++n % 2048 == 0) {
+      state.PauseTiming();
+      bench.core.continuousLog.writer.WaitWritten();
+      state.ResumeTiming();
+    }
+  }
+  EndContinuousLog(bench.core);
+  if (bench.core.continuousLog.writer.Files().empty()) state.SkipWithError("no log file was written");
+}
+BENCHMARK(BM_CaptureTickLogging)->Iterations(40000);
 
 // Default limits and windows: alarms change all the time and a record file of 128 series is
 // written every 81 ticks, its cost spread over the ticks.

@@ -69,8 +69,29 @@ class Series {
   // them one by one, but without moving the held points once per late point (merging a file
   // earlier than the shown points would otherwise cost the square of its length). Count and
   // Point see the set-aside points only after EndBatch.
-  void BeginBatch() { batching_ = true; }
+  // Batches nest: the points are merged when the outermost one ends (an Insert of many files
+  // merges once for all of them, not once a file).
+  void BeginBatch() { ++batchDepth_; }
   void EndBatch();
+  // Filling in bulk (the data-file reader, on several threads): Grow adds n points at the back
+  // and returns the index of the first; GrownPoint(i) is written once for each of them, from
+  // any thread; FinishGrow(from) then puts the points from index `from` on in their place in
+  // time, exactly as adding them one by one in index order would, and counts the change.
+  // Grow throws std::bad_alloc with the series unchanged; ShrinkTo(from) takes grown points back.
+  std::size_t Grow(std::size_t n) {
+    const std::size_t from = points_.Size();
+    points_.Grow(n);
+    values_.Invalidate();
+    return from;
+  }
+  SeriesPoint& GrownPoint(std::size_t i) { return points_[i]; }
+  void FinishGrow(std::size_t from);
+  void ShrinkTo(std::size_t n) {
+    points_.ShrinkTo(n);
+    values_.Invalidate();
+    NoteLast();
+    ++revision_;
+  }
   void DeleteFirst() {  // no effect when empty
     if (points_.Empty()) return;
     points_.PopFront();
@@ -92,7 +113,7 @@ class Series {
   bool AddOutOfOrder(double x, double y, uint32_t color);
   void NoteLast() { lastX_ = points_.Empty() ? -HUGE_VAL : points_.Back().x; }
   ValueSummary values_;  // of points_
-  bool batching_ = false;
+  int batchDepth_ = 0;
   std::vector<SeriesPoint> late_;  // owned: points set aside during a batch, in arrival order
 };
 
@@ -107,6 +128,21 @@ class ChartSeries {
 
  private:
   std::array<Series, kSeriesCount> series_{};
+};
+
+// Every series batching (see Series::BeginBatch) for the life of the object, the batches ended
+// however the scope is left.
+class ChartSeriesBatch {
+ public:
+  explicit ChartSeriesBatch(ChartSeries& series) : series_(series) {
+    for (int n = 0; n < kSeriesCount; ++n) series_[n].BeginBatch();
+  }
+  ~ChartSeriesBatch();
+  ChartSeriesBatch(const ChartSeriesBatch&) = delete;
+  ChartSeriesBatch& operator=(const ChartSeriesBatch&) = delete;
+
+ private:
+  ChartSeries& series_;
 };
 
 // Snapshots of the series, indexed by channel (empty for a series not taken).

@@ -411,6 +411,19 @@ void PointBuffer::EraseAt(std::size_t i) {
   }
 }
 
+void PointBuffer::Grow(std::size_t n) {
+  // Positions fit 32 bits: the ring never holds more than 2^30 points.
+  if (n > (std::size_t{1} << 30) - size_) throw std::bad_alloc();
+  const uint32_t oldEnd = end_;
+  try {
+    while (std::size_t{head_} + size_ + n > end_) AddBlockAtBack();
+  } catch (const std::bad_alloc&) {
+    while (end_ > oldEnd) RemoveLastBlock();
+    throw;
+  }
+  size_ += static_cast<uint32_t>(n);
+}
+
 void PointBuffer::Clear() {
   if (directory_ == nullptr) {
     if (first_ != nullptr) Unhold(first_);

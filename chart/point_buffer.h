@@ -144,6 +144,14 @@ class PointBuffer {
   void EraseAt(std::size_t i);
   // Removes every point and gives the memory back (blocks a snapshot holds go with it).
   void Clear();
+  // n more points at the back whose fields are left unset: the caller writes each (through
+  // operator[], from any threads, each point by one of them) before anything reads it. All or
+  // nothing: throws std::bad_alloc with the buffer unchanged.
+  void Grow(std::size_t n);
+  // Removes the points from index n on (no effect when n >= Size()).
+  void ShrinkTo(std::size_t n) {
+    while (size_ > n) PopBack();
+  }
   // i < end <= Size(): points i, i + 1, ... up to end or to the end of point i's block, which
   // lie one after the other in memory. A walk over a range span by span reads it as one array
   // would, without the block lookup of operator[] at every point.

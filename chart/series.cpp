@@ -31,7 +31,7 @@ std::size_t Series::LowerBound(double x) const {
 // ordering every search relies on).
 bool Series::AddOutOfOrder(double x, double y, uint32_t color) {
   if (!std::isfinite(x)) return false;
-  if (batching_) late_.push_back(SeriesPoint{x, y, color});
+  if (batchDepth_ > 0) late_.push_back(SeriesPoint{x, y, color});
   else {
     points_.InsertAt(UpperBound(x), SeriesPoint{x, y, color});
     values_.Invalidate();
@@ -45,7 +45,7 @@ bool Series::AddOutOfOrder(double x, double y, uint32_t color) {
 // late point came after every held point of its time, and no later point of its time can have
 // been appended, since appending needs a time not earlier than the last).
 void Series::EndBatch() {
-  batching_ = false;
+  if (batchDepth_ > 0 && --batchDepth_ > 0) return;
   // Taken out first: should the merge run out of memory, the late points go, not the series.
   std::vector<SeriesPoint> late = std::move(late_);
   late_ = {};
@@ -63,6 +63,50 @@ void Series::EndBatch() {
   values_.Invalidate();
   NoteLast();
   ++revision_;
+}
+
+// The grown points in index order are the points added one by one: when they are in time
+// order and none is earlier than the held ones, they already stand where adding would put them.
+// Otherwise they are taken out and merged as a batch (which keeps the order adding gives).
+void Series::FinishGrow(std::size_t from) {
+  const std::size_t count = points_.Size();
+  bool ordered = true;
+  double last = from > 0 ? points_[from - 1].x : -HUGE_VAL;
+  for (std::size_t i = from; i < count && ordered; ++i) {
+    const double x = points_[i].x;
+    ordered = x >= last;
+    last = x;
+  }
+  if (!ordered) {
+    std::vector<SeriesPoint> late;
+    try {
+      late.reserve(count - from);
+      for (std::size_t i = from; i < count; ++i) late.push_back(points_[i]);
+    } catch (const std::bad_alloc&) {  // no room to sort them: they go, the series stays whole
+      late.clear();
+    }
+    points_.ShrinkTo(from);
+    if (batchDepth_ > 0) {  // merged with the batch's other late points when it ends
+      try {
+        late_.insert(late_.end(), late.begin(), late.end());
+      } catch (const std::bad_alloc&) {
+      }
+    } else {
+      late_ = std::move(late);
+      EndBatch();
+    }
+  }
+  NoteLast();
+  ++revision_;
+}
+
+ChartSeriesBatch::~ChartSeriesBatch() {
+  for (int n = 0; n < kSeriesCount; ++n) {
+    try {
+      series_[n].EndBatch();
+    } catch (const std::bad_alloc&) {  // the set-aside points are lost, the series stays whole
+    }
+  }
 }
 
 ChartSeries::ChartSeries() {

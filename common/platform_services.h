@@ -49,6 +49,10 @@ class PlatformServices {
   virtual void ShowProgress(const std::string& caption, int percent) = 0;
   virtual void HideProgress() = 0;
   virtual void SetWaitCursor(bool on) = 0;
+  // While an operation can be cancelled, the progress window offers "Annuler"; whether it was
+  // pressed since the offer. A platform without one never reports a cancel.
+  virtual void SetProgressCancellable(bool /*on*/) {}
+  virtual bool ProgressCancelRequested() { return false; }
 
   // Dispatches the events that are pending now, then returns.
   virtual void ProcessEvents() = 0;

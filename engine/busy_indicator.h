@@ -18,11 +18,19 @@ class BusyIndicator {
     platform_.SetWaitCursor(true);
   }
   ~BusyIndicator() {
+    if (cancellable_) platform_.SetProgressCancellable(false);
     if (shown_) platform_.HideProgress();
     platform_.SetWaitCursor(false);
   }
   BusyIndicator(const BusyIndicator&) = delete;
   BusyIndicator& operator=(const BusyIndicator&) = delete;
+
+  // Offers "Annuler" in the progress window (or takes the offer back).
+  void SetCancellable(bool on) {
+    cancellable_ = on;
+    platform_.SetProgressCancellable(on);
+  }
+  bool CancelRequested() { return cancellable_ && platform_.ProgressCancelRequested(); }
 
   void Progress(const std::string& caption, int percent) {
     if (!shown_ && static_cast<uint32_t>(clock_.TickMs() - start_) < showAfterMs_) return;
@@ -36,6 +44,7 @@ class BusyIndicator {
   uint32_t start_;
   uint32_t showAfterMs_;
   bool shown_ = false;
+  bool cancellable_ = false;
 };
 
 }  // namespace velnoris

@@ -9,6 +9,7 @@
 #include "engine/alarm_detection.h"
 #include "engine/auto_record.h"
 #include "engine/capture_wait.h"
+#include "engine/continuous_log.h"
 #include "engine/core.h"
 #include "host/plugin_library.h"
 #include "host/plugin_messages.h"
@@ -35,6 +36,17 @@ void RunCaptureLoop(Core& core) {
   record.Count = 0;
   record.SecondCount = 0;
   model.DataModified = true;
+  BeginContinuousLog(core);
+  // However the loop ends, what the log holds is written and a failure of it told.
+  struct LogEnd {
+    Core& core;
+    ~LogEnd() {
+      try {
+        EndContinuousLog(core);
+      } catch (...) {  // an error box that fails cannot be told either
+      }
+    }
+  } logEnd{core};
 
   // An error from any step below leaves the loop; the Start command then stops the capture.
   do {
@@ -42,6 +54,7 @@ void RunCaptureLoop(Core& core) {
     core.platform.ProcessEvents();
     ReadInputs(core);
     PlotInputs(core);
+    LogTick(core);
     EvaluateAlarms(core);
     CheckAutoRecord(core);
     WaitCaptureInterval(core, interval);
@@ -167,8 +180,10 @@ void UpdateRunIndicator(Core& core) {
 }
 
 void UpdateCaptureStatePanel(Core& core) {
-  core.SetStatusPanel(StatusPanel::CaptureState, core.channels.CaptureRunning ? "Acquisition en cours (Stop = F10)..."
-                                                      : "En attente (Start = F9)...");
+  std::string text = core.channels.CaptureRunning ? "Acquisition en cours (Stop = F10)..."
+                                                 : "En attente (Start = F9)...";
+  text += ContinuousLogNote(core);
+  core.SetStatusPanel(StatusPanel::CaptureState, text);
 }
 
 }  // namespace velnoris

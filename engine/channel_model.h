@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/file_layout.h"
 #include "files/input_record.h"  // TInput, TGroup and the channel numbering
 
 namespace velnoris {
@@ -41,9 +42,13 @@ struct ChannelModel {
   std::string DataFileName;
   bool DataModified = false;
 
-  std::string ProgramDir;    // ends with "/"
-  std::string SettingsFile;  // program path + ".ini"
-  std::string RecordsDir;    // ProgramDir + "Records/"
+  // Where each file lives (see common/file_layout.h); the three below are taken from it.
+  FileLayout Layout;
+  // The folder of the plug-ins and the helper, ending with "/": the program's folder when
+  // portable, the installed library folder otherwise; empty when that folder was refused.
+  std::string ProgramDir;
+  std::string SettingsFile;
+  std::string RecordsDir;
 };
 
 struct Core;

@@ -38,6 +38,8 @@ const std::array<CommandInfo, kCommandCount> kCommands{{
     {C::ShowFormAbout, "ActShowFormAbout", "A propos...", "", I::None, R::Off},
     {C::Close, "ActClose", "Quitter", "", I::Quit, R::Off},
     {C::PluginGetInputsLabel, "ActPluginGetInputsLabel", "ActPluginGetInputsLabel", "", I::None, R::On},
+    {C::ChartExport, "ActChartExport", "Exporter...", "", I::Save, R::Off},
+    {C::ChartPrintPreview, "ActChartPrintPreview", "Aper\xE7u avant impression...", "", I::None, R::Off},
 }};
 
 const CommandInfo& CommandInfoOf(CommandId id) { return kCommands[static_cast<std::size_t>(id)]; }

@@ -18,8 +18,9 @@ enum class CommandId {
   CaptureStart, CaptureStop, CaptureRunTest, CaptureDoResetHard,
   ShowHardwareInterface, ShowFormOptions, ShowPluginsList, ShowFormAbout,
   Close, PluginGetInputsLabel,
+  ChartExport, ChartPrintPreview,
 };
-constexpr int kCommandCount = 31;
+constexpr int kCommandCount = 33;
 
 // What the enabling rule does with a command while a capture runs.
 enum class InCapture {

@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "engine/channel_model.h"
 #include "engine/core.h"
+#include "engine/given_files.h"
 #include "engine/plugin_activation.h"
 #include "engine/series_plotting.h"
 #include "engine/busy_indicator.h"
@@ -76,10 +77,11 @@ std::string ConfigQuestion(const Core& core) {
   return question + " ?";
 }
 
-FileDialogRequest ConfigFileRequest() {
+FileDialogRequest ConfigFileRequest(const Core& core) {
   FileDialogRequest request;
   request.filter = kConfigFileFilter;
   request.defaultExtension = "hwc";
+  request.initialDir = DialogFolder(core, GivenFileKind::Config);
   return request;
 }
 
@@ -161,6 +163,7 @@ void ActConfigNew(Core& core) {
 
 void OpenInputConfig(Core& core, const std::string& path) {
   LoadInputConfig(core, path);
+  NoteFileUsed(core, path, GivenFileKind::Config);
   ClearAllSeries(core);
   ReinitSeries(core);
   RepaintChart(core);
@@ -168,7 +171,7 @@ void OpenInputConfig(Core& core, const std::string& path) {
 }
 
 void ActConfigOpen(Core& core) {
-  const auto files = core.platform.ChooseOpenFiles(ConfigFileRequest());
+  const auto files = core.platform.ChooseOpenFiles(ConfigFileRequest(core));
   if (files.empty()) return;
   OpenInputConfig(core, files.front());
 }
@@ -183,8 +186,10 @@ void ActConfigSave(Core& core) {
 }
 
 void ActConfigSaveAs(Core& core) {
-  const auto file = core.platform.ChooseSaveFile(ConfigFileRequest());
-  if (file) SaveInputConfig(core, *file);
+  const auto file = core.platform.ChooseSaveFile(ConfigFileRequest(core));
+  if (!file) return;
+  SaveInputConfig(core, *file);
+  NoteFileUsed(core, *file, GivenFileKind::Config);
 }
 
 }  // namespace velnoris

@@ -11,9 +11,11 @@
 #include "common/clock.h"
 #include "common/platform_services.h"
 #include "engine/channel_model.h"
+#include "engine/continuous_log.h"
 #include "engine/record_writer.h"
 #include "engine/records_of_run.h"
 #include "files/app_settings.h"
+#include "files/recent_files.h"
 #include "host/host_environment.h"
 #include "host/plugin_types.h"
 
@@ -42,6 +44,8 @@ struct Core final : HostEnvironment {
   std::string windowCaption = kWindowCaptionBase;
   RecordWriter recordWriter;  // the automatic records on their way to the disk
   RecordsOfRun recordsOfRun;  // every record named in this run, and what became of it
+  ContinuousLog continuousLog;  // every sample of a capture, when the settings ask for it
+  RecentFiles recentFiles;    // the Fichier menu's recent files and the dialogs' folders
 
   // Sets a status panel's text and tells the platform, unless the text is the one shown: the
   // capture sets some panels on every tick, mostly to the same text.

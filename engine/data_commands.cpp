@@ -4,17 +4,22 @@
 #include "common/paths.h"
 #include "engine/chart_commands.h"
 #include "engine/core.h"
+#include "engine/busy_indicator.h"
 #include "engine/data_files.h"
+#include "engine/series_plotting.h"
+#include "engine/given_files.h"
 #include "engine/window_caption.h"
 
 namespace velnoris {
 namespace {
 
+constexpr uint32_t kShowInsertProgressAfterMs = 500;
+
 FileDialogRequest DataFileRequest(const Core& core, bool multiSelect) {
   FileDialogRequest request;
   request.filter = kDataFileFilter;
   request.defaultExtension = "dat";
-  request.initialDir = core.channels.RecordsDir;
+  request.initialDir = DialogFolder(core, GivenFileKind::Data);
   request.multiSelect = multiSelect;
   return request;
 }
@@ -40,6 +45,7 @@ void ActDataOpen(Core& core) {
   if (files.empty()) return;
   if (!MayReplaceModifiedData(core)) return;
   ReadDataFile(core, files.front(), true);
+  NoteFileUsed(core, files.front(), GivenFileKind::Data);
   ActChartZoomReset(core);
 }
 
@@ -51,7 +57,19 @@ void ActDataInsert(Core& core) {
   for (const std::string& file : files) {
     if (!HasDataFileHeader(file)) throw Error(NotADataFileText(file));
   }
-  for (const std::string& file : files) ReadDataFile(core, file, false);
+  {
+    // One merge for all the files: merged file by file, every file earlier than the points held
+    // would move all of them again, a day of records costing the square of its length.
+    const ChartSeriesBatch batch(core.series);
+    BusyIndicator busy(core.platform, core.clock, kShowInsertProgressAfterMs);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      busy.Progress("Insertion de " + std::to_string(files.size()) + " fichiers...",
+                    static_cast<int>(i * 100 / files.size()));
+      ReadDataFile(core, files[i], false);
+      NoteFileUsed(core, files[i], GivenFileKind::Data);
+    }
+  }
+  ReinitSeries(core);
   core.channels.DataFileName = kNewDataFileName;
   UpdateWindowCaption(core, kNewDataFileName);
   core.channels.DataModified = true;
@@ -70,9 +88,11 @@ void ActDataSave(Core& core) {
 
 void ActDataSaveAs(Core& core) {
   FileDialogRequest request = DataFileRequest(core, false);
-  request.initialDir.clear();
+  request.initialDir = core.recentFiles.dataFolder;
   const auto file = core.platform.ChooseSaveFile(request);
-  if (file) WriteDataFile(core, *file);
+  if (!file) return;
+  WriteDataFile(core, *file);
+  NoteFileUsed(core, *file, GivenFileKind::Data);
 }
 
 Answer AskSaveData(Core& core) {

@@ -75,6 +75,10 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
 
   BusyIndicator busy(core.platform, core.clock, kShowProgressAfterMs);
   const std::string caption = "Lecture de " + ExtractFileName(path) + "...";
+  // While the file is scanned, before anything changes, "Annuler" leaves the chart as it was.
+  DataFileReadControl control;
+  control.cancellable = [&busy](bool on) { busy.SetCancellable(on); };
+  control.cancelled = [&busy] { return busy.CancelRequested(); };
   const DataFileReadResult result = ReadSeriesDataFile(
       path, core.decimalSeparator, core.series, read,
       [&core, clearFirst] {
@@ -82,8 +86,9 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
         ActAlarmResetCount(core);
         for (TInput& input : core.channels.Inputs) input.InAlarm = 0;
       },
-      [&](int percent) { busy.Progress(caption, percent); });
+      [&](int percent) { busy.Progress(caption, percent); }, control);
   if (result == DataFileReadResult::WrongHeader) throw Error(NotADataFileText(path));
+  if (result == DataFileReadResult::Cancelled) return;
 
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     inputs[n].LineColor = read.colors[n];

@@ -9,12 +9,17 @@ namespace velnoris {
 
 struct ChannelModel;
 struct Core;
+struct FileLayout;
 
-// ProgramDir (the program file's folder with its trailing "/"), SettingsFile (the program file's
-// path + ".ini") and RecordsDir (ProgramDir + "Records/").
-void DeriveProgramPaths(ChannelModel& model, const std::string& programFile);
+// The plug-in chosen when no settings file exists yet.
+inline constexpr const char* kFirstStartPlugin = "_Simulation.hwl";
 
-// Paths (RecordsDir created when missing; a failure is reported and start-up goes on), file
+// The layout, and ProgramDir (its plug-in folder), SettingsFile and RecordsDir taken from it.
+void DeriveProgramPaths(ChannelModel& model, const FileLayout& layout);
+
+// Paths (the layout of the program file; settings and records folders created when missing, a
+// failure is reported and start-up goes on; the settings without a file choose the simulation
+// plug-in), file
 // state, settings, port table, channel defaults, series styles, status panels and the commands
 // of the idle state.
 void StartUpBeforeWindows(Core& core, const std::string& programFile);

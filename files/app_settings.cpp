@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/paths.h"
 #include "files/ini_profile_file.h"
 
 namespace velnoris {
@@ -13,6 +14,7 @@ constexpr const char* kHWInterface = "HWInterface";
 constexpr const char* kChart = "Chart";
 constexpr const char* kUserMessages = "UserMessages";
 constexpr const char* kCapture = "Capture";
+constexpr const char* kLogging = "Logging";
 
 // A port is the low 16 bits of the integer read: 66552 is 0x103F8, read as 0x3F8.
 uint16_t ReadPort(const IniProfileFile& ini, const char* key, uint16_t defaultValue) {
@@ -20,6 +22,10 @@ uint16_t ReadPort(const IniProfileFile& ini, const char* key, uint16_t defaultVa
 }
 
 }  // namespace
+
+std::string NormalRollEvery(std::string_view text) {
+  return AsciiEqualIgnoreCase(text, "hour") ? "hour" : "day";
+}
 
 // Values are taken as read, without range checks; a missing or unparsable key gives the
 // default of the record.
@@ -55,6 +61,11 @@ void ReadAppSettings(const std::string& path, char decimalSeparator, TAppSetting
                                                    defaults.ChartInsertMarkerOnStartCapture);
   s.AlarmCounterResetOnStartCapture = ini.ReadBool(kCapture, "AlarmCounterResetOnStartCapture",
                                                    defaults.AlarmCounterResetOnStartCapture);
+  s.LogContinuous = ini.ReadBool(kLogging, "Continuous", defaults.LogContinuous);
+  s.LogFolder = ini.ReadString(kLogging, "Folder", defaults.LogFolder);
+  s.LogRollEvery = NormalRollEvery(ini.ReadString(kLogging, "RollEvery", defaults.LogRollEvery));
+  s.LogKeepDays = ini.ReadInteger(kLogging, "KeepDays", defaults.LogKeepDays);
+  if (s.LogKeepDays < 0) s.LogKeepDays = defaults.LogKeepDays;
 }
 
 // The keys go in this order, which is also their order in a new file. The file is replaced
@@ -83,6 +94,17 @@ void WriteAppSettings(const std::string& path, char decimalSeparator, const TApp
   ini.WriteInteger(kCapture, "CaptureInterval", s.CaptureInterval);
   ini.WriteBool(kCapture, "AlarmCounterResetOnStartCapture", s.AlarmCounterResetOnStartCapture);
   ini.WriteBool(kCapture, "ChartInsertMarkerOnStartCapture", s.ChartInsertMarkerOnStartCapture);
+  // As PluginIsolation: once the log settings differ from the defaults or the file has them.
+  const TAppSettings defaults;
+  const bool logDefaults = s.LogContinuous == defaults.LogContinuous && s.LogFolder.empty() &&
+                           NormalRollEvery(s.LogRollEvery) == defaults.LogRollEvery &&
+                           s.LogKeepDays == defaults.LogKeepDays;
+  if (!logDefaults || ini.ReadString(kLogging, "Continuous", "\x01") != "\x01") {
+    ini.WriteBool(kLogging, "Continuous", s.LogContinuous);
+    ini.WriteString(kLogging, "Folder", s.LogFolder);
+    ini.WriteString(kLogging, "RollEvery", NormalRollEvery(s.LogRollEvery));
+    ini.WriteInteger(kLogging, "KeepDays", s.LogKeepDays);
+  }
   ini.Save();
 }
 

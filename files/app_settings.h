@@ -2,6 +2,7 @@
 // The application settings record, kept in the settings file beside the program.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velnoris {
 
@@ -22,11 +23,19 @@ struct TAppSettings {
   int32_t CaptureInterval = 100;
   bool ChartInsertMarkerOnStartCapture = true;
   bool AlarmCounterResetOnStartCapture = true;
+  // [Logging]: the continuous log of every sample (off by default).
+  bool LogContinuous = false;
+  std::string LogFolder;              // empty: a Logs/ folder beside the records folder
+  std::string LogRollEvery = "day";   // "hour" or "day": when a new log file starts
+  int32_t LogKeepDays = 0;            // log files older than this many days go; 0 keeps all
   // No key: set when the file was refused at reading (not a regular file, too large). The
   // defaults are then in use and the file is never written over.
   bool FileRefused = false;
   std::string FileRefusal;  // the user's message of that refusal
 };
+
+// "hour" for any spelling of it, "day" for anything else.
+std::string NormalRollEvery(std::string_view text);
 
 // Fills `settings` and the saved plug-in path; a missing file reads as empty. A refused file
 // (see IniProfileFile) reads as empty and sets FileRefused and FileRefusal, for the caller to

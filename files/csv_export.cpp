@@ -25,10 +25,10 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kValueDecimals = 3;
 constexpr std::size_t kFlushSize = 256 * 1024;
 
-// A field as RFC 4180 wants it: quoted, with its quotes doubled, when it holds a separator,
-// a quote or a line break.
+// A field as RFC 4180 wants it: quoted, with its quotes doubled, when it holds either
+// separator, a quote or a line break.
 void AppendField(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (text.find_first_of(",;\"\r\n") == std::string_view::npos) {
     out.append(text);
     return;
   }
@@ -49,7 +49,7 @@ void AppendTime(std::string& out, double days) {
 }
 
 // The value as the data file has it; a value with no fixed form gets the data file's word.
-void AppendValue(std::string& out, const SeriesPoint& point, const ShownInput& input) {
+void AppendValue(std::string& out, const SeriesPoint& point, const ShownInput& input, char decimalSeparator) {
   const double value = point.y - input.lane;
   char text[kFixedFormCapacity];
   if (input.channel >= kFirstDigitalSeries) {
@@ -57,7 +57,7 @@ void AppendValue(std::string& out, const SeriesPoint& point, const ShownInput& i
     out.append(text, static_cast<std::size_t>(end - text));
     return;
   }
-  const std::size_t n = FormatFixed18Into(text, value, kValueDecimals, '.');
+  const std::size_t n = FormatFixed18Into(text, value, kValueDecimals, decimalSeparator);
   if (n > 0) {
     out.append(text, n);
   } else if (std::isnan(value)) {
@@ -83,8 +83,11 @@ const Series* SeriesOf(const ChartSeries& series, const ShownInput& input) {
 
 class Writer {
  public:
-  explicit Writer(AtomicFileWriter& file) : file_(file) { out_.reserve(kFlushSize + 4096); }
+  Writer(AtomicFileWriter& file, const CsvFormat& format) : file_(file), format_(format) {
+    out_.reserve(kFlushSize + 4096);
+  }
   std::string& Out() { return out_; }
+  const CsvFormat& Format() const { return format_; }
   void MaybeFlush() {
     if (out_.size() >= kFlushSize) Flush();
   }
@@ -96,6 +99,7 @@ class Writer {
 
  private:
   AtomicFileWriter& file_;
+  const CsvFormat format_;
   std::string out_;
   bool ok_ = true;
 };
@@ -104,7 +108,7 @@ void WriteHeader(Writer& writer, const std::vector<ShownInput>& inputs) {
   std::string& out = writer.Out();
   out.append(kByteOrderMark).append(kTimeHeader);
   for (const ShownInput& input : inputs) {
-    out.push_back(',');
+    out.push_back(writer.Format().fieldSeparator);
     AppendField(out, Cp1252ToUtf8(input.caption));
   }
   out.append(kLineEnd);
@@ -112,17 +116,19 @@ void WriteHeader(Writer& writer, const std::vector<ShownInput>& inputs) {
 
 // A k-way merge over the columns' series: each row takes, from every column whose next point
 // has the row's time, that one point.
-void WriteRows(Writer& writer, const ChartSeries& series, const std::vector<ShownInput>& inputs) {
+void WriteRows(Writer& writer, const ChartSeries& series, const std::vector<ShownInput>& inputs,
+               const CsvTimeRange& range) {
   std::vector<const Series*> columns;
   std::vector<std::size_t> next(inputs.size(), 0);
   std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
   for (std::size_t c = 0; c < inputs.size(); ++c) {
     columns.push_back(SeriesOf(series, inputs[c]));
-    if (columns[c] != nullptr && columns[c]->Count() > 0) heads.push({columns[c]->Point(0).x, c});
+    if (columns[c] != nullptr) next[c] = columns[c]->LowerBound(range.from);
+    if (columns[c] != nullptr && next[c] < columns[c]->Count()) heads.push({columns[c]->Point(next[c]).x, c});
   }
   std::vector<const SeriesPoint*> cells(inputs.size(), nullptr);
   std::vector<std::size_t> taken;
-  while (!heads.empty()) {
+  while (!heads.empty() && heads.top().time <= range.to) {
     const double time = heads.top().time;
     taken.clear();
     while (!heads.empty() && heads.top().time == time) {
@@ -134,8 +140,8 @@ void WriteRows(Writer& writer, const ChartSeries& series, const std::vector<Show
     std::string& out = writer.Out();
     AppendTime(out, time);
     for (std::size_t c = 0; c < inputs.size(); ++c) {
-      out.push_back(',');
-      if (cells[c] != nullptr) AppendValue(out, *cells[c], inputs[c]);
+      out.push_back(writer.Format().fieldSeparator);
+      if (cells[c] != nullptr) AppendValue(out, *cells[c], inputs[c], writer.Format().decimalSeparator);
     }
     out.append(kLineEnd);
     for (std::size_t c : taken) {
@@ -148,14 +154,23 @@ void WriteRows(Writer& writer, const ChartSeries& series, const std::vector<Show
 
 }  // namespace
 
-void WriteCsvTable(const ChartSeries& series, const std::vector<ShownInput>& inputs, const std::string& path) {
+CsvFormat CsvFormatForDecimalSeparator(char userDecimalSeparator) {
+  return userDecimalSeparator == ',' ? CsvFormat{';', ','} : CsvFormat{',', '.'};
+}
+
+CsvFormat CsvFormatForFieldSeparator(char fieldSeparator) {
+  return CsvFormatForDecimalSeparator(fieldSeparator == ';' ? ',' : '.');
+}
+
+void WriteCsvTable(const ChartSeries& series, const std::vector<ShownInput>& inputs, const std::string& path,
+                   const CsvFormat& format, const CsvTimeRange& range) {
   const std::string failure = "Impossible de cr\xE9" "er le fichier " + PathForText(path);
   AtomicFileWriter file(path);
   if (!file.Open()) throw Error(failure + file.Reason());
   {
-    Writer writer(file);
+    Writer writer(file, format);
     WriteHeader(writer, inputs);
-    WriteRows(writer, series, inputs);
+    WriteRows(writer, series, inputs, range);
     if (!writer.Flush()) throw Error(failure + file.Reason());
   }
   if (!file.Commit()) throw Error(failure + file.Reason());

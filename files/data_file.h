@@ -13,6 +13,7 @@
 
 #include "chart/chart_series.h"
 #include "common/atomic_file.h"
+#include "common/number_format.h"
 
 namespace velnoris {
 
@@ -40,6 +41,14 @@ bool WriteSeriesData(AtomicFileWriter& file, const ChartSeries& series,
 // their own while the capture goes on).
 bool WriteSeriesData(AtomicFileWriter& file, const SeriesSnapshots& series,
                      const std::vector<ShownInput>& shown, char decimalSeparator);
+// The first lines of a data file describing `shown`: the header, the colour and the title lines
+// (a continuous log file starts so, its data lines follow as the samples come).
+std::string DataFileHeaderText(const std::vector<ShownInput>& shown);
+// Room enough for any data line.
+inline constexpr std::size_t kLongestDataLine = 4 + 2 * kFixedFormCapacity + 5;
+// One data line "<channel>;<time>;<value>;" with its CR LF, written into out (at least
+// kLongestDataLine bytes); its length returned.
+std::size_t FormatDataLine(char* out, int channel, double time, double value, char decimalSeparator);
 // "Impossible de créer le fichier <path>".
 std::string DataFileWriteFailure(const std::string& path);
 
@@ -51,21 +60,35 @@ struct DataFileInputs {
   std::array<std::string, kSeriesCount> titles;
 };
 
+using DataFileProgress = std::function<void(int percent)>;
+
 enum class DataFileReadResult {
   WrongHeader,  // nothing changed
   Complete,
   Failed,       // the system refused a read after the header: what was read stays
+  Cancelled,    // the user cancelled while the file was scanned: nothing changed
+};
+
+// How a read is done. A file of at least parallelFrom bytes is read on `threads` threads in
+// chunks of about chunkBytes (0: the machine's processors, at most 12; chunks of 4 MiB), with a
+// Cancel while it is scanned; a smaller one line by line.
+struct DataFileReadControl {
+  uint64_t parallelFrom = uint64_t{8} << 20;
+  unsigned threads = 0;
+  std::size_t chunkBytes = 0;
+  std::function<bool()> cancelled;  // asked now and then; true: stop and change nothing
+  std::function<void(bool)> cancellable;  // told when a cancel becomes possible, and no longer
 };
 
 // Reads a file into the series. Throws Error when the file cannot be opened, is empty, or a read
 // fails before the header (nothing changed then). Once the header is right, beforeChange runs,
 // every series is hidden, and the lines are applied.
 // `progress`, when given, is told the share of the file read (0 to 100) every few thousand lines.
-using DataFileProgress = std::function<void(int percent)>;
 DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSeparator,
                                       ChartSeries& series, DataFileInputs& inputs,
                                       const std::function<void()>& beforeChange,
-                                      const DataFileProgress& progress = nullptr);
+                                      const DataFileProgress& progress = nullptr,
+                                      const DataFileReadControl& control = {});
 // True when the file's first line is the header of a data file; throws as ReadSeriesDataFile
 // does when the file cannot be opened or read or is empty. Nothing is changed.
 bool HasDataFileHeader(const std::string& path);
@@ -80,6 +103,9 @@ struct TitleLine { int channel = 0; std::string title; };
 // captions cannot fill the memory (one per series, kept for the whole run).
 inline constexpr std::size_t kMaxCaptionBytes = 1024;
 
+// The time and value fields are read under either decimal separator, "." or ",": a file
+// written under one locale opens under the other. decimalSeparator (the user's) is the one
+// tried first.
 bool ParseDataLine(std::string_view line, char decimalSeparator, DataLine& out);
 bool ParseColorLine(std::string_view line, ColorLine& out);
 // The title is cut at kMaxCaptionBytes.

@@ -1,6 +1,7 @@
 // uDataRead: reads a data file into the series store, replacing what is shown (Open) or merging
 // with it (Insert). The file is read as a stream of lines, never held whole in memory.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -11,6 +12,7 @@
 #include "common/errors.h"
 #include "files/data_file.h"
 #include "files/data_line_reader.h"
+#include "files/parallel_data_read.h"
 #include "common/paths.h"
 
 namespace velnoris {
@@ -21,12 +23,13 @@ constexpr int kFirstDigitalSeries = 64;
 
 bool IsChannel(int channel) { return channel >= 0 && channel < kSeriesCount; }
 
-// The reading state of the data lines: the lane is the one given to the most recently shown
-// series, not looked up per channel, so a file keeping each channel's lines together (as the
-// writer does) gives every channel back its lane.
+// The reading state of the data lines: each channel keeps the lane it got when its first line
+// showed its series, so a file keeping each channel's lines together (as the writer does) and
+// one of interleaved lines (the continuous log, a tick after the other) both give every
+// channel back its lane.
 struct PlotState {
   int count = 0;
-  int lane = 0;
+  std::array<int, kSeriesCount> lanes{};
 };
 
 // A point the series cannot take (no memory, no place in time) is dropped, as the chart has
@@ -63,37 +66,15 @@ void ApplyLine(std::string_view line, char separator, ChartSeries& all, DataFile
     if (!series.Visible) {
       inputs.shown[n] = true;
       series.Visible = true;
-      state.lane = ++state.count;
+      state.lanes[n] = ++state.count;
     }
-    series.Lane = state.lane;
+    series.Lane = state.lanes[n];
     const double level = data.channel < kFirstDigitalSeries
                              ? data.value
                              : DigitalLevel(DigitalStateFromFileValue(data.value));
-    AddPoint(series, data.time, state.lane + level, inputs.colors[n]);
+    AddPoint(series, data.time, state.lanes[n] + level, inputs.colors[n]);
   }
 }
-
-// Ends the batches of every series however the reading ends, so that no later point can be
-// set aside for a merge that never comes.
-class SeriesBatch {
- public:
-  explicit SeriesBatch(ChartSeries& series) : series_(series) {
-    for (int n = 0; n < kSeriesCount; ++n) series_[n].BeginBatch();
-  }
-  ~SeriesBatch() {
-    for (int n = 0; n < kSeriesCount; ++n) {
-      try {
-        series_[n].EndBatch();
-      } catch (const std::bad_alloc&) {  // the set-aside points are lost, the series stays whole
-      }
-    }
-  }
-  SeriesBatch(const SeriesBatch&) = delete;
-  SeriesBatch& operator=(const SeriesBatch&) = delete;
-
- private:
-  ChartSeries& series_;
-};
 
 }  // namespace
 
@@ -113,7 +94,8 @@ bool HasDataFileHeader(const std::string& path) {
 DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSeparator,
                                       ChartSeries& series, DataFileInputs& inputs,
                                       const std::function<void()>& beforeChange,
-                                      const DataFileProgress& progress) {
+                                      const DataFileProgress& progress,
+                                      const DataFileReadControl& control) {
   DataLineReader reader;
   if (!reader.Open(path)) {
     throw Error(reader.NotRegular() ? BoundedReadRefusal(BoundedReadOutcome::NotRegular, path, 0)
@@ -128,13 +110,28 @@ DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSepar
   // A first line too long to keep is not the header either.
   if (result == DataLineReader::Result::TooLong || line != kHeader) return DataFileReadResult::WrongHeader;
 
-  if (beforeChange) beforeChange();
-  for (int n = 0; n < kSeriesCount; ++n) series[n].Visible = false;
-  series[0].MarkChanged();
+  // A large file is read on several threads, the same lines giving the same points.
+  bool changed = false;
+  if (reader.FileSize() >= control.parallelFrom) {
+    switch (ReadDataLinesInParallel(reader.Descriptor(), reader.Position(), decimalSeparator, series,
+                                    inputs, beforeChange, progress, control)) {
+      case ParallelReadResult::Done: return DataFileReadResult::Complete;
+      case ParallelReadResult::Cancelled: return DataFileReadResult::Cancelled;
+      case ParallelReadResult::NoRoom: changed = true; break;  // line by line, point by point
+      case ParallelReadResult::Unavailable: break;
+    }
+  }
+  if (!changed) {
+    if (beforeChange) beforeChange();
+    for (int n = 0; n < kSeriesCount; ++n) series[n].Visible = false;
+    series[0].MarkChanged();
+  }
 
   {
     // Points earlier than a series' last one are merged in when the batch ends.
-    const SeriesBatch batch(series);
+    // Ended however the reading ends, so that no later point is set aside for a merge that
+    // never comes.
+    const ChartSeriesBatch batch(series);
     PlotState state;
     TitleLine title;  // reused: its text keeps its memory from line to line
     uint32_t lines = 0;

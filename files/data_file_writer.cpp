@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/atomic_file.h"
@@ -21,13 +22,14 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kTimeDecimals = 15;
 constexpr int kValueDecimals = 3;
 constexpr std::size_t kChunkSize = 256 * 1024;
-constexpr std::size_t kLongestDataLine = 4 + 2 * kFixedFormCapacity + 3 + kLineEnd.size();
 
-// Collects the file's bytes in a fixed chunk and hands each full chunk to the atomic writer,
-// so that the file is never held whole in memory.
+
+// Collects the file's bytes in a fixed chunk and hands each full chunk to the writer (the
+// atomic file, or a text), so that the file is never held whole in memory.
 class ChunkedOutput {
  public:
-  explicit ChunkedOutput(AtomicFileWriter& file) : file_(file), chunk_(kChunkSize) {}
+  using Sink = std::function<bool(std::string_view)>;
+  explicit ChunkedOutput(Sink sink) : sink_(std::move(sink)), chunk_(kChunkSize) {}
 
   // Room for at least `n` bytes at the returned position; Commit(n) after writing them.
   char* Reserve(std::size_t n) {
@@ -44,13 +46,13 @@ class ChunkedOutput {
   }
   // False once any write has failed.
   bool Flush() {
-    if (used_ > 0 && !file_.Write(std::string_view(chunk_.data(), used_))) ok_ = false;
+    if (used_ > 0 && !sink_(std::string_view(chunk_.data(), used_))) ok_ = false;
     used_ = 0;
     return ok_;
   }
 
  private:
-  AtomicFileWriter& file_;
+  Sink sink_;
   std::vector<char> chunk_;  // owned
   std::size_t used_ = 0;
   bool ok_ = true;
@@ -142,7 +144,7 @@ void WriteDataLines(ChunkedOutput& out, const All& all, const std::vector<ShownI
 template <typename All>
 bool WriteContent(AtomicFileWriter& file, const All& series, const std::vector<ShownInput>& shown,
                   char decimalSeparator, const std::function<void(int percent)>& progress) {
-  ChunkedOutput out(file);
+  ChunkedOutput out([&file](std::string_view bytes) { return file.Write(bytes); });
   out.Append(kHeader);
   out.Append(kLineEnd);
   WriteKeyLines(out, shown);
@@ -161,6 +163,31 @@ bool WriteSeriesData(AtomicFileWriter& file, const ChartSeries& series,
 bool WriteSeriesData(AtomicFileWriter& file, const SeriesSnapshots& series,
                      const std::vector<ShownInput>& shown, char decimalSeparator) {
   return WriteContent(file, series, shown, decimalSeparator, nullptr);
+}
+
+std::string DataFileHeaderText(const std::vector<ShownInput>& shown) {
+  std::string text;
+  ChunkedOutput out([&text](std::string_view bytes) {
+    text.append(bytes);
+    return true;
+  });
+  out.Append(kHeader);
+  out.Append(kLineEnd);
+  WriteKeyLines(out, shown);
+  out.Flush();
+  return text;
+}
+
+std::size_t FormatDataLine(char* out, int channel, double time, double value, char decimalSeparator) {
+  char* p = std::to_chars(out, out + 4, channel).ptr;
+  *p++ = ';';
+  p = WriteNumber(p, time, kTimeDecimals, decimalSeparator);
+  *p++ = ';';
+  p = WriteNumber(p, value, kValueDecimals, decimalSeparator);
+  *p++ = ';';
+  *p++ = '\r';
+  *p++ = '\n';
+  return static_cast<std::size_t>(p - out);
 }
 
 std::string DataFileWriteFailure(const std::string& path) {

@@ -1,4 +1,5 @@
 // The three kinds of line after the header of a data file.
+#include <optional>
 #include <string_view>
 
 #include "files/data_file.h"
@@ -23,6 +24,14 @@ bool SplitKeyLine(std::string_view line, int& channel, std::string_view& rest) {
   return true;
 }
 
+// A time or value field. A file keeps the decimal separator of the machine that wrote it, and
+// ";" alone separates the fields, so a "," or a "." in a number can only be its decimal point:
+// the field is read with whichever of the two it holds.
+std::optional<double> ParseDataField(std::string_view field, char userSeparator) {
+  const char other = userSeparator == ',' ? '.' : ',';
+  return ParseFloat(field, field.find(other) == std::string_view::npos ? userSeparator : other);
+}
+
 }  // namespace
 
 bool ParseDataLine(std::string_view line, char decimalSeparator, DataLine& out) {
@@ -35,9 +44,9 @@ bool ParseDataLine(std::string_view line, char decimalSeparator, DataLine& out) 
 
   const auto channel = ParseDecimalInt32(line.substr(0, end1));
   if (!channel) return false;
-  const auto time = ParseFloat(line.substr(end1 + 1, end2 - end1 - 1), decimalSeparator);
+  const auto time = ParseDataField(line.substr(end1 + 1, end2 - end1 - 1), decimalSeparator);
   if (!time) return false;
-  const auto value = ParseFloat(line.substr(end2 + 1, end3 - end2 - 1), decimalSeparator);
+  const auto value = ParseDataField(line.substr(end2 + 1, end3 - end2 - 1), decimalSeparator);
   if (!value) return false;
   out.channel = *channel;
   out.time = *time;

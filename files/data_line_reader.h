@@ -36,6 +36,9 @@ class DataLineReader {
   // How far the reading has come: bytes read from the file so far, and its size at opening.
   uint64_t BytesRead() const { return bytesRead_; }
   uint64_t FileSize() const { return fileSize_; }
+  // The open file (for a reader that maps it) and where the next line starts in it.
+  int Descriptor() const { return fd_; }
+  uint64_t Position() const { return bytesRead_ - (end_ - begin_); }
 
  private:
   bool Fill();  // reads after the unread bytes; false at the end of the file or on error

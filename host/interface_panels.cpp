@@ -22,7 +22,9 @@ void AppendPort(std::string& text, PortKind kind, uint16_t address) {
 
 InterfacePanelTexts InterfacePanelsOf(const TPlugin& plugin, PortChoice ports) {
   InterfacePanelTexts texts;
-  if (plugin.Loaded) texts.plugin = ExtractFileNameWithoutExt(plugin.PluginFileName);
+  // No plug-in, no port: the flags of a record left by a failed activation mean nothing.
+  if (!plugin.Loaded) return texts;
+  texts.plugin = ExtractFileNameWithoutExt(plugin.PluginFileName);
   if (plugin.LPTAvail) AppendPort(texts.ports, PortKind::Parallel, ports.lpt);
   if (plugin.COMAvail) AppendPort(texts.ports, PortKind::Serial, ports.com);
   if (plugin.JOYAvail) AppendPort(texts.ports, PortKind::Joystick, ports.joy);

@@ -17,7 +17,8 @@ bool IsOrdinaryFile(const std::filesystem::directory_entry& entry) {
 template <typename Visit>
 void ForEachOrdinaryFile(const std::string& folder, Visit visit) {
   std::error_code error;
-  std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, error);
+  if (folder.empty()) return;  // no plug-in folder (one refused at start-up)
+  std::filesystem::directory_iterator it(folder, error);
   if (error) return;
   for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
     if (error) return;
@@ -34,7 +35,7 @@ bool PluginNameLess(std::string_view a, std::string_view b) {
 }
 
 std::optional<std::string> FindFileIgnoringCase(const std::string& folder, const std::string& fileName) {
-  if (fileName.empty()) return std::nullopt;
+  if (fileName.empty() || folder.empty()) return std::nullopt;
   std::error_code error;
   if (std::filesystem::is_regular_file(folder + fileName, error)) return fileName;
   std::optional<std::string> found;

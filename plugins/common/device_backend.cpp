@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "device_open_errors.h"
 #include "port_access.h"
 
 namespace hwl {
@@ -100,6 +101,11 @@ void DeviceBackend::Write(const PortRegister& reg, uint8_t value) {
   }
 }
 
+void DeviceBackend::TellOpenFailure(const std::string& path, int err, PortKind kind) {
+  std::string text = DeviceOpenFailureText(path, err, kind);
+  if (toldFailures_.insert(text).second) TellHost(text);
+}
+
 // ---- serial ----
 
 void DeviceBackend::FailSerial(SerialPort& port, int err) {
@@ -110,7 +116,10 @@ void DeviceBackend::FailSerial(SerialPort& port, int err) {
 void DeviceBackend::EnsureSerialOpen(SerialPort& port) {
   if (port.fd >= 0) return;
   int fd = OpenSerialExclusive(os_, port.path);
-  if (fd < 0) throw PortFault();
+  if (fd < 0) {
+    TellOpenFailure(port.path, -fd, PortKind::Serial);
+    throw PortFault();
+  }
   port.fd = fd;
   port.mcrApplied = port.lcrApplied = false;
   ApplySerialLines(port);  // a reopened device gets the lines last written
@@ -207,11 +216,15 @@ void DeviceBackend::FailParallel(ParallelPort& port, int err) {
 void DeviceBackend::EnsureParallelOpen(ParallelPort& port) {
   if (port.fd >= 0) return;
   int fd = os_.Open(port.path, O_RDWR);
-  if (fd < 0) throw PortFault();
+  if (fd < 0) {
+    TellOpenFailure(port.path, -fd, PortKind::Parallel);
+    throw PortFault();
+  }
   int r = os_.Ioctl(fd, PPEXCL, nullptr);
   if (r >= 0) r = os_.Ioctl(fd, PPCLAIM, nullptr);
   if (r < 0) {
     os_.Close(fd);
+    TellOpenFailure(port.path, -r, PortKind::Parallel);
     throw PortFault();
   }
   port.fd = fd;

@@ -4,6 +4,7 @@
 // open on first access (never at load: a plug-in scan must not toggle lines on every port) and
 // stay open until the backend stops, a fault closes them, or the held device is released.
 #include <array>
+#include <set>
 #include <string>
 
 #include "ioctl_layer.h"
@@ -50,6 +51,8 @@ class DeviceBackend final : public PortBackend {
   void WriteParallel(ParallelPort& port, uint8_t offset, uint8_t value);
   void EnsureParallelOpen(ParallelPort& port);
   void CloseParallel(ParallelPort& port);
+  // The user is told why a device did not open, once per text while the backend lives.
+  void TellOpenFailure(const std::string& path, int err, PortKind kind);
   [[noreturn]] void FailSerial(SerialPort& port, int err);
   [[noreturn]] void FailParallel(ParallelPort& port, int err);
 
@@ -57,6 +60,7 @@ class DeviceBackend final : public PortBackend {
   std::array<SerialPort, 4> com_;
   std::array<ParallelPort, 2> lpt_;
   int heldCom_ = -1;  // COM index whose device the plug-in holds, or -1
+  std::set<std::string> toldFailures_;
 };
 
 // Register translations, exposed for the tests of the backend.

@@ -35,7 +35,9 @@ TEST(CommandLine, ParsesEveryForm) {
       {{"--config"}, false, false, false, std::nullopt, std::nullopt, true},
       {{"--config="}, false, false, false, std::nullopt, std::nullopt, true},
       {{"--headles"}, false, false, false, std::nullopt, std::nullopt, true},
-      {{"file.dat"}, false, false, false, std::nullopt, std::nullopt, true},
+      {{"file.dat"}, false, false, false, std::nullopt, std::nullopt, false},
+      {{"--headless", "file.dat"}, false, false, false, std::nullopt, std::nullopt, true},
+      {{"--export", "a.dat", "b.png", "c.dat"}, false, false, false, std::nullopt, std::nullopt, true},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -51,9 +53,54 @@ TEST(CommandLine, ParsesEveryForm) {
   }
 }
 
+TEST(CommandLine, CsvSeparatorWithExportOnly) {
+  struct SeparatorCase {
+    std::vector<std::string> args;
+    std::optional<char> separator;
+    bool error;
+  };
+  const std::vector<SeparatorCase> cases = {
+      {{"--export", "a.dat", "b.csv"}, std::nullopt, false},
+      {{"--export", "a.dat", "b.csv", "--csv-separator", ";"}, ';', false},
+      {{"--csv-separator=,", "--export", "a.dat", "b.csv"}, ',', false},
+      {{"--export", "a.dat", "b.csv", "--csv-separator", "|"}, std::nullopt, true},
+      {{"--export", "a.dat", "b.csv", "--csv-separator"}, std::nullopt, true},
+      {{"--csv-separator", ";"}, std::nullopt, true},
+  };
+  for (const SeparatorCase& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(!line.error.empty(), c.error) << c.args.back() << " " << line.error;
+    if (!c.error) {
+      EXPECT_EQ(line.csvSeparator, c.separator) << c.args.back();
+    }
+  }
+}
+
+// Files in their order, whatever options stand between them; after "--" even a name that
+// starts with "-" is a file.
+TEST(CommandLine, FilesForTheWindow) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{"essai.dat"}, {"essai.dat"}},
+      {{"a.dat", "b.dat", "banc.hwc"}, {"a.dat", "b.dat", "banc.hwc"}},
+      {{"a.dat", "--config", "x.hwc", "/tmp/b c.dat"}, {"a.dat", "/tmp/b c.dat"}},
+      {{"--", "-moins.dat", "--help"}, {"-moins.dat", "--help"}},
+      {{"--help"}, {}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.files, c.files);
+  }
+  EXPECT_FALSE(ParseCommandLine({"--", "-x"}).help);
+  EXPECT_NE(ParseCommandLine({"-x.dat"}).error, "");  // an option, and an unknown one
+}
+
 TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option : {"--headless", "--seconds", "--config", "--help", "--version"}) {
+  for (const char* option : {"--headless", "--seconds", "--config", "--help", "--version", "--csv-separator"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -45,10 +45,12 @@ class Export : public ::testing::Test {
  protected:
   // A data file of two analog inputs and one digital input, 50 points each; channel 1 has no
   // point at the first time.
-  Export() {
+  Export() { WriteSample(data_, '.'); }
+  // The data file, its numbers written with `decimalSeparator` as a desktop of that locale does.
+  static void WriteSample(const std::string& path, char decimalSeparator) {
     test_support::FakePlatform platform;
     test_support::FakeClock clock;
-    Core core(platform, clock, '.');
+    Core core(platform, clock, decimalSeparator);
     core.host.ActivePlugin.AnalogCapacity = 64;
     core.host.ActivePlugin.DigitalCapacity = 64;
     for (int c : {0, 1, 64}) {
@@ -62,7 +64,7 @@ class Export : public ::testing::Test {
       if (i > 0) PlotAnalogPoint(core, 1, 2, -i * 0.25, t);
       PlotDigitalPoint(core, 64, 1, static_cast<uint8_t>(i % 2), t);
     }
-    WriteDataFile(core, data_);
+    WriteDataFile(core, path);
   }
   ProcessResult Run(std::vector<std::string> args) {
     ProcessRequest request;
@@ -102,6 +104,84 @@ TEST_F(Export, EveryFormatIsWrittenAndReadsBack) {
           "print(len(r)); print('|'.join(r[0])); print(r[1][2]=='' and r[1][1]=='0.000'); print(r[50][1], r[50][3])\" '" +
           out + "'");
       EXPECT_EQ(table, "51\nDate et heure|Temp\xC3\xA9rature, four|Entr\xC3\xA9" "e|Entr\xC3\xA9" "e\nTrue\n24.500 1\n");
+    }
+  }
+}
+
+// The CSV for the user's locale: ";" and "," under a decimal comma, "," and "." otherwise;
+// --csv-separator forces either. Read back by Python's csv reader with the expected delimiter.
+TEST_F(Export, CsvSeparatorsFollowTheLocaleOrTheOption) {
+  // The same data written as a French desktop writes it (decimal comma).
+  const std::string frenchData = folder_.Path() + "mesure_fr.dat";
+  WriteSample(frenchData, ',');
+  struct Case {
+    const char* locale;
+    const char* option;  // "" for none
+    char delimiter;
+    const char* value;   // row 50, column 1
+  };
+  const Case cases[] = {
+      {"fr_FR.UTF-8", "", ';', "24,500"},
+      {"C.UTF-8", "", ',', "24.500"},
+      {"fr_FR.UTF-8", ",", ',', "24.500"},
+      {"C.UTF-8", ";", ';', "24,500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.option);
+    const std::string out = folder_.Path() + "table.csv";
+    ProcessRequest request;
+    request.program = VELNORIS_BIN_DIR "/velnoris";
+    const bool french = std::string(c.locale).starts_with("fr");
+    request.args = {"--export", french ? frenchData : data_, out};
+    if (*c.option != '\0') request.args.insert(request.args.end(), {"--csv-separator", c.option});
+    request.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "LANG", "LC_NUMERIC"};
+    request.setEnv = {std::string("LC_ALL=") + c.locale};
+    const ProcessResult r = RunProcess(request);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string table = Shell(
+        std::string("python3 -c \"import csv,sys; r=list(csv.reader(open(sys.argv[1],encoding='utf-8-sig'),"
+                    "delimiter=sys.argv[2])); print(len(r), len(r[0])); print(r[50][1], r[50][3])\" '") +
+        out + "' '" + c.delimiter + "'");
+    EXPECT_EQ(table, std::string("51 4\n") + c.value + " 1\n");
+  }
+}
+
+// A data file written under one decimal separator exports every point under either locale;
+// the table is written with the separator of the locale it runs under.
+TEST_F(Export, DataFileOfEitherSeparatorExportsUnderEitherLocale) {
+  const std::string comma = folder_.Path() + "virgule.dat";
+  {
+    std::string bytes = ReadBytes(data_);
+    for (std::size_t i = bytes.find(";45356."); i != std::string::npos; i = bytes.find(";45356.", i + 1))
+      bytes[i + 6] = ',';
+    for (const char* value : {";0.000;", ";24.500;"}) {
+      std::string from = value, to = value;
+      to[to.find('.')] = ',';
+      for (std::size_t i = bytes.find(from); i != std::string::npos; i = bytes.find(from, i + 1))
+        bytes.replace(i, from.size(), to);
+    }
+    ASSERT_TRUE(test_support::WriteBytes(comma, bytes));
+    ASSERT_EQ(bytes.find(";45356."), std::string::npos);
+  }
+  for (const std::string& file : {data_, comma}) {
+    for (const char* locale : {"C", "fr_FR.UTF-8"}) {
+      SCOPED_TRACE(file + " under " + locale);
+      ProcessRequest request;
+      request.program = VELNORIS_BIN_DIR "/velnoris";
+      const std::string out = folder_.Path() + "table.csv";
+      request.args = {"--export", file, out};
+      request.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "LANG", "LC_NUMERIC"};
+      request.setEnv = {std::string("LC_ALL=") + locale};
+      const ProcessResult r = RunProcess(request);
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      // The header and one row per time, the last one holding channel 0's 24.5 (with the
+      // table's own separator).
+      const std::string table = ReadBytes(out);
+      std::size_t rows = 0;
+      for (std::size_t i = table.find('\n'); i != std::string::npos; i = table.find('\n', i + 1)) ++rows;
+      EXPECT_EQ(rows, 51u);
+      const std::string last = table.substr(table.rfind('\n', table.size() - 2) + 1);
+      EXPECT_TRUE(last.find("24.500") != std::string::npos || last.find("24,500") != std::string::npos) << last;
     }
   }
 }

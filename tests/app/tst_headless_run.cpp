@@ -61,6 +61,7 @@ class Headless : public ::testing::Test {
     fs::copy_file(VELNORIS_BIN_DIR "/velnoris", Program());
     fs::copy_file(VELNORIS_BIN_DIR "/velnoris-hwl-host", folder.Path() + "velnoris-hwl-host");
     fs::permissions(Program(), fs::perms::owner_all, fs::perm_options::add);
+    std::ofstream(folder.Path() + "portable");  // the build folder's layout
   }
   std::string Program() const { return folder.Path() + "velnoris"; }
   std::string Settings() const { return folder.Path() + "velnoris.ini"; }
@@ -169,6 +170,31 @@ TEST_F(Headless, CaptureOfTwoSecondsWritesRecordsAndTheSettings) {
   EXPECT_NE(settings.find("ShowMsgNTDriver=1"), std::string::npos) << settings;
   EXPECT_NE(settings.find("CaptureInterval=20"), std::string::npos) << settings;
   ExpectRecordsReadBack(RecordFiles());
+}
+
+// The headless capture honours the log settings: every sample of the shown inputs in Logs/
+// beside Records/, each record's samples a run of the log's.
+TEST_F(Headless, ContinuousLogHoldsEverySampleOfTheRecords) {
+  AddPlugin("_Simulation.hwl");
+  WriteSettings(std::string("[HWInterface]\nPluginFileName=_Simulation.hwl\n") + kCaptureSettings +
+                "[Logging]\nContinuous=1\nRollEvery=day\n");
+  const ProcessResult r = Run({"--headless", "--seconds", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> logs;
+  for (const auto& e : fs::directory_iterator(folder.Path() + "Logs")) logs.push_back(e.path().string());
+  ASSERT_EQ(logs.size(), 1u);
+  const RecordContent log = ReadRecord(logs[0]);
+  ASSERT_EQ(log.pointsPerSeries.size(), 10u);
+  for (std::size_t n : log.pointsPerSeries) EXPECT_EQ(n, log.pointsPerSeries.front());
+  EXPECT_EQ(Sum(log.pointsPerSeries), log.dataLines);
+  const std::vector<std::string> records = RecordFiles();
+  ASSERT_FALSE(records.empty());
+  for (const std::string& record : records) {
+    const std::vector<double>& part = ReadRecord(record).channelValues[0];
+    const std::vector<double>& all = log.channelValues[0];
+    ASSERT_FALSE(part.empty());
+    EXPECT_NE(std::search(all.begin(), all.end(), part.begin(), part.end()), all.end()) << record;
+  }
 }
 
 TEST_F(Headless, SigintStopsTheCaptureCleanly) {
@@ -295,6 +321,7 @@ TEST_F(Headless, HostilePluginsEndTheCaptureWithAMessageAndExitThree) {
 }
 
 TEST_F(Headless, WithoutAPluginNoCaptureStarts) {
+  WriteSettings("[HWInterface]\nPluginFileName=\n");
   const ProcessResult r = Run({"--headless", "--seconds", "1"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Le chargement du plugin a \xC3\xA9" "chou\xC3\xA9."), std::string::npos) << r.err;
@@ -303,6 +330,15 @@ TEST_F(Headless, WithoutAPluginNoCaptureStarts) {
   // The closing step ran all the same.
   EXPECT_TRUE(std::regex_search(ReadBytes(Settings()), std::regex("(^|\n)PluginFileName=\r?\n")));
   EXPECT_TRUE(fs::is_directory(folder.Path() + "Records"));
+}
+
+// Without a settings file the simulation plug-in is chosen: the first start captures at once.
+TEST_F(Headless, AFirstStartCapturesWithTheSimulationPlugin) {
+  AddPlugin("_Simulation.hwl");
+  const ProcessResult r = Run({"--headless", "--seconds", "1"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("[_Simulation]"), std::string::npos) << r.out;
+  EXPECT_NE(ReadBytes(Settings()).find("_Simulation.hwl"), std::string::npos);
 }
 
 // A settings file too large to be one is told, the run goes on with the defaults (no plug-in),

@@ -55,6 +55,8 @@ TEST(CommandTable, CaptionsKeysAndIconsAsTheWindowShowsThem) {
       {CommandId::CaptureRunTest, "Test", "F11", CommandIcon::Test},
       {CommandId::CaptureDoResetHard, "Reset mat\xE9riel", "F12", CommandIcon::None},
       {CommandId::Close, "Quitter", "", CommandIcon::Quit},
+      {CommandId::ChartExport, "Exporter...", "", CommandIcon::Save},
+      {CommandId::ChartPrintPreview, "Aper\xE7u avant impression...", "", CommandIcon::None},
   };
   for (const Case& c : cases) {
     const CommandInfo& info = CommandInfoOf(c.id);

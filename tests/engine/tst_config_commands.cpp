@@ -58,7 +58,9 @@ class ConfigInProgramFolder : public ::testing::Test {
  protected:
   void Start(bool withPlugin) {
     fs::copy_file(VELNORIS_BIN_DIR "/_Simulation.hwl", folder.PathOf("_Simulation.hwl"));
-    if (withPlugin) WriteBytes(folder.PathOf("velnoris.ini"), "[HWInterface]\nPluginFileName=_Simulation.hwl\n");
+    WriteBytes(folder.PathOf("portable"), "");
+    WriteBytes(folder.PathOf("velnoris.ini"),
+               std::string("[HWInterface]\nPluginFileName=") + (withPlugin ? "_Simulation.hwl" : "") + "\n");
     RunStartUp(core, folder.PathOf("velnoris"));
     ASSERT_EQ(core.host.ActivePlugin.Loaded, withPlugin);
     platform.messages.clear();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/file_layout.h"
 #include "common/paths.h"
 #include "engine/core.h"
 #include "engine/startup.h"
@@ -34,9 +35,11 @@ using test_support::ReadBytes;
 
 class StartUp : public ::testing::Test {
  protected:
-  // A program folder as a build leaves it: the helper of isolated plug-ins beside the program.
+  // A program folder as a build leaves it: the helper of isolated plug-ins beside the program,
+  // and the marker of the portable layout.
   StartUp() {
     std::filesystem::copy_file(VELNORIS_BIN_DIR "/velnoris-hwl-host", folder.Path() + "velnoris-hwl-host");
+    std::ofstream(folder.Path() + kPortableMarkerName);
   }
   std::string ProgramFile() const { return folder.Path() + "velnoris"; }
   void WriteSettings(const std::string& text) {
@@ -51,25 +54,16 @@ class StartUp : public ::testing::Test {
   Core core{platform, clock, '.'};
 };
 
-TEST(ProgramPaths, FollowTheProgramFile) {
-  struct Case {
-    const char* program;
-    const char* dir;
-    const char* settings;
-    const char* records;
-  };
-  const std::vector<Case> cases = {
-      {"/opt/velnoris/velnoris", "/opt/velnoris/", "/opt/velnoris/velnoris.ini", "/opt/velnoris/Records/"},
-      {"/home/u/v2.0/velnoris", "/home/u/v2.0/", "/home/u/v2.0/velnoris.ini", "/home/u/v2.0/Records/"},
-      {"velnoris", "./", "velnoris.ini", "./Records/"},
-  };
-  for (const Case& c : cases) {
-    ChannelModel model;
-    DeriveProgramPaths(model, c.program);
-    EXPECT_EQ(model.ProgramDir, c.dir) << c.program;
-    EXPECT_EQ(model.SettingsFile, c.settings) << c.program;
-    EXPECT_EQ(model.RecordsDir, c.records) << c.program;
-  }
+TEST(ProgramPaths, FollowTheLayout) {
+  FileLayout layout;
+  layout.libraryDir = "/usr/lib/velnoris/";
+  layout.settingsFile = "/home/u/.config/velnoris/velnoris.ini";
+  layout.recordsDir = "/home/u/.local/share/velnoris/Records/";
+  ChannelModel model;
+  DeriveProgramPaths(model, layout);
+  EXPECT_EQ(model.ProgramDir, layout.libraryDir);
+  EXPECT_EQ(model.SettingsFile, layout.settingsFile);
+  EXPECT_EQ(model.RecordsDir, layout.recordsDir);
 }
 
 TEST_F(StartUp, ActivatesTheSavedPluginFromTheProgramFolder) {
@@ -110,7 +104,8 @@ TEST_F(StartUp, ActivatesTheSavedPluginFromTheProgramFolder) {
   EXPECT_TRUE(platform.errorBoxes.empty());
 }
 
-TEST_F(StartUp, WithoutSettingsOrPluginTheProgramStillStarts) {
+TEST_F(StartUp, WithoutAChosenPluginTheProgramStillStarts) {
+  WriteSettings("[HWInterface]\r\nPluginFileName=\r\n");
   RunStartUp(core, ProgramFile());
   EXPECT_FALSE(core.host.ActivePlugin.Loaded);
   EXPECT_EQ(platform.messages, std::vector<std::string>{kLoadFailed});
@@ -127,6 +122,25 @@ TEST_F(StartUp, WithoutSettingsOrPluginTheProgramStillStarts) {
   const std::string written = ReadBytes(folder.Path() + "velnoris.ini");
   EXPECT_TRUE(std::regex_search(written, std::regex("(^|\n)PluginFileName=\r?\n"))) << written;
   EXPECT_NE(written.find("CaptureInterval=100"), std::string::npos) << written;
+}
+
+// The first start (no settings file) chooses the simulation plug-in, so a capture can start at
+// once; the closing step keeps that choice. A settings file of the user's is never overruled.
+TEST_F(StartUp, AFirstStartChoosesTheSimulationPlugin) {
+  CopyPlugin(VELNORIS_BIN_DIR "/_Simulation.hwl");
+  RunStartUp(core, ProgramFile());
+  ASSERT_TRUE(core.host.ActivePlugin.Loaded) << (platform.messages.empty() ? "" : platform.messages[0]);
+  EXPECT_EQ(ExtractFileName(core.host.ActivePlugin.PluginFileName), "_Simulation.hwl");
+  EXPECT_EQ(core.statusPanels[1], "_Simulation");
+  EXPECT_TRUE(platform.messages.empty());
+  RunClosingStep(core);
+  EXPECT_NE(ReadBytes(folder.Path() + "velnoris.ini").find("_Simulation.hwl"), std::string::npos);
+
+  FakePlatform second;
+  Core again(second, clock, '.');
+  WriteSettings("[Capture]\r\nCaptureInterval=40\r\n");
+  RunStartUp(again, ProgramFile());
+  EXPECT_FALSE(again.host.ActivePlugin.Loaded);
 }
 
 TEST_F(StartUp, AnActivationEndingInAnErrorIsReportedAndStartUpGoesOn) {

@@ -200,6 +200,50 @@ TEST_F(AppSettingsTest, EverySettingSurvivesAWriteAndARead) {
   EXPECT_EQ(other.host.ActivePlugin.PluginFileName, "/opt/velnoris/Serlin.hwl");
 }
 
+// The continuous log's section: absent from a file of default settings (the file of the other
+// programs of this family stays as it was), written and read back once it is used.
+TEST_F(AppSettingsTest, LoggingSectionIsWrittenOnceUsedAndReadsBack) {
+  const std::string path = PathOf("velnoris.ini");
+  WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
+  EXPECT_EQ(ReadBytes(path).find("[Logging]"), std::string::npos);
+
+  TAppSettings& s = core_.settings;
+  s.LogContinuous = true;
+  s.LogFolder = "/var/tmp/journal/";
+  s.LogRollEvery = "HOUR";
+  s.LogKeepDays = 7;
+  WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
+  EXPECT_NE(ReadBytes(path).find("[Logging]\r\nContinuous=1\r\nFolder=/var/tmp/journal/\r\n"
+                                 "RollEvery=hour\r\nKeepDays=7\r\n"),
+            std::string::npos)
+      << ReadBytes(path);
+  TAppSettings r;
+  std::string plugin;
+  ReadAppSettings(path, '.', r, plugin);
+  EXPECT_TRUE(r.LogContinuous);
+  EXPECT_EQ(r.LogFolder, "/var/tmp/journal/");
+  EXPECT_EQ(r.LogRollEvery, "hour");
+  EXPECT_EQ(r.LogKeepDays, 7);
+
+  // Back at the defaults, the section the file has is kept up to date, not dropped.
+  s = TAppSettings{};
+  WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
+  EXPECT_NE(ReadBytes(path).find("Continuous=0\r\nFolder=\r\nRollEvery=day\r\nKeepDays=0\r\n"),
+            std::string::npos);
+
+  struct Case { const char* text; const char* roll; int32_t keep; };
+  const Case cases[] = {{"RollEvery=Hour\r\nKeepDays=-3\r\n", "hour", 0},
+                        {"RollEvery=week\r\nKeepDays=x\r\n", "day", 0},
+                        {"RollEvery=\r\nKeepDays=30\r\n", "day", 30}};
+  for (const Case& c : cases) {
+    WriteBytes(path, std::string("[Logging]\r\n") + c.text);
+    ReadAppSettings(path, '.', r, plugin);
+    EXPECT_EQ(r.LogRollEvery, c.roll) << c.text;
+    EXPECT_EQ(r.LogKeepDays, c.keep) << c.text;
+    EXPECT_FALSE(r.LogContinuous);
+  }
+}
+
 TEST_F(AppSettingsTest, HandAddedSectionsAndKeysSurviveARun) {
   const std::string path = CopyFixture("settings_hand_edited.ini");
   std::string expected = ReadBytes(path);

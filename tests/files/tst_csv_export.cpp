@@ -25,8 +25,9 @@ using test_support::WriteBytes;
 
 constexpr const char* kReader =
     "import csv, json, sys\n"
+    "delimiter = sys.argv[2] if len(sys.argv) > 2 else ','\n"
     "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-    "    rows = list(csv.reader(f, strict=True))\n"
+    "    rows = list(csv.reader(f, delimiter=delimiter, strict=True))\n"
     "print(json.dumps(rows, ensure_ascii=False, separators=(',', ':')))\n";
 
 // JSON as Python's json.dumps writes it with the options above.
@@ -50,10 +51,10 @@ std::string Json(const Table& table) {
 class CsvExportTest : public ::testing::Test {
  protected:
   // The file as the reader sees it: its rows as JSON, or "" when it could not read them.
-  std::string ReadBack(const std::string& path) {
+  std::string ReadBack(const std::string& path, char delimiter = ',') {
     const std::string script = folder_.PathOf("read.py");
     EXPECT_TRUE(WriteBytes(script, kReader));
-    FILE* pipe = ::popen(("python3 '" + script + "' '" + path + "'").c_str(), "r");
+    FILE* pipe = ::popen(("python3 '" + script + "' '" + path + "' '" + delimiter + "'").c_str(), "r");
     if (pipe == nullptr) return "";
     std::string out;
     char buffer[4096];
@@ -101,6 +102,60 @@ TEST_F(CsvExportTest, TableReadsBackWithCaptionsValuesAndEmptyCells) {
   EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_EQ(bytes.substr(3, bytes.find('\n') - 2),
             "Date et heure,\"Temp\xC3\xA9rature, \"\"four\"\"\",Pression,Porte\r\n");
+}
+
+// Under a locale with a decimal comma the fields are separated by ";" and the decimals written
+// with ","; otherwise "," and "."; a caption holding either separator is quoted. Read back with
+// the delimiter of each.
+TEST_F(CsvExportTest, SeparatorsFollowTheLocalesDecimalSeparator) {
+  const std::vector<ShownInput> inputs = {{0, 0, "Temp\xE9rature; four", 2}, {64, 0, "Porte, nord", 1}};
+  Plot(0, 2, base_, 1.5);
+  Plot(0, 2, base_ + kSecond, -1234.25);
+  Plot(64, 1, base_ + kSecond, DigitalLevel(1));
+  struct Case {
+    CsvFormat format;
+    char delimiter;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {CsvFormatForDecimalSeparator(','), ';', "1,500", "-1234,250"},
+      {CsvFormatForDecimalSeparator('.'), ',', "1.500", "-1234.250"},
+      {CsvFormatForFieldSeparator(';'), ';', "1,500", "-1234,250"},
+      {CsvFormatForFieldSeparator(','), ',', "1.500", "-1234.250"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delimiter);
+    EXPECT_EQ(c.format.fieldSeparator, c.delimiter);
+    const std::string path = folder_.PathOf("locale.csv");
+    WriteCsvTable(series_, inputs, path, c.format);
+    const Table expected = {
+        {"Date et heure", "Temp\xC3\xA9rature; four", "Porte, nord"},
+        {"2024-03-12T14:05:09.123", c.first, ""},
+        {"2024-03-12T14:05:10.123", c.second, "1"},
+    };
+    EXPECT_EQ(ReadBack(path, c.delimiter), Json(expected));
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    const std::string header = std::string("Date et heure") + c.delimiter + "\"Temp\xC3\xA9rature; four\"" +
+                               c.delimiter + "\"Porte, nord\"\r\n";
+    EXPECT_EQ(bytes.substr(3, header.size()), header);
+  }
+}
+
+// The shown part of the chart only: the rows of the times within the range, both ends included.
+TEST_F(CsvExportTest, TimeRangeKeepsItsRowsOnly) {
+  const std::vector<ShownInput> inputs = {{0, 0, "A", 1}};
+  for (int i = 0; i < 10; ++i) Plot(0, 1, base_ + i * kSecond, i);
+  const std::string path = folder_.PathOf("range.csv");
+  WriteCsvTable(series_, inputs, path, {}, {base_ + 3 * kSecond, series_[0].Point(5).x});
+  const Table expected = {
+      {"Date et heure", "A"},
+      {"2024-03-12T14:05:12.123", "3.000"},
+      {"2024-03-12T14:05:13.123", "4.000"},
+      {"2024-03-12T14:05:14.123", "5.000"},
+  };
+  EXPECT_EQ(ReadBack(path), Json(expected));
 }
 
 TEST_F(CsvExportTest, ManySeriesMergeIntoOneRowPerTime) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/number_format.h"
 #include "files/csv_export.h"
 #include "files/data_file.h"
 #include "files/data_line_reader.h"
@@ -115,18 +116,76 @@ TEST_F(DataFileReaderTest, FrenchFileReadsUnderCommaSeparator) {
   ExpectNineLineExample();
 }
 
-TEST_F(DataFileReaderTest, WrongSeparatorAppliesColoursAndTitlesButNoPoints) {
-  In(0).InputEnabled = 0;
-  In(64).InputEnabled = 0;
-  ReadDataFile(core, Fixture("comma_separator.dat"), true);
-  EXPECT_EQ(In(0).Caption, "Entr\xE9" "e_A1");
-  EXPECT_EQ(In(64).LineColor, 255u);
-  EXPECT_EQ(S(0).Count(), 0u);
-  EXPECT_EQ(S(64).Count(), 0u);
-  EXPECT_EQ(In(0).InputEnabled, 0);
-  EXPECT_EQ(In(64).InputEnabled, 0);
-  EXPECT_FALSE(S(0).Visible);
-  EXPECT_FALSE(S(64).Visible);
+// A file keeps the separator of the machine that wrote it: records of a headless run under
+// LANG=C open on a French desktop, and the reverse, with every point.
+TEST_F(DataFileReaderTest, EitherSeparatorReadsUnderEitherLocale) {
+  struct Case { const char* file; char user; };
+  const Case cases[] = {{"comma_separator.dat", ','}, {"comma_separator.dat", '.'},
+                        {"lf_endings.dat", ','}, {"lf_endings.dat", '.'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " read under '" + c.user + "'");
+    In(0).InputEnabled = 0;
+    In(64).InputEnabled = 0;
+    core.decimalSeparator = c.user;
+    ReadDataFile(core, Fixture(c.file), true);
+    ExpectNineLineExample();
+  }
+}
+
+// Written under one separator, read under the other: the same points, to the last bit.
+TEST_F(DataFileReaderTest, WrittenUnderOneSeparatorReadsBackUnderTheOther) {
+  for (char writer : {'.', ','}) {
+    for (char reader : {'.', ','}) {
+      SCOPED_TRACE(std::string("written '") + writer + "', read '" + reader + "'");
+      Core source(platform, clock, writer);
+      source.host.ActivePlugin.AnalogCapacity = 64;
+      source.host.ActivePlugin.DigitalCapacity = 64;
+      source.channels.Inputs[3].InputEnabled = 1;
+      source.channels.Inputs[70].InputEnabled = 1;
+      ReinitSeries(source);
+      for (int i = 0; i < 20; ++i) {
+        const double t = 45000.25 + i / 86400.0;
+        PlotAnalogPoint(source, 3, 2, -1.5 + i * 0.125, t);
+        PlotDigitalPoint(source, 70, 1, static_cast<uint8_t>(i % 2), t);
+      }
+      const std::string path = PathOf("sep.dat");
+      WriteDataFile(source, path);
+      ASSERT_NE(ReadBytes(path).find(std::string("45000") + writer + "25"), std::string::npos);
+
+      Core target(platform, clock, reader);
+      target.host.ActivePlugin.AnalogCapacity = 64;
+      target.host.ActivePlugin.DigitalCapacity = 64;
+      ReadDataFile(target, path, true);
+      for (int channel : {3, 70}) {
+        ASSERT_EQ(target.series[channel].Count(), 20u) << channel;
+        for (std::size_t i = 0; i < 20; ++i) {
+          EXPECT_EQ(target.series[channel].Point(i).x, source.series[channel].Point(i).x);
+          EXPECT_EQ(target.series[channel].Point(i).y, source.series[channel].Point(i).y);
+        }
+      }
+    }
+  }
+}
+
+// A file large enough to be read on several threads: "Annuler" while it is scanned leaves the
+// chart, the inputs and the file name as they were (Open has not even cleared the chart).
+TEST_F(DataFileReaderTest, CancelWhileALargeFileIsScannedChangesNothing) {
+  const std::string path = PathOf("grand.dat");
+  std::string bytes = "VELNORIS VER 2.0\r\nCOLOR_  3=77\r\nTITLE_  3=Nouveau\r\n";
+  while (bytes.size() < (std::size_t{9} << 20))
+    bytes += "3;" + FormatFixed18(45000.0 + static_cast<double>(bytes.size()) / 1e9, 15, '.') + ";1.000;\r\n";
+  WriteBytes(path, bytes);
+  MakeBusyState();
+  const Snapshot before = Take();
+  platform.pressCancel = true;
+  ReadDataFile(core, path, true);
+  EXPECT_EQ(platform.cancelOffers, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(Take() == before);
+  // Not pressed, the same file reads whole.
+  platform.pressCancel = false;
+  ReadDataFile(core, path, true);
+  EXPECT_GT(S(3).Count(), 200000u);
+  EXPECT_EQ(In(3).Caption, "Nouveau");
 }
 
 // Reading `path` raises "Le fichier <path> n'est pas un fichier de données." and changes nothing.
@@ -282,9 +341,11 @@ TEST_F(DataFileReaderTest, LinesOfChannelsOutside0To127AreSkipped) {
   }
 }
 
-TEST_F(DataFileReaderTest, DataLinesTakeTheLaneOfTheMostRecentlyShownSeries) {
+// Interleaved lines (the continuous log writes a tick after the other): every line of a
+// channel takes the lane its channel got when its first line was read.
+TEST_F(DataFileReaderTest, DataLinesKeepTheLaneOfTheirChannel) {
   ReadDataFile(core, Fixture("lane_interleaved.dat"), true);
-  EXPECT_EQ(PointsOf(S(0)), (std::vector<PointXY>{{38000.1, 1.5}, {38000.2, 2.25}}));
+  EXPECT_EQ(PointsOf(S(0)), (std::vector<PointXY>{{38000.1, 1.5}, {38000.2, 1.25}}));
   EXPECT_EQ(PointsOf(S(64)), (std::vector<PointXY>{{38000.1, 2.9}}));
 }
 

@@ -34,6 +34,7 @@ class PortPanelTest : public PanelsTest, public ::testing::WithParamInterface<Po
 
 TEST_P(PortPanelTest, ShowsTheChosenPortsOfTheKindsThePluginDrives) {
   const PortCase& c = GetParam();
+  core.host.ActivePlugin.Loaded = true;
   core.host.ActivePlugin.LPTAvail = c.lpt;
   core.host.ActivePlugin.COMAvail = c.com;
   core.host.ActivePlugin.JOYAvail = c.joy;
@@ -58,6 +59,20 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{false, false, true, 888, 1016, 512, ""},
                       PortCase{true, true, true, 632, 1000, 513, "LPT2,COM3,JOY1"},
                       PortCase{false, false, false, 888, 1016, 513, ""}));
+
+// A failed activation leaves the record's port flags behind: without a loaded plug-in the panel
+// of the ports stays empty whatever they say.
+TEST_F(PanelsTest, NoPortWithoutALoadedPlugin) {
+  core.host.ActivePlugin.LPTAvail = core.host.ActivePlugin.COMAvail = core.host.ActivePlugin.JOYAvail = true;
+  SetLPTPort(core, 888);
+  SetCOMPort(core, 1016);
+  UpdateInterfacePanels(core);
+  EXPECT_EQ(core.statusPanels[2], "");
+  EXPECT_EQ(platform.statusPanels[2], "");
+  core.host.ActivePlugin.Loaded = true;
+  UpdateInterfacePanels(core);
+  EXPECT_EQ(core.statusPanels[2], "LPT1,COM1,JOY1");
+}
 
 TEST_F(PanelsTest, NameOfTheLoadedPluginWithoutFolderAndExtension) {
   core.host.ActivePlugin.PluginFileName = "/opt/velnoris/ABC.HWL";

@@ -11,5 +11,8 @@ velnoris_add_test(tst_port_access
     ${_pa}/tst_emulator_backend.cpp
     ${_pa}/tst_device_backend.cpp
     ${_pa}/tst_port_layer.cpp
+    ${_pa}/tst_device_open_errors.cpp
   LIBS hwl_port_access)
+# The host's message function of the tests, found by the layer with dlsym as in the program.
+set_target_properties(tst_port_access PROPERTIES ENABLE_EXPORTS ON)
 target_compile_definitions(tst_port_access PRIVATE PORT_ACCESS_FIXTURES="${_pa}/fixtures")

@@ -42,6 +42,8 @@ class FakePlatform : public PlatformServices {
   Answer defaultAnswer = Answer::Cancel;
   std::deque<std::vector<std::string>> openChoices;  // empty queue: the user cancels
   std::deque<std::optional<std::string>> saveChoices;
+  bool pressCancel = false;              // "Annuler" of the progress window, once offered
+  std::vector<bool> cancelOffers;        // every SetProgressCancellable
 
   // Called from ProcessEvents / WaitForEvents, as dispatched user commands would run.
   std::function<void()> onProcessEvents;
@@ -56,6 +58,8 @@ class FakePlatform : public PlatformServices {
     answers.pop_front();
     return a;
   }
+  void SetProgressCancellable(bool on) override { cancelOffers.push_back(on); }
+  bool ProgressCancelRequested() override { return pressCancel && !cancelOffers.empty() && cancelOffers.back(); }
   std::vector<std::string> ChooseOpenFiles(const FileDialogRequest& request) override {
     openRequests.push_back(request);
     if (openChoices.empty()) return {};

@@ -35,12 +35,17 @@ constexpr int kClickSlopPx = 3;   // a drag shorter than this is a click
 constexpr int kWheelEntries = 3;  // legend entries scrolled per wheel notch
 
 QString FromCp1252(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+
+bool SameView(const ChartViewState& a, const ChartViewState& b) {
+  return a.zoomed == b.zoomed && a.x == b.x && a.y == b.y && a.legendFirst == b.legendFirst;
+}
 }  // namespace
 
 ChartView::ChartView(const velnoris::ChartSeries& series, QWidget* parent)
     : QWidget(parent), series_(series), clock_(&DefaultClock()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(160, 120);
+  setMouseTracking(true);  // the cursor readout follows the mouse without a button held
   setAccessibleName(QStringLiteral("Graphique"));
   UpdateDescription();
   frameTimer_.setSingleShot(true);
@@ -96,22 +101,34 @@ void ChartView::Render(QPainter& painter, const QRect& target) const {
 }
 
 void ChartView::paintEvent(QPaintEvent*) {
+  FollowCapture();
   const uint32_t start = clock_->TickMs();
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  QPainter painter(this);
+  // Only the cursor or the zoom rectangle moved: the kept image is drawn again under them.
+  if (!dirty_ && series_.Revision() == paintedRevision_ && canvas_.size() == pixels &&
+      paintedSize_ == size() && SameView(paintedView_, zoom_.View())) {
+    painter.drawImage(QPoint(0, 0), canvas_);
+    DrawOverlay(painter);
+    return;
+  }
   paintedRevision_ = series_.Revision();
   dirty_ = false;
-  QPainter painter(this);
-  const QImage* pixels = RasterLines::ImageOf(painter);
-  if (pixels != nullptr && pixels->devicePixelRatio() == devicePixelRatioF()) {
-    // Straight into the window's backing store, in its own pixel format: no image of our own
-    // to fill and copy over at every frame.
+  const QImage* backing = RasterLines::ImageOf(painter);
+  // With the mouse over the plot (or a drag), the cursor's line and the zoom rectangle move at
+  // every mouse move over a chart that did not: the chart is then kept in an image of its own,
+  // so those paints only copy it. Otherwise it goes straight into the window's backing store,
+  // in its own pixel format: no image of our own to fill and copy over at every frame.
+  const bool overlayMoves = cursor_.inPlot || drag_ != Drag::None;
+  if (!overlayMoves && backing != nullptr && backing->devicePixelRatio() == ratio) {
     RenderChart(painter, rect(), series_, zoom_.View(), &frame_);
+    canvas_ = QImage();
   } else {
-    // Any other device (a grab into a pixmap): drawn into an image first, as an image is drawn
-    // in parallel bands and a widget's other devices by one painter.
-    const qreal ratio = devicePixelRatioF();
-    const QSize size = (QSizeF(this->size()) * ratio).toSize();
-    if (canvas_.size() != size) {
-      canvas_ = QImage(size, QImage::Format_RGB32);
+    // Drawn into an image first, as an image is drawn in parallel bands and a widget's other
+    // devices (a grab into a pixmap) by one painter.
+    if (canvas_.size() != pixels) {
+      canvas_ = QImage(pixels, QImage::Format_RGB32);
       canvas_.setDevicePixelRatio(ratio);
     }
     {
@@ -120,14 +137,12 @@ void ChartView::paintEvent(QPaintEvent*) {
     }
     painter.drawImage(QPoint(0, 0), canvas_);
   }
-  if (drag_ == Drag::Zoom) {
-    QPen pen(Qt::black);
-    pen.setStyle(Qt::DotLine);
-    pen.setCosmetic(true);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(dragStart_, dragNow_).normalized());
-  }
+  paintedView_ = zoom_.View();
+  paintedSize_ = size();
+  highlightStale_ = true;
+  // The chart moved under a still mouse (a capture, a zoom): the readout follows it.
+  if (cursor_.inPlot) UpdateCursor(cursor_.at);
+  DrawOverlay(painter);
   UpdateDescription();
   paintAsked_ = false;
   const uint32_t end = clock_->TickMs();
@@ -150,6 +165,7 @@ void ChartView::UpdateDescription() {
 
 void ChartView::AfterZoomChange() {
   UpdateDescription();  // the zoom the chart shows, also before its next paint
+  AnchorAtNewest();
   RequestRepaint();
   emit zoomHintsChanged();
 }
@@ -197,6 +213,9 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
   } else if (event->button() == Qt::LeftButton && zoom_.AllowZoom() && frame_.hasRanges &&
              frame_.InPlot(p)) {
     drag_ = Drag::Zoom;
+  } else if (event->button() == Qt::LeftButton && zoom_.AllowZoom() && frame_.hasRanges &&
+             InTimeAxis(p)) {
+    drag_ = Drag::TimeAxis;
   } else if (event->button() == Qt::RightButton && zoom_.AllowPanning() && frame_.hasRanges &&
              frame_.InPlot(p)) {
     drag_ = Drag::Pan;
@@ -208,19 +227,26 @@ void ChartView::mousePressEvent(QMouseEvent* event) {
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint before = dragNow_;
   dragNow_ = event->position().toPoint();
-  if (drag_ == Drag::Zoom) {
-    RequestRepaint();
+  if (drag_ == Drag::Zoom || drag_ == Drag::TimeAxis) {
+    update();  // the rectangle only: drawn over the kept image
   } else if (drag_ == Drag::Pan && zoom_.AllowPanning()) {
-    // The drawing follows the mouse: the ranges move the other way.
-    const double dx = (dragNow_.x() - dragStart_.x()) * dragFrame_.DaysPerPixel();
-    const double dy = (dragNow_.y() - dragStart_.y()) * dragFrame_.UnitsPerPixel();
-    if (dragNow_ != dragStart_) {
-      zoom_.ShowRanges({dragFrame_.x.min - dx, dragFrame_.x.max - dx},
-                       {dragFrame_.y.min + dy, dragFrame_.y.max + dy});
+    // The drawing follows the mouse: the ranges move the other way, by this move's share (the
+    // view may have moved with the capture since the last one).
+    const double dx = (dragNow_.x() - before.x()) * dragFrame_.DaysPerPixel();
+    const double dy = (dragNow_.y() - before.y()) * dragFrame_.UnitsPerPixel();
+    if (dragNow_ != before) {
+      if (!zoom_.View().zoomed) zoom_.ShowRanges(dragFrame_.x, dragFrame_.y);
+      const ChartViewState& v = zoom_.View();
+      zoom_.ShowRanges({v.x.min - dx, v.x.max - dx}, {v.y.min + dy, v.y.max + dy});
+      AnchorAtNewest();
       RequestRepaint();
     }
   }
+  const bool wasInPlot = cursor_.inPlot;
+  if (drag_ == Drag::None) UpdateCursor(dragNow_);
+  if (wasInPlot || cursor_.inPlot) update();  // the cursor's line moved, came or went
   event->accept();
 }
 
@@ -231,7 +257,7 @@ void ChartView::FinishZoomDrag(QPoint end) {
     const QRect r = QRect(dragStart_, end).intersected(frame_.plot);
     const AxisRange x{frame_.TimeAt(r.left()), frame_.TimeAt(r.right())};
     const AxisRange y{frame_.ValueAt(r.bottom()), frame_.ValueAt(r.top())};
-    if (x.max > x.min && y.max > y.min) zoom_.ShowRanges(x, y);
+    if (x.max > x.min && y.max > y.min) ShowRangesFollowing(x, y);
   } else {
     zoom_.CancelZoom();  // dragging back (up or to the left) undoes the mouse zoom
   }
@@ -246,12 +272,19 @@ void ChartView::mouseReleaseEvent(QMouseEvent* event) {
   } else if (drag == Drag::Zoom && event->button() == Qt::LeftButton && zoom_.AllowZoom()) {
     FinishZoomDrag(p);
     RequestRepaint();
+  } else if (drag == Drag::TimeAxis && event->button() == Qt::LeftButton && zoom_.AllowZoom()) {
+    FinishTimeAxisDrag(p);
+    RequestRepaint();
   }
   event->accept();
 }
 
 void ChartView::wheelEvent(QWheelEvent* event) {
   const QPoint p = event->position().toPoint();
+  if (WheelOverPlot(event)) {
+    event->accept();
+    return;
+  }
   if (!frame_.InLegend(p) || frame_.legendShown >= frame_.legendTotal) return QWidget::wheelEvent(event);
   const int notches = event->angleDelta().y() / 120;
   ChartViewState& view = zoom_.View();

@@ -1,7 +1,8 @@
 #pragma once
 // The chart widget of the main window: draws the series store through RenderChart, repaints at
 // most once per screen frame when the store changed, and carries the zoom commands, the zoom
-// switch, mouse zoom (left-button rectangle) and pan (right button), and the legend click.
+// switch, mouse zoom (left-button rectangle, wheel, a drag on the time axis) and pan (right
+// button, Shift+wheel), the cursor under the mouse, and the legend click.
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include "ui/chart/chart_frame.h"
 #include "ui/chart/frame_pacer.h"
 #include "ui/chart/chart_zoom_state.h"
+#include "ui/chart/cursor_overlay.h"
 
 namespace velnoris::chart {
 
@@ -61,6 +63,25 @@ class ChartView : public QWidget {
   using LegendClickHandler = std::function<void(int channel)>;
   void SetLegendClickHandler(LegendClickHandler handler) { legendClick_ = std::move(handler); }
 
+  // While this answers true (a capture runs), a zoomed view keeps its span and moves with the
+  // newest point at every paint.
+  void SetFollowsCapture(std::function<bool()> follows) { followsCapture_ = std::move(follows); }
+
+  // The mouse over the plot, as the last paint maps it: the time and the stored value under it.
+  struct Cursor {
+    bool inPlot = false;
+    QPoint at;  // in the view's pixels
+    int x = 0;
+    double time = 0.0;
+    double value = 0.0;
+  };
+  const Cursor& CursorState() const { return cursor_; }
+  // The trace drawn wider under the cursor (-1: none) and the lane whose scale the value axis
+  // shows; what the window found for the last cursorChanged.
+  void SetCursorHighlight(int channel, LaneScale lane);
+  int HighlightedChannel() const { return highlight_; }
+  LaneScale ShownLaneScale() const { return cursor_.inPlot ? laneScale_ : LaneScale{}; }
+
   const ChartViewState& ViewState() const { return zoom_.View(); }
   // The layout of the last paint (mouse mapping, tests).
   const ChartFrame& LastFrame() const { return frame_; }
@@ -73,6 +94,8 @@ class ChartView : public QWidget {
   // A frame's paint was just asked for: what else the window shows of the same moment (the
   // status panels) is best changed now, so that it is drawn and sent to the screen with it.
   void frameDue();
+  // The mouse moved over the plot or left it, or the chart moved under a still mouse.
+  void cursorChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -80,13 +103,25 @@ class ChartView : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
-  enum class Drag { None, Zoom, Pan, Legend };
+  enum class Drag { None, Zoom, Pan, Legend, TimeAxis };
   void AfterZoomChange();
   void FinishZoomDrag(QPoint end);
+  void FinishTimeAxisDrag(QPoint end);
+  bool InTimeAxis(QPoint p) const;
+  // The view's ranges now: fixed when zoomed, otherwise those of the last paint.
+  AxisRange ShownTime() const;
+  AxisRange ShownValues() const;
+  void ShowRangesFollowing(AxisRange x, AxisRange y);  // a mouse zoom, anchored at the newest
+  void AnchorAtNewest();
+  void FollowCapture();
+  bool WheelOverPlot(QWheelEvent* event);
+  void UpdateCursor(QPoint p);
+  void DrawOverlay(QPainter& painter);
   void UpdateDescription();
 
   const velnoris::ChartSeries& series_;
@@ -106,6 +141,14 @@ class ChartView : public QWidget {
   ChartFrame dragFrame_;  // the frame a pan started from
   LegendClickHandler legendClick_;
   QString description_;
+  std::function<bool()> followsCapture_;
+  Cursor cursor_;
+  int highlight_ = -1;
+  LaneScale laneScale_;
+  QPolygonF highlightLine_;      // the highlighted trace, for the frame it was built for
+  bool highlightStale_ = true;
+  ChartViewState paintedView_;   // what the kept image shows
+  QSize paintedSize_;
 };
 
 }  // namespace velnoris::chart

@@ -17,6 +17,8 @@
 #include "engine/core.h"
 #include "engine/plugin_activation.h"
 #include "host/plugin_registry.h"
+#include "engine/log_options.h"
+#include "ui/dialogs/log_options_page.h"
 #include "ui/dialogs/record_window_diagram.h"
 #include "ui/platform/core_text.h"
 #include "ui/windows/form_font.h"
@@ -105,6 +107,8 @@ TfmOptions::TfmOptions(Core& core, QWidget* parent) : QDialog(parent), core_(cor
   pcOptions_->addTab(BuildCaptureTab(), QStringLiteral("Acquisition"));
   pcOptions_->addTab(BuildRecordTab(), QStringLiteral("Enregistrement"));
   pcOptions_->addTab(BuildMiscTab(), QStringLiteral("Divers"));
+  logPage_ = new LogOptionsPage(DefaultLogFolderText(core_));
+  pcOptions_->addTab(logPage_, QStringLiteral("Journal"));
 
   btnOK_ = Named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
   btnOK_->setGeometry(269, 268, 75, 25);
@@ -305,6 +309,7 @@ void TfmOptions::LoadControls() {
   edChartMaxPoints_->setValue(s.ChartMaxPoints);
   edChartMaxPointsBeforeFirstAlarm_->setValue(s.ChartMaxPointsBeforeFirstAlarm);
   edChartMaxPointsAfterLastAlarm_->setValue(s.ChartMaxPointsAfterLastAlarm);
+  logPage_->Load(CurrentLogChoice(core_));
   edCaptureIntervalChange();
 }
 
@@ -367,6 +372,7 @@ OptionsChoice TfmOptions::StoreControls() const {
 
 void TfmOptions::accept() {
   const OptionsChoice choice = StoreControls();
+  StoreLogChoice(core_, logPage_->Choice());
   DispatchCommand(core_.platform, [&] { StoreOptions(core_, choice, saved_); });
   UpdateInterfacePanels(core_);
   QDialog::accept();

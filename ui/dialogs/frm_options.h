@@ -24,6 +24,7 @@ class QTabWidget;
 namespace velnoris {
 
 struct Core;
+class LogOptionsPage;
 
 class TfmOptions : public QDialog {
   Q_OBJECT
@@ -75,6 +76,7 @@ class TfmOptions : public QDialog {
   QLabel* lblCaptureInterval_ = nullptr;
   QCheckBox* cbShowMsgNTDriver_ = nullptr;
   QCheckBox* cbShowMsgPluginTestResult_ = nullptr;
+  LogOptionsPage* logPage_ = nullptr;  // the "Journal" tab
   QPushButton* btnOK_ = nullptr;
   QPushButton* btnCancel_ = nullptr;
 };

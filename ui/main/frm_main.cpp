@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "engine/capture_loop.h"
 #include "engine/chart_commands.h"
@@ -23,6 +24,7 @@
 #include "engine/alarm_detection.h"
 #include "ui/main/action_icons.h"
 #include "ui/main/paced_panel_text.h"
+#include "ui/main/cursor_readout_panel.h"
 #include "ui/platform/core_text.h"
 #include "ui/platform/modal_windows.h"
 #include "ui/platform/qt_platform_services.h"
@@ -66,9 +68,17 @@ TfmMain::TfmMain(Core& core, QtPlatformServices& platform, QWidget* parent)
   setFont(ArialFont(8));
   setWindowTitle(FromCore(core_.windowCaption));
   resize(628, 450);
-  chart_ = new chart::ChartView(core_.series, this);
+  auto* centre = new QWidget(this);
+  chart_ = new chart::ChartView(core_.series, centre);
   chart_->setObjectName(QStringLiteral("chart"));
-  setCentralWidget(chart_);
+  readout_ = new CursorReadoutPanel(centre);
+  auto* column = new QVBoxLayout(centre);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(chart_, 1);
+  column->addWidget(readout_);
+  setCentralWidget(centre);
+  BindChartCursor(*chart_, *readout_, core_);
   CreateActions();
   CreateMenus();
   CreateToolBar();
@@ -112,8 +122,8 @@ void TfmMain::CreateMenus() {
   // Alt + the underlined letter opens each menu: F, E, C, A, D.
   QMenu* file = menuBar()->addMenu(QStringLiteral("&Fichier"));
   add(file, {id(C::DataOpen), id(C::DataInsert), id(C::DataSave), id(C::DataSaveAs),
-             id(C::ChartExportBitmap), id(C::ChartExportMetafile), kSep, id(C::PrinterSetup),
-             id(C::ChartPrint), kSep, id(C::ConfigNew), id(C::ConfigOpen), id(C::ConfigSave),
+             id(C::ChartExportBitmap), id(C::ChartExportMetafile), id(C::ChartExport), kSep,
+             id(C::PrinterSetup), id(C::ChartPrintPreview), id(C::ChartPrint), kSep, id(C::ConfigNew), id(C::ConfigOpen), id(C::ConfigSave),
              id(C::ConfigSaveAs), kSep, id(C::ShowPluginsList), kSep, id(C::Close)});
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edition"));
   add(edit, {id(C::ChartCopyToClipboardBitmap), id(C::ChartCopyToClipboardMetafile), kSep,

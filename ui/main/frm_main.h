@@ -21,6 +21,7 @@ namespace velnoris {
 struct Core;
 class QtPlatformServices;
 class PacedPanelText;
+class CursorReadoutPanel;
 
 class TfmMain final : public QMainWindow, public WindowSink {
   Q_OBJECT
@@ -34,6 +35,7 @@ class TfmMain final : public QMainWindow, public WindowSink {
   QLabel* Panel(int index) const { return panels_[static_cast<std::size_t>(index)]; }
   QToolBar* ToolBar() const { return toolBar_; }
   chart::ChartView& Chart() { return *chart_; }
+  CursorReadoutPanel& ReadoutPanel() { return *readout_; }
 
   // The handler of a command that needs windows (dialogs, the plug-ins window, the outputs);
   // the engine's commands are bound already.
@@ -83,6 +85,7 @@ class TfmMain final : public QMainWindow, public WindowSink {
   Core& core_;
   QtPlatformServices& platform_;
   chart::ChartView* chart_ = nullptr;
+  CursorReadoutPanel* readout_ = nullptr;
   std::array<QAction*, kCommandCount> actions_{};
   std::array<std::function<void()>, kCommandCount> handlers_{};
   std::function<void(int channel)> inputConfig_;

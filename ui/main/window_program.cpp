@@ -1,19 +1,27 @@
 #include "ui/main/window_program.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QIcon>
 
 #include "common/clock.h"
+#include "common/file_layout.h"
 #include "common/locale_settings.h"
 #include "engine/command_dispatch.h"
 #include "engine/config_commands.h"
 #include "engine/core.h"
+#include "engine/given_files.h"
 #include "engine/series_plotting.h"
 #include "engine/startup.h"
 #include "host/plugin_isolation.h"
 #include "ui/dialogs/dialog_runners.h"
+#include "ui/main/chart_export_command.h"
 #include "ui/main/chart_output_commands.h"
 #include "ui/main/frm_main.h"
+#include "ui/main/given_files_qt.h"
 #include "ui/main/stop_signals.h"
 #include "ui/platform/core_text.h"
 #include "ui/platform/form_placement_qt.h"
@@ -34,6 +42,8 @@ class ProgressWindowSink final : public ProgressSink {
   explicit ProgressWindowSink(TfmProgress& window) : window_(window) {}
   void Show(const QString& caption, int percent) override { window_.ShowShare(caption, percent); }
   void Hide() override { window_.HideProgress(); }
+  void SetCancellable(bool on) override { window_.SetCancellable(on); }
+  bool CancelRequested() override { return window_.CancelRequested(); }
 
  private:
   TfmProgress& window_;
@@ -77,13 +87,16 @@ struct LongLivedWindows {
 }  // namespace
 
 int RunWindowProgram(int argc, char** argv, const std::string& programFile,
-                     const std::optional<std::string>& configFile) {
+                     const std::optional<std::string>& configFile,
+                     const std::vector<std::string>& files) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velnoris"));
   QApplication::setDesktopFileName(QStringLiteral("velnoris"));
   InstallFrenchTranslations(app);
+  QStringList givenFiles;  // absolute: the running window has a folder of its own
+  for (const std::string& file : files) givenFiles << QFileInfo(PathFromCore(file)).absoluteFilePath();
   SingleInstance guard(SingleInstance::DefaultName());
-  if (guard.Claim() == SingleInstance::Outcome::HandedOver) return 0;
+  if (guard.Claim(givenFiles) == SingleInstance::Outcome::HandedOver) return 0;
 
   QtPlatformServices platform;
   SystemClock clock;
@@ -94,10 +107,12 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   platform.SetDialogParent(&main);
   platform.SetWindowSink(&main);
   StartUpBeforeWindows(core, programFile);
-  QApplication::setWindowIcon(QIcon(PathFromCore(core.channels.ProgramDir + "velnoris.svg")));
+  const QString iconFile = PathFromCore(core.channels.Layout.iconFile);
+  QApplication::setWindowIcon(QFile::exists(iconFile) ? QIcon(iconFile) : QIcon::fromTheme(QStringLiteral("velnoris")));
 
   LongLivedWindows windows(main, core, platform);
   BindChartOutputCommands(main, core);
+  BindChartExportCommand(main, core);
   ProgressWindowSink progressSink(windows.progress);
   platform.SetProgressSink(&progressSink);
   RestoreAllFormsPlacement(core.channels.SettingsFile);
@@ -106,6 +121,10 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
     RunClosingStep(core);
   });
   QObject::connect(&guard, &SingleInstance::raiseRequested, &main, [&main] { BringFormToFront(main); });
+  const auto openFiles = [&core](const std::vector<std::string>& paths) { OpenGivenFiles(core, paths); };
+  new FileDropTarget(main, openFiles);
+  if (QMenu* fileMenu = main.menuBar()->actions().isEmpty() ? nullptr : main.menuBar()->actions().front()->menu())
+    AddRecentFilesMenu(*fileMenu, core, [openFiles](const std::string& path) { openFiles({path}); });
   StopSignals stops;
   QObject::connect(&stops, &StopSignals::stopRequested, &main, [&main] { main.CloseWithoutQuestions(); });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,
@@ -125,6 +144,10 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   struct HookRemoval {
     ~HookRemoval() { SetPluginWaitHook(nullptr); }
   } hookRemoval;
+  HandedOverFiles handedOver([&waiting] { return waiting || QApplication::activeModalWidget() != nullptr; },
+                             openFiles);
+  QObject::connect(&guard, &SingleInstance::filesReceived, &handedOver,
+                   [&handedOver](const QStringList& paths) { handedOver.Add(PathsToCore(paths)); });
 
   main.show();
   StartUpPlugin(core);
@@ -132,8 +155,10 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   // A stop signal during the start-up (a plug-in's box up, say) has closed the window already;
   // the event loop would wait for ever for a quit that was asked before it ran.
   if (main.Ended()) return 0;
+  windows.plugins.ShowFileLayout(DescribeFileLayout(core.channels.Layout));
   // A configuration that cannot be loaded has said why in the error box; the window goes on.
   if (configFile) DispatchCommand(platform, [&core, &configFile] { OpenInputConfig(core, *configFile); });
+  openFiles(PathsToCore(givenFiles));
   return QApplication::exec();
 }
 

@@ -128,6 +128,14 @@ void QtPlatformServices::ShowProgress(const std::string& caption, int percent) {
   if (progressSink_ != nullptr) progressSink_->Show(FromCore(caption), std::clamp(percent, 0, 100));
 }
 
+void QtPlatformServices::SetProgressCancellable(bool on) {
+  if (progressSink_ != nullptr) progressSink_->SetCancellable(on);
+}
+
+bool QtPlatformServices::ProgressCancelRequested() {
+  return progressSink_ != nullptr && progressSink_->CancelRequested();
+}
+
 void QtPlatformServices::HideProgress() {
   if (progressSink_ != nullptr) progressSink_->Hide();
 }

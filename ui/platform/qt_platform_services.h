@@ -46,6 +46,8 @@ class QtPlatformServices final : public QObject, public PlatformServices {
   std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
   void ShowProgress(const std::string& caption, int percent) override;
   void HideProgress() override;
+  void SetProgressCancellable(bool on) override;
+  bool ProgressCancelRequested() override;
   // Nested: the cursor comes back after as many "off" as there were "on"; an extra "off" does
   // nothing.
   void SetWaitCursor(bool on) override;

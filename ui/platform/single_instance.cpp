@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QUrl>
 
 #include "common/private_folder.h"
 
@@ -21,6 +22,9 @@ constexpr int kConnectTimeoutMs = 1000;
 constexpr int kWriteTimeoutMs = 1000;
 constexpr int kLockTimeoutMs = 5000;
 const char kRaiseRequest[] = "raise\n";
+const char kOpenRequest[] = "open";
+// A request line longer than this is no request of ours: the connection is dropped.
+constexpr qint64 kMaxRequestBytes = 1 << 20;
 
 // Where a lock beside the socket may go: its own folder, or Qt's folder for a bare name.
 QString LockFilePath(const QString& name) {
@@ -63,26 +67,45 @@ QString SingleInstance::DefaultName() {
   return QDir(folder).filePath(name);
 }
 
-SingleInstance::Outcome SingleInstance::Claim() {
+QByteArray SingleInstance::RequestLine(const QStringList& files) {
+  if (files.isEmpty()) return kRaiseRequest;
+  QByteArray line = kOpenRequest;
+  for (const QString& file : files) line += ' ' + QUrl::toPercentEncoding(file, "/");
+  return line + '\n';
+}
+
+std::optional<QStringList> SingleInstance::ParseRequestLine(const QByteArray& line) {
+  if (line == kRaiseRequest) return QStringList();
+  if (!line.startsWith(QByteArray(kOpenRequest) + ' ') || !line.endsWith('\n')) return std::nullopt;
+  QStringList files;
+  for (const QByteArray& part : line.chopped(1).split(' ').mid(1)) {
+    const QString file = QUrl::fromPercentEncoding(part);
+    if (file.isEmpty() || !file.startsWith(QLatin1Char('/'))) return std::nullopt;
+    files << file;
+  }
+  return files;
+}
+
+SingleInstance::Outcome SingleInstance::Claim(const QStringList& files) {
   if (name_.isEmpty()) return Outcome::Unguarded;  // no private place for the socket
   // Two programs started together must not both find no one and both listen: the second
   // would remove the first one's socket.
   QLockFile lock(LockFilePath(name_));
   const bool locked = lock.tryLock(kLockTimeoutMs);
-  if (TellRunningInstance()) return Outcome::HandedOver;
+  if (TellRunningInstance(files)) return Outcome::HandedOver;
   // Nobody answers: a socket file left by a program that crashed must not block this start.
   QLocalServer::removeServer(name_);
   if (server_.listen(name_)) return Outcome::First;
-  if (!locked && TellRunningInstance()) return Outcome::HandedOver;
+  if (!locked && TellRunningInstance(files)) return Outcome::HandedOver;
   return Outcome::Unguarded;
 }
 
-bool SingleInstance::TellRunningInstance() {
+bool SingleInstance::TellRunningInstance(const QStringList& files) {
   QLocalSocket socket;
   socket.connectToServer(name_);
   if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
   if (!PeerIsThisUser(socket)) return false;
-  socket.write(kRaiseRequest);
+  socket.write(RequestLine(files));
   const bool written = socket.waitForBytesWritten(kWriteTimeoutMs);
   socket.disconnectFromServer();
   if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kWriteTimeoutMs);
@@ -93,10 +116,16 @@ void SingleInstance::OnNewConnection() {
   while (QLocalSocket* client = server_.nextPendingConnection()) {
     QPointer<QLocalSocket> guard(client);
     auto handle = [this, guard] {
-      if (!guard || !guard->canReadLine()) return;
-      const bool raise = guard->readLine() == kRaiseRequest;
+      if (!guard) return;
+      if (!guard->canReadLine()) {
+        if (guard->bytesAvailable() > kMaxRequestBytes) guard->abort();
+        return;
+      }
+      const auto files = ParseRequestLine(guard->readLine(kMaxRequestBytes + 1));
       guard->disconnectFromServer();  // one request per connection; anything else is dropped
-      if (raise) emit raiseRequested();
+      if (!files) return;
+      emit raiseRequested();
+      if (!files->isEmpty()) emit filesReceived(*files);
     };
     connect(client, &QLocalSocket::readyRead, this, handle);
     connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);

@@ -1,13 +1,21 @@
 #pragma once
 // One running program per user and desktop session. The first start listens on a local socket;
-// a later start connects, asks it to come to the front, and is told to end.
+// a later start connects, asks it to come to the front (and to open the files it was given),
+// and is told to end.
 //
 //   SingleInstance guard(SingleInstance::DefaultName());
-//   if (guard.Claim() == SingleInstance::Outcome::HandedOver) return 0;
+//   if (guard.Claim(files) == SingleInstance::Outcome::HandedOver) return 0;
 //   QObject::connect(&guard, &SingleInstance::raiseRequested, ...);
+//   QObject::connect(&guard, &SingleInstance::filesReceived, ...);
+//
+// One request a connection, one line: "raise\n", or "open" and each file's absolute path as
+// percent-encoded UTF-8 after a space, then "\n".
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace velnoris {
 
@@ -32,15 +40,22 @@ class SingleInstance : public QObject {
   static QString DefaultName();
 
   const QString& Name() const { return name_; }
-  Outcome Claim();
+  // `files`: absolute paths handed to a running instance; this instance's own otherwise.
+  Outcome Claim(const QStringList& files = {});
+  // The request line for `files` (none: the plain raise request), and back; a line that is no
+  // request gives nullopt.
+  static QByteArray RequestLine(const QStringList& files);
+  static std::optional<QStringList> ParseRequestLine(const QByteArray& line);
   bool Listening() const { return server_.isListening(); }
 
  signals:
   // Another start asked this instance to bring its window forward.
   void raiseRequested();
+  // ... and to open these files (after raiseRequested).
+  void filesReceived(const QStringList& files);
 
  private:
-  bool TellRunningInstance();
+  bool TellRunningInstance(const QStringList& files);
   void OnNewConnection();
 
   QString name_;

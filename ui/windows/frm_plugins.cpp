@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QTreeWidget>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <array>
@@ -41,7 +42,8 @@ void CentreOnScreen(QWidget& window) {
 
 }  // namespace
 
-TfmPlugins::TfmPlugins(QWidget* parent) : QDialog(parent), lvPlugins_(new QTreeWidget(this)) {
+TfmPlugins::TfmPlugins(QWidget* parent)
+    : QDialog(parent), lvPlugins_(new QTreeWidget(this)), lblFileLayout_(new QLabel(this)) {
   setObjectName(QStringLiteral("fmPlugins"));
   setWindowTitle(QStringLiteral("Plugins"));
   setFont(ArialFont(8));
@@ -73,7 +75,13 @@ TfmPlugins::TfmPlugins(QWidget* parent) : QDialog(parent), lvPlugins_(new QTreeW
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(lvPlugins_);
+  layout->addWidget(lvPlugins_, 1);
+  lblFileLayout_->setObjectName(QStringLiteral("lblFileLayout"));
+  lblFileLayout_->setAccessibleName(QStringLiteral("Emplacement des fichiers"));
+  lblFileLayout_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  lblFileLayout_->setContentsMargins(6, 4, 6, 6);
+  layout->addWidget(lblFileLayout_);
+  lblFileLayout_->hide();  // until the start-up has chosen the layout
 
   CentreOnScreen(*this);
 }
@@ -89,6 +97,11 @@ void TfmPlugins::ShowPluginList(const std::vector<TPluginEntry>& pluginList) {
                 FromCp1252(entry.FullScale)});
   }
   lvPlugins_->addTopLevelItems(rows);
+}
+
+void TfmPlugins::ShowFileLayout(const std::string& description) {
+  lblFileLayout_->setText(FromCp1252(description).trimmed());
+  lblFileLayout_->setVisible(!description.empty());
 }
 
 int TfmPlugins::ShowModal() {

@@ -4,10 +4,12 @@
 // own; it lives for the whole run and closing it only hides it.
 #include <QDialog>
 
+#include <string>
 #include <vector>
 
 #include "host/plugin_types.h"
 
+class QLabel;
 class QTreeWidget;
 
 namespace velnoris {
@@ -20,13 +22,17 @@ class TfmPlugins : public QDialog {
 
   // Rebuilds the rows from the scan list (texts in cp1252).
   void ShowPluginList(const std::vector<TPluginEntry>& pluginList);
+  // Under the list: the layout in use and where each file lives (cp1252 lines).
+  void ShowFileLayout(const std::string& description);
   // Shows the window modally, brought back to normal size first when it was minimised.
   int ShowModal();
 
   QTreeWidget* lvPlugins() const { return lvPlugins_; }
+  QLabel* lblFileLayout() const { return lblFileLayout_; }
 
  private:
   QTreeWidget* lvPlugins_;
+  QLabel* lblFileLayout_;
 };
 
 }  // namespace velnoris

@@ -1,7 +1,11 @@
 #include "ui/windows/frm_progress.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
+#include <QWindow>
 #include <QPainter>
 #include <QProgressBar>
 
@@ -29,13 +33,56 @@ QLabel* MakeLine(QWidget* parent, const char* name, int top) {
   return label;
 }
 
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::Close:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Lets the user's input reach one window only, while the operation it shows holds the thread.
+class InputOnlyTo final : public QObject {
+ public:
+  explicit InputOnlyTo(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+  ~InputOnlyTo() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (!IsUserInput(event->type())) return false;
+    // The system's input reaches a window first, then its widgets.
+    if (auto* handle = qobject_cast<QWindow*>(target)) return handle != window_.windowHandle();
+    auto* widget = qobject_cast<QWidget*>(target);
+    return widget == nullptr || widget->window() != &window_;
+  }
+
+ private:
+  QWidget& window_;
+};
+
 }  // namespace
 
 TfmProgress::TfmProgress(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
       line1_(MakeLine(this, "lblLine1", 16)),
       line2_(MakeLine(this, "lblLine2", 40)),
-      bar_(new QProgressBar(this)) {
+      bar_(new QProgressBar(this)),
+      btnCancel_(new QPushButton(QStringLiteral("Annuler"), this)) {
+  btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel_->setGeometry(270, 38, 75, 24);
+  btnCancel_->hide();
+  connect(btnCancel_, &QPushButton::clicked, this, [this] {
+    cancelRequested_ = cancellable_;
+    btnCancel_->setEnabled(false);
+  });
   setObjectName(QStringLiteral("fmProgress"));
   setWindowTitle(QStringLiteral("Progression"));
   setFixedSize(361, 105);
@@ -84,8 +131,29 @@ void TfmProgress::ShowShare(const QString& caption, int percent) {
     bar_->setAccessibleName(caption);
   }
   if (!isVisible()) ShowProgress();
+  if (cancellable_) {
+    // "Annuler" can be pressed; the rest of the program's windows stay deaf meanwhile.
+    const InputOnlyTo onlyHere(*this);
+    QCoreApplication::processEvents();
+    return;
+  }
   // Drawn now, while the operation holds the thread; input waits for the operation's end.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfmProgress::SetCancellable(bool on) {
+  cancellable_ = on;
+  cancelRequested_ = false;
+  btnCancel_->setEnabled(on);
+  btnCancel_->setVisible(on);
+}
+
+void TfmProgress::keyPressEvent(QKeyEvent* event) {
+  if (cancellable_ && event->key() == Qt::Key_Escape) {
+    btnCancel_->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 QString TfmProgress::Line1() const { return line1_->text(); }

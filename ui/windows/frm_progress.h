@@ -6,6 +6,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace velnoris {
 
@@ -28,17 +29,27 @@ class TfmProgress : public QWidget {
   // and draws it at once, without running the user's commands in between.
   void ShowShare(const QString& caption, int percent);
 
+  // While an operation can be cancelled the window shows "Annuler" (Escape presses it too);
+  // in the meantime only this window takes the user's input, so no other command can run in
+  // the middle of the operation.
+  void SetCancellable(bool on);
+  bool CancelRequested() const { return cancelRequested_; }
+
   QString Line1() const;
   QString Line2() const;
   QProgressBar* Bar() const { return bar_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QLabel* line1_;
   QLabel* line2_;
   QProgressBar* bar_;
+  QPushButton* btnCancel_;
+  bool cancellable_ = false;
+  bool cancelRequested_ = false;
 };
 
 }  // namespace velnoris

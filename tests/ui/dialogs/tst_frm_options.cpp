@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -93,9 +94,9 @@ class TestFrmOptions : public QObject {
     const QTabWidget* tabs = Child<QTabWidget>(dialog, "pcOptions");
     QCOMPARE(tabs->geometry(), QRect(8, 8, 417, 249));
     const QStringList captions{QStringLiteral("Interface mat\u00e9rielle"), "Acquisition",
-                               "Enregistrement", "Divers"};
-    QCOMPARE(tabs->count(), 4);
-    for (int i = 0; i < 4; ++i) QCOMPARE(tabs->tabText(i), captions[i]);
+                               "Enregistrement", "Divers", "Journal"};
+    QCOMPARE(tabs->count(), 5);
+    for (int i = 0; i < 5; ++i) QCOMPARE(tabs->tabText(i), captions[i]);
     QCOMPARE(tabs->currentIndex(), 0);
     const QSpinBox* interval = Child<QSpinBox>(dialog, "edCaptureInterval");
     QCOMPARE(interval->minimum(), 1);
@@ -175,6 +176,35 @@ class TestFrmOptions : public QObject {
     QCOMPARE(rig.core.settings.PortCOMToUse, uint16_t{1000});
     QCOMPARE(rig.core.host.ActivePlugin.PluginFileName, std::string());
     QCOMPARE(rig.platform.messages, std::vector<std::string>{kLoadFailed});
+  }
+
+  // The "Journal" tab shows the log's settings and OK stores what it holds; the empty folder
+  // field names the default folder beside the records.
+  void journalTabShowsAndStoresTheLogSettings() {
+    Rig rig(false);
+    rig.core.channels.RecordsDir = rig.folder.Path() + "Records/";
+    rig.core.settings.LogKeepDays = 5;
+    rig.core.settings.LogRollEvery = "hour";
+    TfmOptions dialog(rig.core);
+    auto* on = Child<QCheckBox>(dialog, "cbLogContinuous");
+    auto* folder = Child<QLineEdit>(dialog, "edLogFolder");
+    auto* roll = Child<QComboBox>(dialog, "cbLogRollEvery");
+    auto* keep = Child<QSpinBox>(dialog, "edLogKeepDays");
+    QVERIFY(!on->isChecked());
+    QCOMPARE(folder->text(), QString());
+    QCOMPARE(folder->placeholderText(), QString::fromStdString(rig.folder.Path() + "Logs/"));
+    QCOMPARE(roll->currentText(), QStringLiteral("heure"));
+    QCOMPARE(keep->value(), 5);
+
+    on->setChecked(true);
+    folder->setText(QStringLiteral("  /var/tmp/journal  "));
+    roll->setCurrentIndex(1);
+    keep->setValue(30);
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    QVERIFY(rig.core.settings.LogContinuous);
+    QCOMPARE(rig.core.settings.LogFolder, std::string("/var/tmp/journal"));
+    QCOMPARE(rig.core.settings.LogRollEvery, std::string("day"));
+    QCOMPARE(rig.core.settings.LogKeepDays, 30);
   }
 
   void portButtonsFromTheSettingsAndThePlugin() {

@@ -62,7 +62,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(MenuTexts(menus[3]->menu()).first(), QStringLiteral("Permettre Zoom et D\u00e9placement"));
     QCOMPARE(MenuTexts(menus[4]->menu()), (QStringList{"Index de l'aide", "-", "A propos..."}));
     QVERIFY(!main.HelpIndexItem()->isEnabled());
-    QCOMPARE(MenuTexts(menus[0]->menu()).size(), 18);
+    QCOMPARE(MenuTexts(menus[0]->menu()).size(), 20);
+    QCOMPARE(MenuTexts(menus[0]->menu()).mid(4, 7),
+             (QStringList{"Exporter en bitmap (BMP)", "Exporter en metafichier (WMF)", "Exporter...", "-",
+                          "Configuration imprimante...", "Aper\u00e7u avant impression...", "Imprimer graphique"}));
     QStringList tools;
     for (QAction* a : main.ToolBar()->actions()) tools << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
     QCOMPARE(tools, (QStringList{"ActConfigNew", "ActDataOpen", "ActDataSave", "|", "ActChartPrint", "|",
@@ -85,7 +88,8 @@ class MainWindowTest : public QObject {
         {"ActConfigNew", "off"}, {"ActConfigOpen", "off"}, {"ActConfigSave", "off"},
         {"ActConfigSaveAs", "off"}, {"ActConfigEdit", "off"}, {"ActDataOpen", "off"},
         {"ActDataInsert", "off"}, {"ActDataSave", "off"}, {"ActDataSaveAs", "off"},
-        {"ActChartExportBitmap", "off"}, {"ActChartExportMetafile", "off"},
+        {"ActChartExportBitmap", "off"}, {"ActChartExportMetafile", "off"}, {"ActChartExport", "off"},
+        {"ActChartPrintPreview", "off"},
         {"ActPrinterSetup", "off"}, {"ActChartPrint", "off"},
         {"ActChartCopyToClipboardBitmap", "on"}, {"ActChartCopyToClipboardMetafile", "on"},
         {"ActChartZoomPlus", "on"}, {"ActChartZoomMinus", "on"}, {"ActChartZoomReset", "on"},

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-            const std::string& outFile = "/dev/null") {
+            const std::string& outFile = "/dev/null", const std::string& folder = "") {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -53,6 +54,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, outFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -361,6 +363,61 @@ TEST_P(StopSignal, EndsTheProgramThroughItsClosingStepWithoutWaitingForAClick) {
 
 INSTANTIATE_TEST_SUITE_P(States, StopSignal, ::testing::ValuesIn(kStopCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Whether a window whose title holds `text` appears on the display within about five seconds.
+bool WindowTitled(const std::string& display, const std::string& text) {
+  const std::string command = "DISPLAY=" + display + " xdotool search --name '" + text + "' >/dev/null 2>&1";
+  for (int i = 0; i < 250; ++i) {
+    if (std::system(command.c_str()) == 0) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+// `velnoris FILE...` opens its files; a second start with files, given relative to its own
+// folder, hands them to the running window and ends with 0. The recent files, kept at closing,
+// show what each opened, newest first.
+TEST(WindowProgram, OpensTheFilesOfItsCommandLineAndOfASecondStart) {
+  Xvfb x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb could not start";
+  test_support::TempFolder folder;
+  for (const char* name : {"velnoris", "velnoris-hwl-host", "_Simulation.hwl"}) {
+    fs::copy_file(std::string(VELNORIS_BIN_DIR "/") + name, folder.Path() + name);
+  }
+  const std::string settings = folder.Path() + "velnoris.ini";
+  std::ofstream(settings, std::ios::binary) << "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n";
+  const std::string data = folder.Path() + "data/";
+  fs::create_directory(data);
+  const std::string sample = ReadBytes(VELNORIS_TEST_DIR "/../../files/data_fixtures/lf_endings.dat");
+  ASSERT_FALSE(sample.empty());
+  for (const char* name : {"premier.dat", "second.dat", "troisieme.dat"}) std::ofstream(data + name) << sample;
+  std::ofstream(data + "banc.hwc") << "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n[AIn_000]\r\nCaption=Pression\r\n";
+  const std::string runtime = folder.Path() + "runtime";
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const std::vector<std::string> env = {"DISPLAY=" + x.Display(), "XDG_RUNTIME_DIR=" + runtime};
+
+  const std::string log = folder.Path() + "first.log";
+  const pid_t first = Spawn({folder.Path() + "velnoris", data + "premier.dat"}, env, log);
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(WindowTitled(x.Display(), "premier.dat")) << ReadBytes(log);
+
+  const pid_t second = Spawn({folder.Path() + "velnoris", "banc.hwc", "second.dat", "troisieme.dat"}, env,
+                             folder.Path() + "second.log", data);
+  EXPECT_EQ(WaitFor(second, 5000ms), 0) << ReadBytes(folder.Path() + "second.log");
+  // Two data files: the first opened, the second inserted, the whole then a new file.
+  EXPECT_TRUE(WindowTitled(x.Display(), "nouveau.dat")) << ReadBytes(log);
+  EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first instance ended";
+
+  ::kill(first, SIGTERM);
+  EXPECT_EQ(WaitFor(first, 10000ms), 0) << ReadBytes(log);
+  const std::string written = ReadBytes(settings);
+  const std::string expected = "[RecentFiles]\r\nFile1=" + data + "troisieme.dat\r\nFile2=" + data +
+                               "second.dat\r\nFile3=" + data + "banc.hwc\r\nFile4=" + data + "premier.dat\r\n";
+  EXPECT_NE(written.find(expected), std::string::npos) << written;
+  EXPECT_NE(written.find("DataFiles=" + data), std::string::npos) << written;
+  EXPECT_NE(written.find("ConfigFiles=" + data), std::string::npos) << written;
+}
 
 }  // namespace
 }  // namespace velnoris

@@ -41,7 +41,7 @@ class DesktopEntryTest : public QObject {
     QCOMPARE(entry.value(QStringLiteral("Name")), QStringLiteral("Velnoris"));
     QCOMPARE(entry.value(QStringLiteral("Terminal")), QStringLiteral("false"));
     QCOMPARE(entry.value(QStringLiteral("Exec")),
-             QLatin1Char('"') + kBin + QStringLiteral("/velnoris\""));
+             QLatin1Char('"') + kBin + QStringLiteral("/velnoris\" %F"));
     QCOMPARE(entry.value(QStringLiteral("TryExec")), kBin + QStringLiteral("/velnoris"));
     QCOMPARE(entry.value(QStringLiteral("Icon")), kBin + QStringLiteral("/velnoris.svg"));
     QVERIFY(entry.value(QStringLiteral("Categories")).endsWith(QLatin1Char(';')));

@@ -159,6 +159,35 @@ class SingleInstanceTest : public QObject {
     QCOMPARE(next.Claim(), SingleInstance::Outcome::First);
   }
 
+  // The files of a later start reach the running one in their order, any byte of a path kept.
+  void aLaterStartHandsItsFilesOver() {
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("instance"));
+    SingleInstance first(name);
+    QList<QStringList> received;
+    int raised = 0;
+    connect(&first, &SingleInstance::raiseRequested, this, [&raised] { ++raised; });
+    connect(&first, &SingleInstance::filesReceived, this, [&received](const QStringList& files) { received << files; });
+    QCOMPARE(first.Claim(), SingleInstance::Outcome::First);
+    const QStringList files{QStringLiteral("/home/u/essai 1.dat"), QStringLiteral("/home/u/100%/é\nà.hwc"),
+                            QStringLiteral("/tmp/open raise")};
+    SingleInstance second(name);
+    QCOMPARE(second.Claim(files), SingleInstance::Outcome::HandedOver);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 5000);
+    QCOMPARE(received.front(), files);
+    QCOMPARE(raised, 1);
+  }
+
+  void requestLinesRoundTripAndStrangeLinesAreRefused() {
+    QCOMPARE(SingleInstance::RequestLine({}), QByteArray("raise\n"));
+    QCOMPARE(SingleInstance::ParseRequestLine("raise\n"), std::optional<QStringList>(QStringList()));
+    const QStringList files{QStringLiteral("/a b"), QStringLiteral("/c\nd")};
+    QCOMPARE(SingleInstance::ParseRequestLine(SingleInstance::RequestLine(files)), std::optional<QStringList>(files));
+    QVERIFY(!SingleInstance::RequestLine(files).chopped(1).contains('\n'));
+    for (const char* line : {"open\n", "open relative.dat\n", "open /a.dat", "open  /a.dat\n", "raise", "opened /a\n"})
+      QVERIFY2(!SingleInstance::ParseRequestLine(line), line);
+  }
+
   void otherTalkOnTheSocketRaisesNothing() {
     QTemporaryDir folder;
     const QString name = folder.filePath(QStringLiteral("instance"));

@@ -3,6 +3,7 @@
 // that brings a minimised window back first and only hides it afterwards.
 #include <QHeaderView>
 #include <QTimer>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -56,6 +57,17 @@ class TestFrmPlugins : public QObject {
     // The list fills the whole window.
     window.show();
     QCOMPARE(list.geometry(), window.rect());
+  }
+
+  // Under the list, once the start-up has told it: the layout and where each file lives.
+  void fileLayoutUnderTheList() {
+    TfmPlugins window;
+    window.show();
+    window.ShowFileLayout("Disposition : install\xE9" "e\n  R\xE9glages : /home/u/.config/velnoris/velnoris.ini\n");
+    QVERIFY(window.lblFileLayout()->isVisible());
+    QCOMPARE(window.lblFileLayout()->text(),
+             QString::fromUtf8("Disposition : installée\n  Réglages : /home/u/.config/velnoris/velnoris.ini"));
+    QVERIFY(window.lvPlugins()->geometry().bottom() < window.lblFileLayout()->geometry().top());
   }
 
   void rowsInListOrder() {

@@ -3,6 +3,8 @@
 // platform reports it, and its drawing (yellow inside a blue frame).
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 #include "ui/windows/cp1252_text.h"
@@ -74,6 +76,52 @@ class TestFrmProgress : public QObject {
     window.ShowShare(QString(), 150);
     QCOMPARE(window.Bar()->value(), 100);
     QCOMPARE(window.Line1(), QStringLiteral("Ouverture du fichier..."));
+  }
+
+  // While an operation can be cancelled, "Annuler" (or Escape) is taken; a click on another
+  // window meanwhile is not (no command may run in the middle of the operation).
+  void cancelWhileOffered() {
+    TfmProgress progress;
+    auto* cancel = progress.findChild<QPushButton*>(QStringLiteral("btnCancel"));
+    QVERIFY(cancel != nullptr);
+    progress.ShowShare(QStringLiteral("Lecture de jour.dat..."), 10);
+    QVERIFY(!cancel->isVisible());
+
+    QPushButton other(QStringLiteral("Autre"));
+    other.show();
+    int otherClicks = 0;
+    connect(&other, &QPushButton::clicked, [&otherClicks] { ++otherClicks; });
+    progress.SetCancellable(true);
+    QVERIFY(cancel->isVisible());
+    QVERIFY(!progress.CancelRequested());
+    const QPoint centre = other.rect().center();
+    QCoreApplication::postEvent(&other, new QMouseEvent(QEvent::MouseButtonPress, centre, other.mapToGlobal(centre),
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&other, new QMouseEvent(QEvent::MouseButtonRelease, centre, other.mapToGlobal(centre),
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    progress.ShowShare(QString(), 20);
+    QCOMPARE(otherClicks, 0);
+    QVERIFY(!progress.CancelRequested());
+    // A click comes from the system to the window first, as on a desktop; it arrives while
+    // the progress window dispatches the pending events.
+    auto clickWhileShown = [&progress](QWidget& window, QPoint at) {
+      QMetaObject::invokeMethod(
+          &progress, [&window, at] { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at); },
+          Qt::QueuedConnection);
+      progress.ShowShare(QString(), 25);
+    };
+    clickWhileShown(other, centre);
+    QCOMPARE(otherClicks, 0);
+    QVERIFY(!progress.CancelRequested());
+    clickWhileShown(progress, cancel->geometry().center());
+    QVERIFY(progress.CancelRequested());
+
+    progress.SetCancellable(false);
+    QVERIFY(!progress.CancelRequested());
+    QVERIFY(!cancel->isVisible());
+    progress.SetCancellable(true);
+    QTest::keyClick(&progress, Qt::Key_Escape);
+    QVERIFY(progress.CancelRequested());
   }
 
   void drawnYellowInABlueFrame() {

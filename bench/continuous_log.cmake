@@ -1,0 +1,1 @@
+velnoris_add_bench(bench_continuous_log ${CMAKE_CURRENT_LIST_DIR}/bench_continuous_log.cpp)

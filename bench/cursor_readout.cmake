@@ -1,0 +1,2 @@
+velnoris_add_bench(bench_cursor_readout ${CMAKE_CURRENT_LIST_DIR}/bench_cursor_readout.cpp)
+target_include_directories(bench_cursor_readout PRIVATE ${CMAKE_SOURCE_DIR})

@@ -1,0 +1,33 @@
+#include "engine/chart_follow.h"
+
+#include "engine/core.h"
+
+namespace velnoris {
+
+bool ChartFollowsCapture(const Core& core) { return core.channels.CaptureRunning; }
+
+bool NewestShownTime(const ChartSeries& series, double& newest) {
+  bool any = false;
+  for (int c = 0; c < kSeriesCount; ++c) {
+    const Series& s = series[c];
+    if (!s.Visible || s.Count() == 0) continue;
+    const double last = s.Point(s.Count() - 1).x;
+    if (!any || last > newest) newest = last;
+    any = true;
+  }
+  return any;
+}
+
+bool FollowNewest(FollowedWindow& window, double newest) {
+  const bool moves = window.anchored && newest > window.anchor;
+  if (moves) {
+    const double by = newest - window.anchor;
+    window.min += by;
+    window.max += by;
+  }
+  window.anchored = true;
+  window.anchor = newest;
+  return moves;
+}
+
+}  // namespace velnoris

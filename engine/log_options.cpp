@@ -1,0 +1,28 @@
+#include "engine/log_options.h"
+
+#include <algorithm>
+
+#include "engine/continuous_log.h"
+#include "engine/core.h"
+
+namespace velnoris {
+
+LogChoice CurrentLogChoice(const Core& core) {
+  const TAppSettings& s = core.settings;
+  return {s.LogContinuous, s.LogFolder, s.LogRollEvery == "hour", s.LogKeepDays};
+}
+
+void StoreLogChoice(Core& core, const LogChoice& choice) {
+  TAppSettings& s = core.settings;
+  s.LogContinuous = choice.continuous;
+  std::string folder = choice.folder;
+  folder.erase(0, folder.find_first_not_of(" \t"));
+  folder.erase(folder.find_last_not_of(" \t") + 1);
+  s.LogFolder = folder;
+  s.LogRollEvery = choice.hourly ? "hour" : "day";
+  s.LogKeepDays = std::max<int32_t>(choice.keepDays, 0);
+}
+
+std::string DefaultLogFolderText(const Core& core) { return DefaultLogFolder(core.channels.RecordsDir); }
+
+}  // namespace velnoris

@@ -1,0 +1,1 @@
+velnoris_add_test(tst_parallel_data_read SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_parallel_data_read.cpp)

@@ -1,0 +1,137 @@
+// A device that cannot be opened is told by name, with the reason and, for a refused access,
+// the group that opens it.
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "device_backend.h"
+#include "device_open_errors.h"
+#include "fake_ioctl_layer.h"
+#include "port_access.h"
+#include "port_address.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/unprivileged.h"
+
+// The host's message function, as the program exports it: the backend's messages land here.
+namespace {
+std::vector<std::string> g_hostMessages;
+}
+extern "C" __attribute__((visibility("default"), used)) void velnoris_plugin_message(const char* text) {
+  g_hostMessages.emplace_back(text);
+}
+
+namespace hwl {
+namespace {
+
+PortRegister Reg(uint16_t address) { return *ResolvePortAddress(address); }
+
+TEST(DeviceOpenMessage, NamesTheDeviceTheReasonAndTheGroup) {
+  struct Case {
+    const char* path;
+    int err;
+    PortKind kind;
+    const char* group;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"/dev/ttyS0", EACCES, PortKind::Serial, "dialout",
+       "Acc\xE8s refus\xE9 \xE0 /dev/ttyS0 : ajoutez votre compte au groupe dialout "
+       "(sudo usermod -aG dialout $USER), puis reconnectez-vous."},
+      {"/dev/ttyUSB0", EACCES, PortKind::Serial, "uucp",
+       "Acc\xE8s refus\xE9 \xE0 /dev/ttyUSB0 : ajoutez votre compte au groupe uucp "
+       "(sudo usermod -aG uucp $USER), puis reconnectez-vous."},
+      // A node of root's group: joining root is no advice; the usual group of the kind is.
+      {"/dev/ttyS1", EACCES, PortKind::Serial, "root",
+       "Acc\xE8s refus\xE9 \xE0 /dev/ttyS1 : ajoutez votre compte au groupe dialout "
+       "(sudo usermod -aG dialout $USER), puis reconnectez-vous."},
+      {"/dev/parport0", EPERM, PortKind::Parallel, "",
+       "Acc\xE8s refus\xE9 \xE0 /dev/parport0 : ajoutez votre compte au groupe lp "
+       "(sudo usermod -aG lp $USER), puis reconnectez-vous."},
+      {"/dev/ttyUSB3", ENOENT, PortKind::Serial, "",
+       "Le p\xE9riph\xE9rique /dev/ttyUSB3 n'existe pas : branchez l'adaptateur ou choisissez un "
+       "autre p\xE9riph\xE9rique dans ports.ini."},
+      {"/dev/parport1", EBUSY, PortKind::Parallel, "lp",
+       "Le p\xE9riph\xE9rique /dev/parport1 est occup\xE9 : un autre programme (ou un pilote du "
+       "syst\xE8me) l'utilise ; fermez-le puis recommencez."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DeviceOpenMessage(c.path, c.err, c.kind, c.group), c.text) << c.path;
+  const std::string other = DeviceOpenMessage("/dev/ttyS2", EIO, PortKind::Serial, "dialout");
+  EXPECT_EQ(other, std::string("Impossible d'ouvrir /dev/ttyS2 : ") + std::strerror(EIO) + ".");
+}
+
+// Through the backend: the first failing access tells, the ones after it do not repeat it; the
+// next load of the library (a new backend) tells again.
+TEST(DeviceOpenFailure, ToldOnceThroughTheHost) {
+  PortsConfig config;
+  config.com[0] = "/dev/ttyTEST_busy";
+  config.lpt[1] = "/dev/parportTEST_absent";
+  test::FakeIoctlLayer os;
+  os.existing = {"/dev/ttyTEST_busy"};
+  os.locked = {"/dev/ttyTEST_busy"};
+  DeviceBackend backend(config, os);
+  g_hostMessages.clear();
+  EXPECT_THROW(backend.Read(Reg(0x3FE)), PortFault);
+  EXPECT_THROW(backend.Read(Reg(0x3FE)), PortFault);
+  EXPECT_THROW(backend.Read(Reg(0x279)), PortFault);
+  ASSERT_EQ(g_hostMessages.size(), 2u);
+  EXPECT_NE(g_hostMessages[0].find("/dev/ttyTEST_busy est occup\xE9"), std::string::npos) << g_hostMessages[0];
+  EXPECT_NE(g_hostMessages[1].find("/dev/parportTEST_absent n'existe pas"), std::string::npos) << g_hostMessages[1];
+  DeviceBackend reloaded(config, os);
+  EXPECT_THROW(reloaded.Read(Reg(0x3FE)), PortFault);
+  EXPECT_EQ(g_hostMessages.size(), 3u);
+}
+
+// A real device node of the group the test names, opened by a user outside that group.
+TEST(DeviceOpenFailure, ARefusedNodeNamesItsGroup) {
+  // getgrnam answers in one static record: keep each number before the next call.
+  const group* found = ::getgrnam("lp");
+  ASSERT_NE(found, nullptr);
+  const gid_t lp = found->gr_gid;
+  found = ::getgrnam("dialout");
+  ASSERT_NE(found, nullptr);
+  const gid_t dialout = found->gr_gid;
+  velnoris::test_support::TempFolder folder;
+  ::chmod(folder.Path().c_str(), 0755);
+  const std::string serial = folder.PathOf("ttyTEST0");
+  const std::string parallel = folder.PathOf("parportTEST0");
+  ASSERT_EQ(::mknod(serial.c_str(), S_IFCHR | 0660, makedev(1, 3)), 0) << std::strerror(errno);
+  ASSERT_EQ(::mknod(parallel.c_str(), S_IFCHR | 0660, makedev(1, 3)), 0) << std::strerror(errno);
+  ASSERT_EQ(::chown(serial.c_str(), 0, dialout), 0);
+  ASSERT_EQ(::chown(parallel.c_str(), 0, lp), 0);
+  EXPECT_EQ(GroupOwning(serial), "dialout");
+
+  const int failed = velnoris::test_support::RunWithoutPrivileges([&] {
+    PortsConfig config;
+    config.com[0] = serial;
+    config.lpt[0] = parallel;
+    DeviceBackend backend(config, SystemIoctlLayer());
+    g_hostMessages.clear();
+    try {
+      backend.Read(Reg(0x3FE));
+      return 1;
+    } catch (const PortFault&) {
+    }
+    try {
+      backend.Read(Reg(0x379));
+      return 2;
+    } catch (const PortFault&) {
+    }
+    if (g_hostMessages.size() != 2) return 3;
+    if (g_hostMessages[0] != "Acc\xE8s refus\xE9 \xE0 " + serial + " : ajoutez votre compte au groupe dialout "
+                             "(sudo usermod -aG dialout $USER), puis reconnectez-vous.")
+      return 4;
+    if (g_hostMessages[1].find("au groupe lp (sudo usermod -aG lp $USER)") == std::string::npos) return 5;
+    return 0;
+  });
+  EXPECT_EQ(failed, 0);
+}
+
+}  // namespace
+}  // namespace hwl

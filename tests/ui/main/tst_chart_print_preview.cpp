@@ -1,0 +1,72 @@
+// The print job's title and "Aperçu avant impression..." through the window: the preview opens
+// on the printer that "Imprimer graphique" uses, titled after the data file, with one page of the
+// chart drawn.
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QtTest>
+
+#include "engine/core.h"
+#include "engine/data_files.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/platform/modal_driver.h"
+#include "ui/main/chart_output_commands.h"
+#include "ui/main/chart_print_preview.h"
+#include "ui/main/frm_main.h"
+#include "ui/platform/qt_platform_services.h"
+
+namespace velnoris {
+
+class PrintPreviewTest : public QObject {
+  Q_OBJECT
+
+  test_support::TempFolder config_;
+
+ private slots:
+  // Qt's dialogs keep their settings among the user's: this test keeps its own.
+  void initTestCase() { qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config_.Path())); }
+
+  void jobTitleIsTheDataFilesName() {
+    QtPlatformServices platform;
+    test_support::FakeClock clock;
+    Core core(platform, clock, '.');
+    QCOMPARE(PrintJobTitle(core), QStringLiteral("Acquisition de donn\u00e9es A / D"));
+    core.channels.DataFileName = "/home/mesures/essai \xE9t\xE9.dat";
+    QCOMPARE(PrintJobTitle(core), QStringLiteral("essai \u00e9t\u00e9.dat"));
+    core.channels.DataFileName = "nouveau.dat";
+    QCOMPARE(PrintJobTitle(core), QStringLiteral("nouveau.dat"));
+  }
+
+  void previewShowsTheChartPage() {
+    QtPlatformServices platform;
+    test_support::FakeClock clock;
+    Core core(platform, clock, '.');
+    TfmMain main(core, platform);
+    platform.SetDialogParent(&main);
+    platform.SetWindowSink(&main);
+    BindChartOutputCommands(main, core);
+    core.host.ActivePlugin.AnalogCapacity = 64;
+    core.host.ActivePlugin.DigitalCapacity = 64;
+    ReadDataFile(core, VELNORIS_TEST_DIR "/../../engine/readout_fixtures/three_inputs.dat", true);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    test_support::ModalDriver driver;
+    QString docName;
+    int pages = -1;
+    driver.ThenOn<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+      docName = dialog->printer()->docName();
+      if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) pages = preview->pageCount();
+      dialog->reject();
+    });
+    main.RunCommand(CommandId::ChartPrintPreview);
+    QVERIFY(driver.Done() && !driver.GaveUp());
+    QCOMPARE(docName, QStringLiteral("three_inputs.dat"));
+    QCOMPARE(pages, 1);
+  }
+};
+
+}  // namespace velnoris
+
+QTEST_MAIN(velnoris::PrintPreviewTest)
+#include "tst_chart_print_preview.moc"
