@@ -76,6 +76,12 @@ void ApplyLine(std::string_view line, char separator, ChartSeries& all, DataFile
   }
 }
 
+// Why a data file could not be opened: no regular file (a FIFO, a device...), or the system refused.
+std::string DataFileOpenFailure(const DataLineReader& reader, const std::string& path) {
+  return reader.NotRegular() ? BoundedReadRefusal(BoundedReadOutcome::NotRegular, path, 0)
+                             : "Impossible d'ouvrir le fichier " + PathForText(path);
+}
+
 }  // namespace
 
 // The system's own error text is left out: it may come in the locale's encoding, not cp1252.
@@ -83,7 +89,7 @@ std::string DataFileReadFailure(const std::string& path) { return "Impossible de
 
 bool HasDataFileHeader(const std::string& path) {
   DataLineReader reader;
-  if (!reader.Open(path)) throw Error("Impossible d'ouvrir le fichier " + PathForText(path));
+  if (!reader.Open(path)) throw Error(DataFileOpenFailure(reader, path));
   std::string_view line;
   const DataLineReader::Result result = reader.Next(line);
   if (result == DataLineReader::Result::Error) throw Error(DataFileReadFailure(path));
@@ -97,10 +103,7 @@ DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSepar
                                       const DataFileProgress& progress,
                                       const DataFileReadControl& control) {
   DataLineReader reader;
-  if (!reader.Open(path)) {
-    throw Error(reader.NotRegular() ? BoundedReadRefusal(BoundedReadOutcome::NotRegular, path, 0)
-                                    : "Impossible d'ouvrir le fichier " + PathForText(path));
-  }
+  if (!reader.Open(path)) throw Error(DataFileOpenFailure(reader, path));
 
   // Nothing may change before the header has been seen whole and right.
   std::string_view line;

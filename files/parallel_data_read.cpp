@@ -337,6 +337,7 @@ ParallelReadResult ReadDataLinesInParallel(int fd, uint64_t from, char decimalSe
     if (totals[static_cast<std::size_t>(n)] == 0) continue;
     inputs.shown[static_cast<std::size_t>(n)] = true;
     series[n].Visible = true;
+    series[n].Lane = lanes[static_cast<std::size_t>(n)];
     grown.push_back(n);
   }
   RunJobs(grown.size(), threads,

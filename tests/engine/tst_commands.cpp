@@ -406,6 +406,20 @@ TEST_F(DataCommands, SaveNeverWritesOverARecordOfThisRun) {
   EXPECT_NE(test_support::ReadBytes(record), written);
 }
 
+// Open and Insert of a FIFO: refused at once with its reason, nothing waits for a writer.
+TEST_F(DataCommands, OpenAndInsertOfAFifoSayItIsNoRegularFile) {
+  const std::string fifo = rig.folder.Path() + "pipe.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  rig.core.channels.DataFileName = "avant.dat";
+  for (const bool insert : {false, true}) {
+    rig.platform.errorBoxes.clear();
+    rig.platform.openChoices.push_back({fifo});
+    EXPECT_FALSE(DispatchCommand(rig.platform, [&] { insert ? ActDataInsert(rig.core) : ActDataOpen(rig.core); }));
+    EXPECT_EQ(rig.platform.errorBoxes, std::vector<std::string>{"Le fichier " + fifo + " n'est pas un fichier ordinaire."});
+    EXPECT_EQ(rig.core.channels.DataFileName, "avant.dat");
+  }
+}
+
 // Save As onto what may not be replaced: the error box names the file and says why, and the
 // data keep their name and their modified state.
 TEST_F(DataCommands, SaveAsOntoAFileThatMayNotBeReplacedSaysWhy) {

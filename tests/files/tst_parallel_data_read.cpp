@@ -65,10 +65,11 @@ struct State {
   std::vector<bool> visible, colorEachPoint;
   std::vector<std::string> titles;
   std::vector<uint32_t> colors;
+  std::vector<int> lanes;
   DataFileInputs inputs;
   bool operator==(const State& o) const {
     return points == o.points && visible == o.visible && colorEachPoint == o.colorEachPoint &&
-           titles == o.titles && colors == o.colors && inputs.colors == o.inputs.colors &&
+           titles == o.titles && colors == o.colors && lanes == o.lanes && inputs.colors == o.inputs.colors &&
            inputs.shown == o.inputs.shown && inputs.titled == o.inputs.titled && inputs.titles == o.inputs.titles;
   }
 };
@@ -95,6 +96,7 @@ State Read(const std::string& path, char separator, const DataFileReadControl& c
     s.colorEachPoint.push_back(series[n].ColorEachPoint);
     s.titles.push_back(series[n].Title);
     s.colors.push_back(series[n].Color);
+    s.lanes.push_back(series[n].Lane);
   }
   s.inputs = inputs;
   return s;
