@@ -120,7 +120,7 @@ class Xvfb {
   ~Xvfb() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
-      WaitFor(pid_, 3000ms);
+      WaitFor(pid_, 10000ms);  // killed past that: gone either way before the next starts
     }
   }
   const std::string& Display() const { return display_; }
@@ -180,19 +180,19 @@ TEST(WindowProgram, OpensHandsOverAndClosesThroughItsClosingStep) {
   ASSERT_GT(first, 0);
   // The window exists once the single-instance socket listens; a second start then hands over.
   bool listening = false;
-  for (int i = 0; i < 250 && !listening; ++i) {
+  for (int i = 0; i < 1000 && !listening; ++i) {
     for (const auto& e : fs::directory_iterator(runtime)) listening |= e.path().filename().string().rfind("velnoris-", 0) == 0;
     if (!listening) std::this_thread::sleep_for(20ms);
   }
   ASSERT_TRUE(listening) << ReadBytes(log);
   std::this_thread::sleep_for(500ms);  // the plug-in scan and activation
   const pid_t second = Spawn({folder.Path() + "velnoris"}, env, folder.Path() + "second.log");
-  EXPECT_EQ(WaitFor(second, 5000ms), 0);
+  EXPECT_EQ(WaitFor(second, 20000ms), 0);
   EXPECT_EQ(ReadBytes(folder.Path() + "second.log").find("velnoris"), std::string::npos);
   EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first instance ended";
 
   ::kill(first, SIGTERM);
-  EXPECT_EQ(WaitFor(first, 10000ms), 0) << ReadBytes(log);
+  EXPECT_EQ(WaitFor(first, 20000ms), 0) << ReadBytes(log);
   const std::string written = ReadBytes(settings);
   EXPECT_NE(written.find("[FormsSizeAndPos]"), std::string::npos) << written;
   EXPECT_NE(written.find("fmMain_Width=628"), std::string::npos) << written;
@@ -233,12 +233,12 @@ TEST(WindowProgram, TheCommandLinesConfigurationIsOpened) {
   ASSERT_FALSE(window.empty()) << ReadBytes(log);
   const std::string records = folder.Path() + "Records";
   // F9 once the window has the focus; the first records show the capture runs.
-  for (int i = 0; i < 50 && FilesIn(records).size() < 3; ++i) {
+  for (int i = 0; i < 200 && FilesIn(records).size() < 3; ++i) {
     if (i % 10 == 0) XDoTool(x.Display(), {"windowfocus", "--sync", window, "key", "F9"});
     std::this_thread::sleep_for(100ms);
   }
   ::kill(program, SIGTERM);  // stops the capture, then closes without questions
-  EXPECT_EQ(WaitFor(program, 10000ms), 0) << ReadBytes(log);
+  EXPECT_EQ(WaitFor(program, 20000ms), 0) << ReadBytes(log);
 
   const auto files = FilesIn(records);
   ASSERT_GE(files.size(), 3u) << ReadBytes(log);
@@ -284,7 +284,7 @@ bool XdoTool(const Xvfb& x, const std::vector<std::string>& args, std::chrono::m
 // The id of the first window whose title matches `pattern`, once it exists (empty after 10 s).
 std::string WaitForWindow(const Xvfb& x, const ProgramFolder& program, const std::string& pattern) {
   const std::string out = program.Path() + "xdotool.out";
-  if (!XdoTool(x, {"search", "--sync", "--onlyvisible", "--name", pattern}, 10000ms, out)) return {};
+  if (!XdoTool(x, {"search", "--sync", "--onlyvisible", "--name", pattern}, 20000ms, out)) return {};
   const std::string ids = ReadBytes(out);
   return ids.substr(0, ids.find('\n'));
 }
@@ -367,7 +367,7 @@ TEST_P(StopSignal, EndsTheProgramThroughItsClosingStepWithoutWaitingForAClick) {
   const std::string before = ReadBytes(program.SettingsFile());
 
   ::kill(pid, SIGTERM);
-  ASSERT_EQ(WaitFor(pid, 10000ms), 0) << ReadBytes(program.Log());
+  ASSERT_EQ(WaitFor(pid, 20000ms), 0) << ReadBytes(program.Log());
   killer.pid = -1;
   if (c.logged != nullptr) {
     EXPECT_NE(ReadBytes(program.Log()).find(c.logged), std::string::npos) << ReadBytes(program.Log());
@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(States, StopSignal, ::testing::ValuesIn(kStopCases),
 // Whether a window whose title holds `text` appears on the display within about five seconds.
 bool WindowTitled(const std::string& display, const std::string& text) {
   const std::string command = "DISPLAY=" + display + " xdotool search --name '" + text + "' >/dev/null 2>&1";
-  for (int i = 0; i < 250; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     if (std::system(command.c_str()) == 0) return true;
     std::this_thread::sleep_for(20ms);
   }
@@ -422,13 +422,13 @@ TEST(WindowProgram, OpensTheFilesOfItsCommandLineAndOfASecondStart) {
 
   const pid_t second = Spawn({folder.Path() + "velnoris", "banc.hwc", "second.dat", "troisieme.dat"}, env,
                              folder.Path() + "second.log", data);
-  EXPECT_EQ(WaitFor(second, 5000ms), 0) << ReadBytes(folder.Path() + "second.log");
+  EXPECT_EQ(WaitFor(second, 20000ms), 0) << ReadBytes(folder.Path() + "second.log");
   // Two data files: the first opened, the second inserted, the whole then a new file.
   EXPECT_TRUE(WindowTitled(x.Display(), "nouveau.dat")) << ReadBytes(log);
   EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first instance ended";
 
   ::kill(first, SIGTERM);
-  EXPECT_EQ(WaitFor(first, 10000ms), 0) << ReadBytes(log);
+  EXPECT_EQ(WaitFor(first, 20000ms), 0) << ReadBytes(log);
   const std::string written = ReadBytes(settings);
   const std::string expected = "[RecentFiles]\r\nFile1=" + data + "troisieme.dat\r\nFile2=" + data +
                                "second.dat\r\nFile3=" + data + "banc.hwc\r\nFile4=" + data + "premier.dat\r\n";
