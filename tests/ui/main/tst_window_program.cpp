@@ -112,6 +112,15 @@ class Xvfb {
     if (pid > 0 && !number.empty()) {
       pid_ = pid;
       display_ = ":" + number;
+      // The number can come before the server takes connections on a loaded machine: a client
+      // started then finds no display. Wait (at most 20 s) until one gets through.
+      const std::string probe = "xdpyinfo -display " + display_ + " >/dev/null 2>&1";
+      bool answers = false;
+      for (int i = 0; i < 400 && !answers; ++i) {
+        answers = std::system(probe.c_str()) == 0;
+        if (!answers) std::this_thread::sleep_for(50ms);
+      }
+      if (!answers) display_.clear();
     } else if (pid > 0) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
