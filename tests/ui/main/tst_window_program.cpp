@@ -170,18 +170,27 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
+// The program, its helper and the simulation plug-in copied into `folder`, under `settings`;
+// gives the private runtime folder the program's single-instance socket goes in.
+std::string CopyProgramWithSimulation(const test_support::TempFolder& folder, const std::string& settings) {
+  for (const char* name : {"velnoris", "velnoris-hwl-host", "_Simulation.hwl"}) {
+    fs::copy_file(std::string(VELNORIS_BIN_DIR "/") + name, folder.Path() + name);
+  }
+  std::ofstream(folder.Path() + "velnoris.ini", std::ios::binary) << settings;
+  const std::string runtime = folder.Path() + "runtime";
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  return runtime;
+}
+
+const char kSimulationSettings[] = "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n";
+
 TEST(WindowProgram, OpensHandsOverAndClosesThroughItsClosingStep) {
   Xvfb x;
   ASSERT_FALSE(x.Display().empty()) << "Xvfb could not start";
   test_support::TempFolder folder;
-  for (const char* name : {"velnoris", "velnoris-hwl-host", "_Simulation.hwl"}) {
-    fs::copy_file(std::string(VELNORIS_BIN_DIR "/") + name, folder.Path() + name);
-  }
+  const std::string runtime = CopyProgramWithSimulation(folder, kSimulationSettings);
   const std::string settings = folder.Path() + "velnoris.ini";
-  std::ofstream(settings, std::ios::binary) << "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n";
-  const std::string runtime = folder.Path() + "runtime";
-  fs::create_directory(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
   const std::vector<std::string> env = {"DISPLAY=" + x.Display(), "XDG_RUNTIME_DIR=" + runtime};
 
   const std::string log = folder.Path() + "first.log";
@@ -214,14 +223,11 @@ TEST(WindowProgram, TheCommandLinesConfigurationIsOpened) {
   Xvfb x;
   ASSERT_FALSE(x.Display().empty()) << "Xvfb could not start";
   test_support::TempFolder folder;
-  for (const char* name : {"velnoris", "velnoris-hwl-host", "_Simulation.hwl"}) {
-    fs::copy_file(std::string(VELNORIS_BIN_DIR "/") + name, folder.Path() + name);
-  }
   // A record at the end of every tick.
-  std::ofstream(folder.Path() + "velnoris.ini", std::ios::binary)
-      << "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n[Capture]\r\nCaptureInterval=50\r\n"
-         "ChartInsertMarkerOnStartCapture=0\r\n[Chart]\r\nChartMaxPoints=20\r\n"
-         "ChartMaxPointsBeforeFirstAlarm=10\r\nChartMaxPointsAfterLastAlarm=10\r\n";
+  const std::string runtime = CopyProgramWithSimulation(
+      folder, "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n[Capture]\r\nCaptureInterval=50\r\n"
+              "ChartInsertMarkerOnStartCapture=0\r\n[Chart]\r\nChartMaxPoints=20\r\n"
+              "ChartMaxPointsBeforeFirstAlarm=10\r\nChartMaxPointsAfterLastAlarm=10\r\n");
   std::string config = "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n";
   for (int n = 0; n < 64; ++n) {
     config += "[AIn_" + std::string(n < 10 ? "00" : "0") + std::to_string(n) + "]\r\nCaption=Mesure " +
@@ -230,9 +236,6 @@ TEST(WindowProgram, TheCommandLinesConfigurationIsOpened) {
               std::to_string(n) + "\r\nInputEnabled=" + (n == 0 ? "1" : "0") + "\r\n";
   }
   std::ofstream(folder.Path() + "trois.hwc", std::ios::binary) << config;
-  const std::string runtime = folder.Path() + "runtime";
-  fs::create_directory(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
   const std::vector<std::string> env = {"DISPLAY=" + x.Display(), "XDG_RUNTIME_DIR=" + runtime};
 
   const std::string log = folder.Path() + "program.log";
@@ -408,20 +411,14 @@ TEST(WindowProgram, OpensTheFilesOfItsCommandLineAndOfASecondStart) {
   Xvfb x;
   ASSERT_FALSE(x.Display().empty()) << "Xvfb could not start";
   test_support::TempFolder folder;
-  for (const char* name : {"velnoris", "velnoris-hwl-host", "_Simulation.hwl"}) {
-    fs::copy_file(std::string(VELNORIS_BIN_DIR "/") + name, folder.Path() + name);
-  }
+  const std::string runtime = CopyProgramWithSimulation(folder, kSimulationSettings);
   const std::string settings = folder.Path() + "velnoris.ini";
-  std::ofstream(settings, std::ios::binary) << "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n";
   const std::string data = folder.Path() + "data/";
   fs::create_directory(data);
   const std::string sample = ReadBytes(VELNORIS_TEST_DIR "/../../files/data_fixtures/lf_endings.dat");
   ASSERT_FALSE(sample.empty());
   for (const char* name : {"premier.dat", "second.dat", "troisieme.dat"}) std::ofstream(data + name) << sample;
   std::ofstream(data + "banc.hwc") << "[HWInterface]\r\nPluginFileName=_Simulation.hwl\r\n[AIn_000]\r\nCaption=Pression\r\n";
-  const std::string runtime = folder.Path() + "runtime";
-  fs::create_directory(runtime);
-  fs::permissions(runtime, fs::perms::owner_all);
   const std::vector<std::string> env = {"DISPLAY=" + x.Display(), "XDG_RUNTIME_DIR=" + runtime};
 
   const std::string log = folder.Path() + "first.log";
