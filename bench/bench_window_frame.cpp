@@ -201,9 +201,7 @@ void BM_LongSeriesZoom(benchmark::State& state) {
   int step = 0;
   const double cpu0 = TreeCpuMs();
   for (auto _ : state) {
-    chart::ChartView& chart = w.main.Chart();
-    if (step++ % 20 < 10) chart.ZoomIn();
-    else chart.ZoomOut();
+    w.main.RunCommand(step++ % 20 < 10 ? CommandId::ChartZoomPlus : CommandId::ChartZoomMinus);
     PaintNow(w);
   }
   state.counters["cpu_ms_per_step"] = (TreeCpuMs() - cpu0) / static_cast<double>(state.iterations());
@@ -220,7 +218,7 @@ void BM_LongSeriesPan(benchmark::State& state) {
   Window w(0, 1280, 1000);
   FillLong(w, static_cast<int>(state.range(0)));
   chart::ChartView& chart = w.main.Chart();
-  chart.ZoomIn();
+  w.main.RunCommand(CommandId::ChartZoomPlus);
   chart.repaint();
   const QPoint centre = chart.LastFrame().plot.center();
   SendMouse(chart, QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);

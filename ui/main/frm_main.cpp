@@ -86,7 +86,8 @@ TfmMain::TfmMain(Core& core, QtPlatformServices& platform, QWidget* parent)
   BindEngineCommands();
   chart_->SetLegendClickHandler([this](int channel) { OnLegendClick(channel); });
   askSaveConfig_ = [this] { return AskSaveConfigBeforeClose(core_); };
-  UpdateZoomHints();
+  ShowZoomAndPanAllowed(core_.ZoomAndPanAllowed);
+  ChartZoomApplied(core_.CurrentZoom);  // the view and the hints start from the engine's zoom
   ActionStatesChanged(false);
 }
 
@@ -254,12 +255,14 @@ void TfmMain::RunCommand(CommandId id) {
 
 void TfmMain::OnZoomSwitch() {
   DispatchCommand(platform_, [this] {
-    const bool allowed = ActChartToggleZoomSwitch(core_);
-    zoomSwitch_->setChecked(allowed);
-    chart_->SetAllowZoom(allowed);
-    chart_->SetAllowPanning(allowed);
-    for (C c : {C::ChartZoomPlus, C::ChartZoomMinus, C::ChartZoomReset}) Action(c)->setEnabled(allowed);
+    ShowZoomAndPanAllowed(ActChartToggleZoomSwitch(core_));
   });
+}
+
+void TfmMain::ShowZoomAndPanAllowed(bool allowed) {
+  zoomSwitch_->setChecked(allowed);
+  chart_->SetZoomAndPanAllowed(allowed);
+  for (C c : {C::ChartZoomPlus, C::ChartZoomMinus, C::ChartZoomReset}) Action(c)->setEnabled(allowed);
 }
 
 void TfmMain::UpdateZoomHints() {
@@ -293,7 +296,7 @@ void TfmMain::PluginMessageNoted(const QString& text) {
 }
 
 void TfmMain::ChartZoomApplied(int percent) {
-  chart_->ApplyZoom(percent, true);
+  chart_->ApplyZoom(percent);
   UpdateZoomHints();
 }
 

@@ -79,6 +79,8 @@ class TfmMain final : public QMainWindow, public WindowSink {
   void BindEngineCommands();
   void UpdateZoomHints();
   void OnZoomSwitch();
+  // The engine's zoom switch on the view, its menu item and the three zoom commands.
+  void ShowZoomAndPanAllowed(bool allowed);
   void RunClosingStep();
   void OnLegendClick(int channel);
 

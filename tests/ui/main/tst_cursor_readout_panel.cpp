@@ -77,7 +77,7 @@ class ReadoutPanelTest : public QObject {
     QVERIFY(view.ShownLaneScale().digital);
     QVERIFY(view.grab(axis).toImage() != overDebit);
     // Before the first point: the dash.
-    view.ZoomOut();  // the automatic range plus 5 % each end: room left of the first point
+    main.RunCommand(CommandId::ChartZoomMinus);  // the automatic range plus 5 % each end: room left of the first point
     view.repaint();
     QTest::mouseMove(&view, QPoint(view.LastFrame().plot.left() + 2, view.LastFrame().plot.center().y()));
     QVERIFY(panel.Text().contains(QStringLiteral("Pression : \u2014")));
