@@ -37,6 +37,7 @@
 #include "engine/startup.h"
 #include "host/plugin_registry.h"
 #include "tests/support/paint_counter.h"
+#include "ui/main/command_bindings.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
 
@@ -108,6 +109,7 @@ struct Window {
     core.settings.ChartInsertMarkerOnStartCapture = false;
     platform.SetDialogParent(&main);
     platform.SetWindowSink(&main);
+    BindCommands(main, core, platform);
     ApplyPluginIsolation(core);  // the helper process, as the program runs plug-ins
     ActivatePlugin(core, "_Simulation.hwl");
     for (int c = 0; c < kChannelCount; ++c) {

@@ -14,6 +14,7 @@
 #include "tests/engine/support/scripted_plugin.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
+#include "ui/main/command_bindings.h"
 #include "ui/main/cursor_readout_panel.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
@@ -43,6 +44,7 @@ class ReadoutPanelTest : public QObject {
     test_support::FakeClock clock;
     Core core(platform, clock, '.');
     TfmMain main(core, platform);
+    BindCommands(main, core, platform);
     platform.SetWindowSink(&main);
     core.host.ActivePlugin.AnalogCapacity = 64;
     core.host.ActivePlugin.DigitalCapacity = 64;
@@ -97,6 +99,7 @@ class ReadoutPanelTest : public QObject {
     SystemClock clock;  // the capture's wait is measured on it
     Core core(platform, clock, '.');
     TfmMain main(core, platform);
+    BindCommands(main, core, platform);
     platform.SetWindowSink(&main);
     auto plugin = test_support::InstallScriptedPlugin(core, 2, 2);
     core.channels.RecordsDir = records.Path();  // the records of the capture's alarms go there

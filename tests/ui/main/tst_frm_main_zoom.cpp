@@ -11,6 +11,7 @@
 #include "tests/support/accessible_tree.h"
 #include "tests/support/fake_clock.h"
 #include "tests/ui/chart/capture_fill.h"
+#include "ui/main/command_bindings.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
 
@@ -28,6 +29,7 @@ struct Window {
 
   explicit Window(bool withData = true) {
     platform.SetWindowSink(&main);
+    BindCommands(main, core, platform);
     if (withData) chart::test_support::FillLikeCapture(core.series, 200, 0.1);
     main.resize(1100, 800);
   }
