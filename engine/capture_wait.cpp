@@ -23,7 +23,7 @@ void WaitCaptureInterval(Core& core, int32_t intervalMs) {
   const uint32_t t0 = core.clock.TickMs();
   for (int32_t elapsed = ElapsedSince(core, t0); elapsed <= intervalMs;
        elapsed = ElapsedSince(core, t0)) {
-    if (stopEndsTheWait && core.channels.CaptureStopRequested) return;
+    if (stopEndsTheWait && core.capture.CaptureStopRequested) return;
     // Asking for one millisecond more than what remains lets the platform sleep through to the
     // first reading past the interval; an early return (an event) just loops again. A counter
     // reading behind t0 (negative difference) waits for the whole interval again, at most.

@@ -4,7 +4,7 @@
 
 namespace velnoris {
 
-bool ChartFollowsCapture(const Core& core) { return core.channels.CaptureRunning; }
+bool ChartFollowsCapture(const Core& core) { return core.capture.CaptureRunning; }
 
 bool NewestShownTime(const ChartSeries& series, double& newest) {
   bool any = false;

@@ -46,7 +46,7 @@ std::string DefaultLogFolder(const std::string& recordsDir) {
 
 std::string LogFolderOf(const Core& core) {
   std::string folder = core.settings.LogFolder;
-  if (folder.empty()) folder = DefaultLogFolder(core.channels.RecordsDir);
+  if (folder.empty()) folder = DefaultLogFolder(core.paths.RecordsDir);
   if (folder.back() != '/') folder += '/';
   return folder;
 }
@@ -88,7 +88,7 @@ void LogTick(Core& core) {
     const TInput& input = core.channels.Inputs[static_cast<std::size_t>(it->channel)];
     values[count++] = it->channel < kFirstDigitalChannel ? input.ActualValue : DigitalLevel(input.ActualState);
   }
-  log.writer.Push(core.channels.SampleTime, values, count);
+  log.writer.Push(core.capture.SampleTime, values, count);
 
   if (log.writer.Failing() != log.failing) {
     log.failing = !log.failing;

@@ -1,8 +1,8 @@
 #pragma once
 // The one state object of the program: created once in main() (or by a test) and passed by
-// reference. It holds what the running program shares: the channel table, the settings, the
-// plug-in host, the chart series, the zoom and the status-panel texts. It is also what the
-// plug-in host sees of the program (HostEnvironment).
+// reference. It holds what the running program shares: the channel table, the capture state, the
+// documents, the program's paths, the settings, the plug-in host, the chart series, the zoom and
+// the status-panel texts. It is also what the plug-in host sees of the program (HostEnvironment).
 #include <array>
 #include <string>
 #include <string_view>
@@ -10,8 +10,11 @@
 #include "chart/chart_series.h"
 #include "common/clock.h"
 #include "common/platform_services.h"
+#include "engine/capture_state.h"
 #include "engine/channel_model.h"
 #include "engine/continuous_log.h"
+#include "engine/documents.h"
+#include "engine/program_paths.h"
 #include "engine/record_writer.h"
 #include "engine/records_of_run.h"
 #include "files/app_settings.h"
@@ -34,7 +37,10 @@ struct Core final : HostEnvironment {
   Clock& clock;
   char decimalSeparator;  // the user's, read once at start-up
 
-  ChannelModel channels;
+  ChannelTable channels;
+  CaptureState capture;
+  Documents documents;
+  ProgramPaths paths;
   TAppSettings settings;
   PluginHost host;
   ChartSeries series;
@@ -60,7 +66,7 @@ struct Core final : HostEnvironment {
   }
 
   // HostEnvironment
-  const std::string& ProgramDir() const override { return channels.ProgramDir; }
+  const std::string& ProgramDir() const override { return paths.ProgramDir; }
   char DecimalSeparator() const override { return decimalSeparator; }
   PortChoice PortsToUse() const override {
     return {settings.PortLPTToUse, settings.PortCOMToUse, settings.PortJOYToUse};

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/channel_model.h"
+#include "engine/documents.h"
 
 namespace velnoris {
 
@@ -39,7 +40,7 @@ struct InputEdit {
 
 // The controls' contents when the input on `line` and `channel` is shown: numbers with three
 // decimals and a point; empty limit texts for a digital input.
-InputEdit InputEditOf(const ChannelModel& model, int line, int channel);
+InputEdit InputEditOf(const ChannelTable& table, int line, int channel);
 
 // A number as typed in the dialog: an empty text counts as "0.0", either separator is taken.
 // Throws Error("'<text>' n'est pas une valeur en virgule flottante correcte") otherwise, with
@@ -57,33 +58,34 @@ enum class NumberField { CANFullScale, MinLimit, MaxLimit };
 // says nothing; the dialog checks the numbers when their field is left and on OK or Appliquer.
 // `typed` names the number field whose text has just changed, when the edit is one: while that
 // text does not convert, nothing is stored and ConfigModified stays as it was.
-void StoreInputEditAsTyped(ChannelModel& model, int line, int channel, const InputEdit& edit,
-                           char decimalSeparator, std::optional<NumberField> typed);
+void StoreInputEditAsTyped(ChannelTable& table, Documents& documents, int line, int channel,
+                           const InputEdit& edit, char decimalSeparator,
+                           std::optional<NumberField> typed);
 
 // Stores the controls into the group caption and the input, in the dialog's order, then marks
 // the configuration modified. Analog channels take CANFullScale, MinLimit, MaxLimit in that
 // order from their texts: a text that is not a number throws at that field, leaving the fields
 // after it and ConfigModified as they were.
-void StoreInputEdit(ChannelModel& model, int line, int channel, const InputEdit& edit,
-                    char decimalSeparator);
+void StoreInputEdit(ChannelTable& table, Documents& documents, int line, int channel,
+                    const InputEdit& edit, char decimalSeparator);
 
 // The clipboard takes every field of the input; pasting gives the input every field of the
 // clipboard under its own caption. Neither marks the configuration modified.
-void CopyInput(ChannelModel& model, int channel);
-void PasteInput(ChannelModel& model, int channel);
+void CopyInput(ChannelTable& table, int channel);
+void PasteInput(ChannelTable& table, int channel);
 
 // Runs `work` (a choice of input, the opening of the dialog) and puts ConfigModified back to
 // false when it was false before: the stores such work makes are not edits of the user.
 template <typename Work>
-void KeepConfigUnmodified(ChannelModel& model, Work&& work) {
-  const bool wasModified = model.ConfigModified;
+void KeepConfigUnmodified(Documents& documents, Work&& work) {
+  const bool wasModified = documents.ConfigModified;
   struct Restore {
-    ChannelModel& m;
+    Documents& m;
     bool was;
     ~Restore() {
       if (!was) m.ConfigModified = false;
     }
-  } restore{model, wasModified};
+  } restore{documents, wasModified};
   work();
 }
 

@@ -49,7 +49,7 @@ TEST(ChartFollow, NewestOverShownSeriesOnlyAndOnlyWhileCapturing) {
   ASSERT_TRUE(NewestShownTime(core.series, newest));
   EXPECT_EQ(newest, 9.0);
   EXPECT_FALSE(ChartFollowsCapture(core));
-  core.channels.CaptureRunning = true;
+  core.capture.CaptureRunning = true;
   EXPECT_TRUE(ChartFollowsCapture(core));
 }
 
