@@ -59,25 +59,25 @@ void EvaluateAlarms(Core& core) {
   // A change opens a window when none is open; an open window keeps its count.
   if (capture.AlarmChanges > 0) record.Active = 1;
 
-  UpdateAlarmPanel(core);
-  UpdateRecordPanel(core);
+  UpdateAlarmPanel(core.statusPanels, capture);
+  UpdateRecordPanel(core.statusPanels, capture);
 }
 
 // "Alarmes : %d (%d)", written without printf: it runs on every tick.
-void UpdateAlarmPanel(Core& core) {
+void UpdateAlarmPanel(StatusPanels& panels, const CaptureState& capture) {
   constexpr std::string_view kLabel = "Alarmes : ";
   char text[64];
   char* p = std::copy(kLabel.begin(), kLabel.end(), text);
-  p = std::to_chars(p, text + 24, core.capture.AlarmTotal).ptr;  // 11 characters at most
+  p = std::to_chars(p, text + 24, capture.AlarmTotal).ptr;  // 11 characters at most
   p = std::copy_n(" (", 2, p);
-  p = std::to_chars(p, text + 48, core.capture.AlarmChanges).ptr;
+  p = std::to_chars(p, text + 48, capture.AlarmChanges).ptr;
   *p++ = ')';
-  core.SetStatusPanel(StatusPanel::Alarms, std::string_view(text, static_cast<std::size_t>(p - text)));
+  panels.Set(StatusPanel::Alarms, std::string_view(text, static_cast<std::size_t>(p - text)));
 }
 
 void ActAlarmResetCount(Core& core) {
   core.capture.AlarmTotal = 0;
-  UpdateAlarmPanel(core);
+  UpdateAlarmPanel(core.statusPanels, core.capture);
 }
 
 }  // namespace velnoris

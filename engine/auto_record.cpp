@@ -90,7 +90,7 @@ void WriteAutoRecord(Core& core) {
   core.documents.DataFileName = name;
   UpdateWindowCaption(core, name);
   core.documents.DataModified = false;
-  UpdateRecordPanel(core);
+  UpdateRecordPanel(core.statusPanels, core.capture);
 }
 
 void CollectRecordOutcomes(Core& core) {
@@ -139,17 +139,17 @@ std::string NextRecordFileName(const Core& core) {
   return number > 0 ? RecordFilePath(core.paths.RecordsDir, prefix, number) : std::string();
 }
 
-void UpdateRecordPanel(Core& core) {
-  const TAutoRecordToDisk& record = core.capture.AutoRecordToDisk;
+void UpdateRecordPanel(StatusPanels& panels, const CaptureState& capture) {
+  const TAutoRecordToDisk& record = capture.AutoRecordToDisk;
   if (record.Active == 0) {
-    core.SetStatusPanel(StatusPanel::Record, "");
+    panels.Set(StatusPanel::Record, "");
     return;
   }
   constexpr std::string_view kLabel = "Enr. - ";  // "Enr. - %d", without printf: every tick
   char text[32];
   char* p = std::copy(kLabel.begin(), kLabel.end(), text);
   p = std::to_chars(p, text + sizeof text, record.Count).ptr;
-  core.SetStatusPanel(StatusPanel::Record, std::string_view(text, static_cast<std::size_t>(p - text)));
+  panels.Set(StatusPanel::Record, std::string_view(text, static_cast<std::size_t>(p - text)));
 }
 
 }  // namespace velnoris

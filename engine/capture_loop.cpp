@@ -50,7 +50,7 @@ void RunCaptureLoop(Core& core) {
 
   // An error from any step below leaves the loop; the Start command then stops the capture.
   do {
-    UpdateRunIndicator(core);
+    UpdateRunIndicator(core.statusPanels);
     core.platform.ProcessEvents();
     ReadInputs(core);
     PlotInputs(core);
@@ -84,7 +84,7 @@ void ActCaptureStart(Core& core) {
   capture.CaptureStopRequested = false;
   capture.CaptureRunning = true;
   core.platform.ActionStatesChanged(true);
-  UpdateCaptureStatePanel(core);
+  UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog);
   core.capture.CaptureFailure.clear();
   // A plug-in's messages go to the log and the status while the capture runs: a box would hold
   // the capture until it is closed.
@@ -124,8 +124,8 @@ void ActCaptureStop(Core& core) {
   // idle from here on, and the commands must say so (Start enabled again, Stop disabled).
   auto showIdle = [&core] {
     core.platform.ActionStatesChanged(false);
-    core.SetStatusPanel(StatusPanel::RunIndicator, "");
-    UpdateCaptureStatePanel(core);
+    core.statusPanels.Set(StatusPanel::RunIndicator, "");
+    UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog);
   };
   try {
     if (capture.AutoRecordToDisk.Active != 0) WriteAutoRecord(core);
@@ -166,8 +166,8 @@ void ReadInputs(Core& core) {
   }
 }
 
-void UpdateRunIndicator(Core& core) {
-  const std::string& now = core.StatusPanelText(StatusPanel::RunIndicator);
+void UpdateRunIndicator(StatusPanels& panels) {
+  const std::string& now = panels.Text(StatusPanel::RunIndicator);
   const char* next = ">";
   if (now == ">") {
     next = " >";
@@ -176,14 +176,15 @@ void UpdateRunIndicator(Core& core) {
   } else if (now == "  >") {
     next = "   >";
   }
-  core.SetStatusPanel(StatusPanel::RunIndicator, next);
+  panels.Set(StatusPanel::RunIndicator, next);
 }
 
-void UpdateCaptureStatePanel(Core& core) {
-  std::string text = core.capture.CaptureRunning ? "Acquisition en cours (Stop = F10)..."
+void UpdateCaptureStatePanel(StatusPanels& panels, const CaptureState& capture,
+                             const ContinuousLog& log) {
+  std::string text = capture.CaptureRunning ? "Acquisition en cours (Stop = F10)..."
                                                  : "En attente (Start = F9)...";
-  text += ContinuousLogNote(core);
-  core.SetStatusPanel(StatusPanel::CaptureState, text);
+  text += ContinuousLogNote(log);
+  panels.Set(StatusPanel::CaptureState, text);
 }
 
 }  // namespace velnoris

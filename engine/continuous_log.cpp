@@ -93,7 +93,7 @@ void LogTick(Core& core) {
   if (log.writer.Failing() != log.failing) {
     log.failing = !log.failing;
     if (auto text = log.writer.TakeFailure(); text && !log.failure) log.failure = std::move(text);
-    UpdateCaptureStatePanel(core);
+    UpdateCaptureStatePanel(core.statusPanels, core.capture, log);
   }
 }
 
@@ -104,7 +104,7 @@ void EndContinuousLog(Core& core) {
   log.active = false;
   if (auto text = log.writer.TakeFailure(); text && !log.failure) log.failure = std::move(text);
   log.failing = false;
-  UpdateCaptureStatePanel(core);
+  UpdateCaptureStatePanel(core.statusPanels, core.capture, log);
   if (log.failure) {
     std::string text = std::move(*log.failure);
     log.failure.reset();
@@ -112,8 +112,8 @@ void EndContinuousLog(Core& core) {
   }
 }
 
-const char* ContinuousLogNote(const Core& core) {
-  return core.continuousLog.failing ? " (journal interrompu)" : "";
+const char* ContinuousLogNote(const ContinuousLog& log) {
+  return log.failing ? " (journal interrompu)" : "";
 }
 
 }  // namespace velnoris

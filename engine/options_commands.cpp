@@ -108,9 +108,9 @@ std::string PluginFileNameOfEntry(const std::string& entry) {
 void StoreOptions(Core& core, const OptionsChoice& choice, const PluginBeforeOptions& before) {
   const std::string chosen = PluginFileNameOfEntry(choice.interfaceEntry);
   core.host.ActivePlugin.PluginFileName = chosen;
-  if (choice.lpt) SetLPTPort(core, *choice.lpt);
-  if (choice.com) SetCOMPort(core, *choice.com);
-  if (choice.joy) SetJOYPort(core, *choice.joy);
+  if (choice.lpt) SetLPTPort(core.settings, *choice.lpt);
+  if (choice.com) SetCOMPort(core.settings, *choice.com);
+  if (choice.joy) SetJOYPort(core.settings, *choice.joy);
 
   TAppSettings& s = core.settings;
   s.CaptureInterval = choice.captureInterval;

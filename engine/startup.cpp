@@ -93,10 +93,10 @@ void StartUpBeforeWindows(Core& core, const std::string& programFile) {
   ApplySeriesStyles(core);
   ReinitSeries(core);
 
-  UpdateInterfacePanels(core);
-  UpdateCaptureStatePanel(core);
-  UpdateAlarmPanel(core);
-  UpdateRecordPanel(core);
+  UpdateInterfacePanels(core.statusPanels, core.host.ActivePlugin, core.PortsToUse());
+  UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog);
+  UpdateAlarmPanel(core.statusPanels, core.capture);
+  UpdateRecordPanel(core.statusPanels, core.capture);
   core.platform.ActionStatesChanged(false);
 }
 

@@ -222,7 +222,7 @@ TEST_F(Alarms, ResetCommandLeavesTheChangesAndTheLatches) {
 TEST_F(Alarms, PanelShowsTotalThenChanges) {
   Model().AlarmTotal = 12;
   Model().AlarmChanges = 3;
-  UpdateAlarmPanel(rig.core);
+  UpdateAlarmPanel(rig.core.statusPanels, rig.core.capture);
   EXPECT_EQ(rig.core.statusPanels[3], "Alarmes : 12 (3)");
   EXPECT_EQ(rig.platform.statusPanels[3], "Alarmes : 12 (3)");
 }

@@ -295,10 +295,10 @@ TEST_F(AutoRecord, PanelShowsTheCountWhileTheWindowIsOpen) {
   auto& record = rig.core.capture.AutoRecordToDisk;
   record.Active = 1;
   record.Count = 12;
-  UpdateRecordPanel(rig.core);
+  UpdateRecordPanel(rig.core.statusPanels, rig.core.capture);
   EXPECT_EQ(rig.core.statusPanels[4], "Enr. - 12");
   record.Active = 0;
-  UpdateRecordPanel(rig.core);
+  UpdateRecordPanel(rig.core.statusPanels, rig.core.capture);
   EXPECT_EQ(rig.core.statusPanels[4], "");
 }
 

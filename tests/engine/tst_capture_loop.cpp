@@ -133,7 +133,7 @@ TEST(RunIndicator, AnyOtherTextRestartsTheCycle) {
       {"", ">"}, {">", " >"}, {" >", "  >"}, {"  >", "   >"}, {"   >", ">"}, {"x", ">"}, {"    >", ">"}};
   for (const auto& [before, after] : cases) {
     core.SetStatusPanel(StatusPanel::RunIndicator, before);
-    UpdateRunIndicator(core);
+    UpdateRunIndicator(core.statusPanels);
     EXPECT_EQ(core.statusPanels[0], after) << "from \"" << before << "\"";
   }
 }

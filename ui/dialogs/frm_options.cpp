@@ -374,7 +374,7 @@ void TfmOptions::accept() {
   const OptionsChoice choice = StoreControls();
   StoreLogChoice(core_, logPage_->Choice());
   DispatchCommand(core_.platform, [&] { StoreOptions(core_, choice, saved_); });
-  UpdateInterfacePanels(core_);
+  UpdateInterfacePanels(core_.statusPanels, core_.host.ActivePlugin, core_.PortsToUse());
   QDialog::accept();
 }
 
