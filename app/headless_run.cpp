@@ -52,7 +52,7 @@ int RunHeadless(const HeadlessOptions& options, const std::string& programFile, 
   }
   RunCapture(core, platform, options, clock);
 
-  if (CaptureAllowsClose(core)) DispatchCommand(core.platform, [&core] { RunClosingStep(core); });
+  if (CaptureAllowsClose(core.capture, core.platform)) DispatchCommand(core.platform, [&core] { RunClosingStep(core); });
 
   if (!platform.CaptureStarted()) return kExitNoCapture;
   return platform.ErrorBoxCount() > 0 ? kExitErrorReported : kExitCaptured;

@@ -32,7 +32,7 @@ bool ConditionIsAlarm(int channel, const TInput& input) {
 void EvaluateAlarms(Core& core) {
   CaptureState& capture = core.capture;
   capture.AlarmChanges = 0;
-  const ActiveRanges ranges = GetActiveRanges(core);
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
 
   // The window's tick count advances before the inputs are examined, so the tick that opens a
   // window does not count itself.

@@ -57,7 +57,7 @@ void RunCaptureLoop(Core& core) {
     LogTick(core);
     EvaluateAlarms(core);
     CheckAutoRecord(core);
-    WaitCaptureInterval(core, interval);
+    WaitCaptureInterval(core.clock, core.platform, capture, interval);
   } while (!capture.CaptureStopRequested);
 
   // A stop requested before the alarm step of the last tick let that step run: a change there

@@ -36,8 +36,7 @@ ActiveRanges GetActiveRanges(uint8_t analogCapacity, uint8_t digitalCapacity) {
   return ranges;
 }
 
-ActiveRanges GetActiveRanges(const Core& core) {
-  const TPlugin& plugin = core.host.ActivePlugin;
+ActiveRanges GetActiveRanges(const TPlugin& plugin) {
   return GetActiveRanges(plugin.AnalogCapacity, plugin.DigitalCapacity);
 }
 
@@ -69,7 +68,7 @@ void ApplyChannelDefaults(Core& core) {
 }
 
 void ApplyPluginChannelDefaults(Core& core) {
-  const ActiveRanges ranges = GetActiveRanges(core);
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
   bool anyActive = false;
   for (int c = 0; c < kChannelCount; ++c) {
     if (!IsInputActive(c, ranges)) continue;

@@ -22,9 +22,10 @@ struct ChannelTable {
 };
 
 struct Core;
+struct TPlugin;
 
 ActiveRanges GetActiveRanges(uint8_t analogCapacity, uint8_t digitalCapacity);
-ActiveRanges GetActiveRanges(const Core& core);  // from ActivePlugin's capacities
+ActiveRanges GetActiveRanges(const TPlugin& plugin);  // from its capacities
 // Inline: the capture tick asks it for every channel, twice.
 inline bool IsInputActive(int channel, const ActiveRanges& ranges) {
   if (channel >= 0 && channel < kFirstDigitalChannel)

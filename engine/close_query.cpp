@@ -5,14 +5,14 @@
 
 namespace velnoris {
 
-bool CaptureAllowsClose(Core& core) {
-  if (!core.capture.CaptureRunning) return true;
-  core.platform.ShowMessage("Acquisition en cours !");
+bool CaptureAllowsClose(const CaptureState& capture, PlatformServices& platform) {
+  if (!capture.CaptureRunning) return true;
+  platform.ShowMessage("Acquisition en cours !");
   return false;
 }
 
 bool QueryClose(Core& core, const std::function<bool()>& askSaveConfig) {
-  if (!CaptureAllowsClose(core)) return false;
+  if (!CaptureAllowsClose(core.capture, core.platform)) return false;
   if (core.documents.ConfigModified && askSaveConfig && !askSaveConfig()) return false;
   if (core.documents.DataModified) {
     switch (AskSaveData(core)) {

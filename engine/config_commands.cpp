@@ -42,7 +42,7 @@ void ActivateConfigPlugin(Core& core, const std::string& pluginFileName) {
 // named by default and keep their other fields.
 void ApplyConfigContent(Core& core, const InputConfigContent& content) {
   ChannelTable& table = core.channels;
-  const ActiveRanges ranges = GetActiveRanges(core);
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
   const double pluginFullScale = core.host.ActivePlugin.CANFullScale;
   table.Groups = content.Groups;
   for (int c = 0; c < kChannelCount; ++c) {
@@ -108,7 +108,7 @@ void SaveInputConfig(Core& core, const std::string& path) {
   content.PortJOYToUse = core.settings.PortJOYToUse;
   content.Groups = table.Groups;
   content.Inputs = table.Inputs;
-  const ActiveRanges ranges = GetActiveRanges(core);
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
   std::array<bool, kChannelCount> active{};
   for (int c = 0; c < kChannelCount; ++c) active[static_cast<std::size_t>(c)] = IsInputActive(c, ranges);
   // Throws before the file state changes; the file itself is replaced whole or not at all.

@@ -74,7 +74,7 @@ void BeginContinuousLog(Core& core) {
 void LogTick(Core& core) {
   ContinuousLog& log = core.continuousLog;
   if (!log.active) return;
-  const ActiveRanges ranges = GetActiveRanges(core);
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
   std::size_t drawn = 0;
   if (!log.described || !SameInputs(log.inputs, core, ranges, drawn)) {
     log.inputs = DrawnInputs(core, ranges);

@@ -109,16 +109,16 @@ void PasteInput(ChannelTable& table, int channel) {
   input.Caption = std::move(caption);
 }
 
-bool IsInputAvailable(const Core& core, int channel) {
-  return IsInputActive(channel, GetActiveRanges(core));
+bool IsInputAvailable(const TPlugin& plugin, int channel) {
+  return IsInputActive(channel, GetActiveRanges(plugin));
 }
 
-std::optional<std::string> ReadActualText(Core& core, int channel) {
-  if (!core.host.ActivePlugin.Loaded || !core.host.Bound.ReadValues) return std::nullopt;
-  if (!IsInputAvailable(core, channel)) return std::nullopt;
+std::optional<std::string> ReadActualText(PluginHost& host, int channel) {
+  if (!host.ActivePlugin.Loaded || !host.Bound.ReadValues) return std::nullopt;
+  if (!IsInputAvailable(host.ActivePlugin, channel)) return std::nullopt;
   AnalogValues analog{};
   DigitalValues digital{};
-  if (!PluginReadValues(core.host, analog, digital)) return std::nullopt;
+  if (!PluginReadValues(host, analog, digital)) return std::nullopt;
   if (channel < kFirstDigitalChannel)
     return FormatFixedDecimals(analog[static_cast<std::size_t>(channel)], 3);
   return OnOffText(digital[static_cast<std::size_t>(channel - kFirstDigitalChannel)] != 0);

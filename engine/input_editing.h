@@ -13,7 +13,8 @@
 
 namespace velnoris {
 
-struct Core;
+struct PluginHost;
+struct TPlugin;
 
 constexpr int kMatrixColumns = 16;  // inputs per group line of the dialog's matrix
 
@@ -90,12 +91,12 @@ void KeepConfigUnmodified(Documents& documents, Work&& work) {
 }
 
 // The channel is one the active (or last probed) plug-in has.
-bool IsInputAvailable(const Core& core, int channel);
+bool IsInputAvailable(const TPlugin& plugin, int channel);
 
 // The input's value read now from the loaded plug-in, as the dialog shows it: three decimals
 // with a point, or "ON" / "OFF". Nothing when no plug-in is loaded, the plug-in does not have
 // the input, or the read failed. The channel table is left as it is.
-std::optional<std::string> ReadActualText(Core& core, int channel);
+std::optional<std::string> ReadActualText(PluginHost& host, int channel);
 
 // Texts of the dialog.
 std::string OnOffText(bool on);  // "ON" / "OFF"

@@ -58,7 +58,7 @@ void PlotDigitalPoint(Core& core, int channel, int lane, uint8_t state, double t
 }
 
 void PlotInputs(Core& core) {
-  const ActiveRanges ranges = GetActiveRanges(core);
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
   core.capture.SampleTime = core.clock.NowDays();
   const double time = core.capture.SampleTime;
   // A negative bound counts as 0: the series keep the newest point only.
@@ -76,7 +76,7 @@ void PlotInputs(Core& core) {
 }
 
 void InsertStartMarker(Core& core) {
-  const ActiveRanges ranges = GetActiveRanges(core);
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
   for (int k = 1; k <= 3; ++k) {
     const double value = k == 2 ? 1.0 : 0.0;
     core.capture.SampleTime = core.clock.NowDays();
@@ -98,7 +98,7 @@ void ClearAllSeries(Core& core) {
 }
 
 void ReinitSeries(Core& core) {
-  const ActiveRanges ranges = GetActiveRanges(core);
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
   for (int i = 0; i < kSeriesCount; ++i) {
     Series& series = core.series[i];
     series.Visible = false;

@@ -373,7 +373,7 @@ TEST_P(CaptureWait, EndsAtTheFirstReadingPastTheInterval) {
   test_support::FakeClock clock(45000.0, c.t0);
   Core core(platform, clock, '.');
   platform.onWait = [&](uint32_t ms) { clock.AdvanceMs(c.advancePerWait != 0 ? c.advancePerWait : ms); };
-  WaitCaptureInterval(core, c.interval);
+  WaitCaptureInterval(core.clock, core.platform, core.capture, c.interval);
   EXPECT_EQ(platform.waits, c.waits);
   EXPECT_EQ(clock.PeekTickMs() - c.t0, c.elapsedAtEnd);
   EXPECT_EQ(platform.processEventsCalls, 0);

@@ -45,7 +45,7 @@ TEST_P(CaptureWaitLong, StopEndsOnlyWaitsLongerThanTheDialogAllows) {
     clock.AdvanceMs(asked < c.stepMs ? asked : c.stepMs);
     if (waits == c.stopAtWait) ActCaptureStop(core);
   };
-  WaitCaptureInterval(core, c.interval);
+  WaitCaptureInterval(core.clock, core.platform, core.capture, c.interval);
   EXPECT_EQ(clock.PeekTickMs() - 5000u, c.elapsedAtEnd);
   EXPECT_TRUE(core.capture.CaptureStopRequested);
 }

@@ -89,7 +89,7 @@ class ContinuousLogTest : public ::testing::Test {
     // What the tick drew, channel by channel from 127 down, recorded from the channel table.
     rig.atWait = [this](int tick) {
       if (onWait) onWait(tick);
-      const ActiveRanges ranges = GetActiveRanges(core);
+      const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
       for (int n = kChannelCount - 1; n >= 0; --n) {
         const TInput& in = core.channels.Inputs[static_cast<std::size_t>(n)];
         if (!IsInputActive(n, ranges) || in.InputEnabled == 0) continue;

@@ -446,7 +446,7 @@ void TfmInputConfig::ShowInput(int channel) {
 }
 
 void TfmInputConfig::ShowAvailability(int channel) {
-  const bool ok = IsInputAvailable(core_, channel);
+  const bool ok = IsInputAvailable(core_.host.ActivePlugin, channel);
   cbInputEnabled_->setEnabled(ok);
   if (!ok) {
     cbInputEnabled_->setChecked(false);
@@ -580,7 +580,7 @@ void TfmInputConfig::reject() {
 void TfmInputConfig::btnReadClick(QObject* sender) {
   // The value of the moment, read from the plug-in for this input; the table keeps its own.
   std::optional<std::string> text;
-  DispatchCommand(core_.platform, [&] { text = ReadActualText(core_, selectedChannel_); });
+  DispatchCommand(core_.platform, [&] { text = ReadActualText(core_.host, selectedChannel_); });
   if (!text) return;
   if (sender == btnReadActualValue_ && selectedChannel_ < kFirstDigitalChannel)
     edActualValue_->setText(FromCore(*text));
