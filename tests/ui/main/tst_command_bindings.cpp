@@ -74,11 +74,11 @@ class CommandBindingsTest : public QObject {
     BindCommands(w.main, w.core, w.platform);
     chart::test_support::FillLikeCapture(w.core.series, 20, 0.1);
     w.core.CurrentZoom = 110;
-    w.core.channels.AlarmTotal = 3;
+    w.core.capture.AlarmTotal = 3;
     w.main.Action(static_cast<C>(command))->trigger();
     QCOMPARE(w.core.CurrentZoom, zoomAfter);
     QCOMPARE(PointsHeld(w.core.series) > 0, pointsKept);
-    QCOMPARE(static_cast<int>(w.core.channels.AlarmTotal), alarmsAfter);
+    QCOMPARE(static_cast<int>(w.core.capture.AlarmTotal), alarmsAfter);
   }
 };
 
