@@ -102,6 +102,9 @@ class MainWindowZoomTest : public QObject {
     QCOMPARE(w.View().AppliedZoom(), 100);
     QCOMPARE(w.ToolTip(C::ChartZoomPlus), QStringLiteral("Zoom avant\nActuellement: 100 %"));
     QCOMPARE(w.ToolTip(C::ChartZoomMinus), QStringLiteral("Zoom arri\u00e8re\nActuellement: 100 %"));
+    // The engine's hints, in cp1252 with a lone CR, that the tool tips show on two lines.
+    QCOMPARE(ZoomHint(C::ChartZoomPlus, w.core.CurrentZoom), std::string("Zoom avant\rActuellement: 100 %"));
+    QCOMPARE(ZoomHint(C::ChartZoomMinus, w.core.CurrentZoom), std::string("Zoom arri\xE8re\rActuellement: 100 %"));
     QCOMPARE(ZoomHint(C::ChartZoomReset, w.core.CurrentZoom), std::string("Reset du zoom (\xE0 100 %)"));
     QCOMPARE(w.ToolTip(C::ChartZoomReset), QStringLiteral("Reset du zoom (\u00e0 100 %)"));
     QCOMPARE(w.main.Action(C::ChartZoomMinus)->text(), QStringLiteral("Zoom arri\u00e8re"));
