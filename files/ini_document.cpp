@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 
 namespace velnoris {
@@ -16,7 +17,10 @@ char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 
 // CR and LF would end the line early and turn the rest of the value into a line of its own.
 // The text is copied only when it holds one (`store` keeps the copy).
 std::string_view OneLine(std::string_view text, std::string& store) {
-  if (text.find_first_of("\r\n") == std::string_view::npos) return text;
+  if (text.empty() || (std::memchr(text.data(), '\r', text.size()) == nullptr &&
+                       std::memchr(text.data(), '\n', text.size()) == nullptr)) {
+    return text;
+  }
   store.assign(text);
   std::replace(store.begin(), store.end(), '\r', ' ');
   std::replace(store.begin(), store.end(), '\n', ' ');
@@ -25,6 +29,8 @@ std::string_view OneLine(std::string_view text, std::string& store) {
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  // Names are mostly spelt alike: one comparison of the bytes settles those.
+  if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (Fold(a[i]) != Fold(b[i])) return false;
   }
@@ -102,9 +108,20 @@ IniDocument::IniDocument(std::string_view text) {
     text.remove_prefix(kUtf8Mark.size());
   }
   std::array<int, 3> counts{};  // CR LF, LF, CR
+  // The next CR and the next LF, each found once with memchr rather than byte by byte.
+  const auto next = [&](char c, std::size_t from) {
+    if (from >= text.size()) return std::string_view::npos;
+    const void* found = std::memchr(text.data() + from, c, text.size() - from);
+    return found == nullptr ? std::string_view::npos
+                            : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+  };
+  std::size_t nextCr = next('\r', 0);
+  std::size_t nextLf = next('\n', 0);
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t stop = text.find_first_of("\r\n", pos);
+    if (nextCr < pos) nextCr = next('\r', pos);
+    if (nextLf < pos) nextLf = next('\n', pos);
+    const std::size_t stop = std::min(nextCr, nextLf);
     if (stop == std::string_view::npos) {
       lines_.push_back(MakeLine(std::string(text.substr(pos)), Ending::None));
       break;
@@ -180,8 +197,8 @@ std::optional<std::string_view> IniDocument::Value(std::string_view section,
   const std::size_t header = FindSection(section);
   if (header == std::string::npos) return std::nullopt;
   const std::string_view wanted = TrimBlanks(key);
-  const std::size_t end = SectionEnd(header);
-  for (std::size_t i = header + 1; i < end; ++i) {
+  // Up to the next header, in one pass.
+  for (std::size_t i = header + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i) {
     const Line& line = lines_[i];
     if (line.kind == Kind::Key && EqualsIgnoringAsciiCase(line.Name(), wanted)) {
       return TrimBlanks(std::string_view(line.text).substr(line.valueStart));
@@ -196,6 +213,15 @@ void IniDocument::TerminateLine(std::size_t index) {
 
 // Every added line is complete, the last one of the text included.
 void IniDocument::InsertLine(std::size_t index, std::string text) {
+  PlaceLine(index, MakeLine(std::move(text), NewLineCode()));
+  if (lines_[index].kind == Kind::Section) {
+    const auto added = firstHeader_.emplace(lines_[index].Name(), index);
+    // A header of a name asked for before now answers it.
+    if (added.second) lastHeader_ = std::string::npos;
+  }
+}
+
+void IniDocument::PlaceLine(std::size_t index, Line line) {
   if (index > 0) TerminateLine(index - 1);
   // A line added at the end (every key of a new file) moves no header.
   if (index < lines_.size()) {
@@ -204,12 +230,20 @@ void IniDocument::InsertLine(std::size_t index, std::string text) {
     }
     if (lastHeader_ != std::string::npos && lastHeader_ >= index) ++lastHeader_;
   }
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), MakeLine(std::move(text), NewLineCode()));
-  if (lines_[index].kind == Kind::Section) {
-    const auto added = firstHeader_.emplace(lines_[index].Name(), index);
-    // A header of a name asked for before now answers it.
-    if (added.second) lastHeader_ = std::string::npos;
-  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
+}
+
+// The line MakeLine gives for "name=value" with a plain name of nameSize bytes.
+void IniDocument::InsertKeyLine(std::size_t index, std::string text, std::size_t nameSize) {
+  Line line;
+  line.text = std::move(text);
+  line.ending = NewLineCode();
+  line.kind = Kind::Key;
+  line.nameSize = static_cast<uint32_t>(nameSize);
+  std::size_t start = nameSize + 1;
+  while (start < line.text.size() && IsBlank(line.text[start])) ++start;
+  line.valueStart = start;
+  PlaceLine(index, std::move(line));
 }
 
 bool IniDocument::SetValue(std::string_view section, std::string_view key,
@@ -227,18 +261,26 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key,
     text.append(keyName).append("=").append(newValue);
     return text;
   };
+  // A plain name (no blank at either end, no "=", not read as a header or a comment) makes a
+  // key line that reads back as that name and value without parsing it again.
+  const bool plainKey = !keyName.empty() && !IsBlank(keyName.front()) && !IsBlank(keyName.back()) &&
+                        keyName.front() != '[' && keyName.front() != ';' &&
+                        keyName.find('=') == std::string_view::npos;
   std::size_t header = FindSection(sectionName);
   if (header == std::string::npos) {
     std::string headerLine;
     headerLine.reserve(sectionName.size() + 2);
     headerLine.append("[").append(sectionName).append("]");
     InsertLine(lines_.size(), std::move(headerLine));
-    InsertLine(lines_.size(), keyLine());
+    if (plainKey) {
+      InsertKeyLine(lines_.size(), keyLine(), keyName.size());
+    } else {
+      InsertLine(lines_.size(), keyLine());
+    }
     return true;
   }
-  const std::size_t end = SectionEnd(header);
   std::size_t lastKey = header;
-  for (std::size_t i = header + 1; i < end; ++i) {
+  for (std::size_t i = header + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i) {
     Line& line = lines_[i];
     if (line.kind != Kind::Key) continue;
     if (EqualsIgnoringAsciiCase(line.Name(), keyName)) {
@@ -251,7 +293,11 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key,
     }
     lastKey = i;
   }
-  InsertLine(lastKey + 1, keyLine());
+  if (plainKey) {
+    InsertKeyLine(lastKey + 1, keyLine(), keyName.size());
+  } else {
+    InsertLine(lastKey + 1, keyLine());
+  }
   return true;
 }
 

@@ -58,7 +58,7 @@ class IniDocument {
     uint32_t nameStart = 0;  // section or key name, blanks trimmed, within text
     uint32_t nameSize = 0;
     std::size_t valueStart = 0;  // key lines: index of the value (after "=" and blanks)
-    std::string_view Name() const { return std::string_view(text).substr(nameStart, nameSize); }
+    std::string_view Name() const { return std::string_view(text.data() + nameStart, nameSize); }
   };
   // Section names by their first header line, compared ignoring ASCII letter case without
   // folding a copy of the name at each look-up.
@@ -93,6 +93,8 @@ class IniDocument {
   // Gives the last line an ending before a line is added after it.
   void TerminateLine(std::size_t index);
   void InsertLine(std::size_t index, std::string text);
+  void InsertKeyLine(std::size_t index, std::string text, std::size_t nameSize);
+  void PlaceLine(std::size_t index, Line line);
 };
 
 }  // namespace velnoris
