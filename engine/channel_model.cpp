@@ -82,7 +82,7 @@ void ApplyPluginChannelDefaults(Core& core) {
     series.MarkChanged();
   }
   // One repaint request covers the whole pass: the platform coalesces them anyway.
-  if (anyActive) RepaintChart(core);
+  if (anyActive) RepaintChart(core.platform);
 }
 
 void BackupInputs(ChannelTable& table) { table.InputsBackup = table.Inputs; }

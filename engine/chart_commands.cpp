@@ -5,7 +5,7 @@
 
 namespace velnoris {
 
-void ActChartClearAll(Core& core) { ClearAllSeries(core); }
+void ActChartClearAll(Core& core) { ClearAllSeries(core.series, core.channels, core.platform); }
 
 void ActChartReinitSeries(Core& core) { ReinitSeries(core); }
 

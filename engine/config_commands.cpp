@@ -81,7 +81,7 @@ FileDialogRequest ConfigFileRequest(const Core& core) {
   FileDialogRequest request;
   request.filter = kConfigFileFilter;
   request.defaultExtension = "hwc";
-  request.initialDir = DialogFolder(core, GivenFileKind::Config);
+  request.initialDir = DialogFolder(core.recentFiles, core.paths, GivenFileKind::Config);
   return request;
 }
 
@@ -163,10 +163,10 @@ void ActConfigNew(Core& core) {
 
 void OpenInputConfig(Core& core, const std::string& path) {
   LoadInputConfig(core, path);
-  NoteFileUsed(core, path, GivenFileKind::Config);
-  ClearAllSeries(core);
+  NoteFileUsed(core.recentFiles, path, GivenFileKind::Config);
+  ClearAllSeries(core.series, core.channels, core.platform);
   ReinitSeries(core);
-  RepaintChart(core);
+  RepaintChart(core.platform);
   InsertStartMarker(core);
 }
 
@@ -189,7 +189,7 @@ void ActConfigSaveAs(Core& core) {
   const auto file = core.platform.ChooseSaveFile(ConfigFileRequest(core));
   if (!file) return;
   SaveInputConfig(core, *file);
-  NoteFileUsed(core, *file, GivenFileKind::Config);
+  NoteFileUsed(core.recentFiles, *file, GivenFileKind::Config);
 }
 
 }  // namespace velnoris

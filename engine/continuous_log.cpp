@@ -44,9 +44,9 @@ std::string DefaultLogFolder(const std::string& recordsDir) {
   return ExtractFilePath(records) + "Logs/";
 }
 
-std::string LogFolderOf(const Core& core) {
-  std::string folder = core.settings.LogFolder;
-  if (folder.empty()) folder = DefaultLogFolder(core.paths.RecordsDir);
+std::string LogFolderOf(const TAppSettings& settings, const ProgramPaths& paths) {
+  std::string folder = settings.LogFolder;
+  if (folder.empty()) folder = DefaultLogFolder(paths.RecordsDir);
   if (folder.back() != '/') folder += '/';
   return folder;
 }
@@ -59,7 +59,7 @@ void BeginContinuousLog(Core& core) {
   log.failing = false;
   log.failure.reset();
   if (!log.active) return;
-  const std::string folder = LogFolderOf(core);
+  const std::string folder = LogFolderOf(core.settings, core.paths);
   // A folder that cannot be made is told by the writer's first file, the capture goes on.
   if (!DirectoryExists(folder)) ForceFolderPath(folder, nullptr);
   LogOptions options;

@@ -13,6 +13,8 @@
 namespace velnoris {
 
 struct Core;
+struct ProgramPaths;
+struct TAppSettings;
 
 struct ContinuousLog {
   LogWriter writer;
@@ -26,7 +28,7 @@ struct ContinuousLog {
 
 // The log folder: the settings' Folder, or a Logs/ folder beside the records folder (in the
 // portable layout beside the program, in the installed one in the user's data folder).
-std::string LogFolderOf(const Core& core);
+std::string LogFolderOf(const TAppSettings& settings, const ProgramPaths& paths);
 // Logs/ in the parent of the records folder.
 std::string DefaultLogFolder(const std::string& recordsDir);
 // At the start of a capture: logging starts with a new file when the settings ask for it.

@@ -19,7 +19,7 @@ FileDialogRequest DataFileRequest(const Core& core, bool multiSelect) {
   FileDialogRequest request;
   request.filter = kDataFileFilter;
   request.defaultExtension = "dat";
-  request.initialDir = DialogFolder(core, GivenFileKind::Data);
+  request.initialDir = DialogFolder(core.recentFiles, core.paths, GivenFileKind::Data);
   request.multiSelect = multiSelect;
   return request;
 }
@@ -47,7 +47,7 @@ void ActDataOpen(Core& core) {
   if (!HasDataFileHeader(files.front())) throw Error(NotADataFileText(files.front()));
   if (!MayReplaceModifiedData(core)) return;
   ReadDataFile(core, files.front(), true);
-  NoteFileUsed(core, files.front(), GivenFileKind::Data);
+  NoteFileUsed(core.recentFiles, files.front(), GivenFileKind::Data);
   ActChartZoomReset(core);
 }
 
@@ -68,7 +68,7 @@ void ActDataInsert(Core& core) {
       busy.Progress("Insertion de " + std::to_string(files.size()) + " fichiers...",
                     static_cast<int>(i * 100 / files.size()));
       ReadDataFile(core, files[i], false);
-      NoteFileUsed(core, files[i], GivenFileKind::Data);
+      NoteFileUsed(core.recentFiles, files[i], GivenFileKind::Data);
     }
   }
   ReinitSeries(core);
@@ -94,7 +94,7 @@ void ActDataSaveAs(Core& core) {
   const auto file = core.platform.ChooseSaveFile(request);
   if (!file) return;
   WriteDataFile(core, *file);
-  NoteFileUsed(core, *file, GivenFileKind::Data);
+  NoteFileUsed(core.recentFiles, *file, GivenFileKind::Data);
 }
 
 Answer AskSaveData(Core& core) {

@@ -60,9 +60,9 @@ class Export : public ::testing::Test {
     ReinitSeries(core);
     for (int i = 0; i < 50; ++i) {
       const double t = 45356.5 + i / 86400.0;
-      PlotAnalogPoint(core, 0, 3, i * 0.5, t);
-      if (i > 0) PlotAnalogPoint(core, 1, 2, -i * 0.25, t);
-      PlotDigitalPoint(core, 64, 1, static_cast<uint8_t>(i % 2), t);
+      PlotAnalogPoint(core.series, core.channels, 0, 3, i * 0.5, t);
+      if (i > 0) PlotAnalogPoint(core.series, core.channels, 1, 2, -i * 0.25, t);
+      PlotDigitalPoint(core.series, core.channels, 64, 1, static_cast<uint8_t>(i % 2), t);
     }
     WriteDataFile(core, path);
   }

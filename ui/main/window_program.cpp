@@ -74,7 +74,7 @@ struct LongLivedWindows {
     });
     main.SetCommandHandler(CommandId::ShowHardwareInterface, [this, &core, &platform] {
       RunOptionsDialog(core, platform, &main);
-      ApplySeriesStyles(core);
+      ApplySeriesStyles(core.series, core.channels, core.platform);
       ReinitSeries(core);
     });
     main.SetCommandHandler(CommandId::ShowFormAbout, [this] {
