@@ -50,7 +50,7 @@ struct CaptureBench {
         if (c >= kFirstDigitalChannel) input.StartAlarmEnabled = 0;
       }
     }
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     core.capture.CaptureRunning = true;
     // Fill the series to their steady length (a + 1 points) before measuring.
     for (int i = 0; i < 200; ++i) Tick();

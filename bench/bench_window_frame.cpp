@@ -121,7 +121,7 @@ struct Window {
       input.MaxLimit = std::numeric_limits<double>::max();
     }
     ApplySeriesStyles(core.series, core.channels, core.platform);
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     main.resize(width, height);
     main.show();
     main.Chart().installEventFilter(&paints);

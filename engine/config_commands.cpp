@@ -149,15 +149,15 @@ void ActConfigNew(Core& core) {
     fresh.ActualState = input.ActualState;
     input = fresh;
   }
-  ApplyChannelDefaults(core);
-  ApplyPluginChannelDefaults(core);
+  ApplyChannelDefaults(core.channels, core.series, core.host.ActivePlugin, core.platform);
+  ApplyPluginChannelDefaults(core.channels, core.series, core.host.ActivePlugin, core.platform);
   core.documents.ConfigFileName.clear();
   core.documents.ConfigModified = false;
   // Last, so that a plug-in whose labels fail leaves everything else done before its report.
   if (core.host.ActivePlugin.Loaded) {
     LoadInputLabels(core);  // rebuilds the series
   } else {
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   }
 }
 
@@ -165,7 +165,7 @@ void OpenInputConfig(Core& core, const std::string& path) {
   LoadInputConfig(core, path);
   NoteFileUsed(core.recentFiles, path, GivenFileKind::Config);
   ClearAllSeries(core.series, core.channels, core.platform);
-  ReinitSeries(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   RepaintChart(core.platform);
   InsertStartMarker(core);
 }

@@ -71,7 +71,7 @@ void ActDataInsert(Core& core) {
       NoteFileUsed(core.recentFiles, files[i], GivenFileKind::Data);
     }
   }
-  ReinitSeries(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   core.documents.DataFileName = kNewDataFileName;
   UpdateWindowCaption(core, kNewDataFileName);
   core.documents.DataModified = true;

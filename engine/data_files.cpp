@@ -90,7 +90,7 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
     if (read.titled[n]) inputs[n].Caption = read.titles[n];
     if (read.shown[n]) inputs[n].InputEnabled = 1;
   }
-  ReinitSeries(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   RepaintChart(core.platform);
   TellPointsOutOfScale(core, path, outOfScaleBefore);
   if (result == DataFileReadResult::Failed) {

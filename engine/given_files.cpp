@@ -68,7 +68,7 @@ void OpenData(Core& core, const std::vector<std::string>& files) {
   }
   if (!batch) return;
   batch.reset();
-  ReinitSeries(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   if (read < 2) return;
   // Merged data are a new file, as after Insert.
   core.documents.DataFileName = kNewDataFileName;

@@ -46,7 +46,7 @@ void ActivateKeepingInputs(Core& core, const std::string& text) {
     const decltype(inputs)& saved;
     ~PutBack() {
       c.channels.Inputs = saved;
-      ReinitSeries(c);
+      ReinitSeries(c.series, c.channels, c.host.ActivePlugin, c.platform);
     }
   } putBack{core, inputs};
   ActivatePlugin(core, text);

@@ -16,9 +16,9 @@ namespace {
 
 bool IsChannel(int channel) { return channel >= 0 && channel < kSeriesCount; }
 
-bool IsDrawn(const Core& core, int channel, const ActiveRanges& ranges) {
+bool IsDrawn(const ChannelTable& channels, int channel, const ActiveRanges& ranges) {
   return IsInputActive(channel, ranges) &&
-         core.channels.Inputs[static_cast<std::size_t>(channel)].InputEnabled != 0;
+         channels.Inputs[static_cast<std::size_t>(channel)].InputEnabled != 0;
 }
 
 const TInput& InputOf(const ChannelTable& channels, int channel) {
@@ -39,10 +39,10 @@ void AddPoint(ChartSeries& all, const ChannelTable& channels, int channel, doubl
 
 // A lane of a drawn channel, counted from channel 127 down, calls plot(n, lane).
 template <typename Plot>
-void ForEachDrawnInLaneOrder(const Core& core, const ActiveRanges& ranges, Plot plot) {
+void ForEachDrawnInLaneOrder(const ChannelTable& channels, const ActiveRanges& ranges, Plot plot) {
   int lane = 0;
   for (int n = kSeriesCount - 1; n >= 0; --n) {
-    if (IsDrawn(core, n, ranges)) plot(n, ++lane);
+    if (IsDrawn(channels, n, ranges)) plot(n, ++lane);
   }
 }
 
@@ -67,7 +67,7 @@ void PlotInputs(Core& core) {
   // A negative bound counts as 0: the series keep the newest point only.
   const std::size_t maxPoints =
       static_cast<std::size_t>(std::max<int32_t>(core.settings.ChartMaxPoints, 0));
-  ForEachDrawnInLaneOrder(core, ranges, [&](int n, int lane) {
+  ForEachDrawnInLaneOrder(core.channels, ranges, [&](int n, int lane) {
     Series& series = core.series[n];
     while (series.Count() > maxPoints) series.DeleteFirst();
     const TInput& input = InputOf(core.channels, n);
@@ -84,7 +84,7 @@ void InsertStartMarker(Core& core) {
     const double value = k == 2 ? 1.0 : 0.0;
     core.capture.SampleTime = core.clock.NowDays();
     const double time = core.capture.SampleTime;
-    ForEachDrawnInLaneOrder(core, ranges, [&](int n, int lane) {
+    ForEachDrawnInLaneOrder(core.channels, ranges, [&](int n, int lane) {
       if (n < kFirstDigitalChannel) PlotAnalogPoint(core.series, core.channels, n, lane, value, time);
       else PlotDigitalPoint(core.series, core.channels, n, lane, DigitalStateFromMarkerValue(value), time);
     });
@@ -100,15 +100,16 @@ void ClearAllSeries(ChartSeries& series, ChannelTable& channels, PlatformService
   RepaintChart(platform);
 }
 
-void ReinitSeries(Core& core) {
-  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
+void ReinitSeries(ChartSeries& all, const ChannelTable& channels, const TPlugin& plugin,
+                  PlatformServices& platform) {
+  const ActiveRanges ranges = GetActiveRanges(plugin);
   for (int i = 0; i < kSeriesCount; ++i) {
-    Series& series = core.series[i];
+    Series& series = all[i];
     series.Visible = false;
     series.Title = i < kFirstDigitalChannel ? StrPrintf("AIn_%.3d", i)
                                             : StrPrintf("DIn_%.3d", i - kFirstDigitalChannel);
-    if (IsDrawn(core, i, ranges)) {
-      const TInput& input = InputOf(core.channels, i);
+    if (IsDrawn(channels, i, ranges)) {
+      const TInput& input = InputOf(channels, i);
       series.Visible = true;
       series.Title = input.Caption;
       series.ColorEachPoint = false;
@@ -117,7 +118,7 @@ void ReinitSeries(Core& core) {
     series.MarkChanged();
   }
   // Hiding a series changes the picture as much as showing one: always repaint.
-  RepaintChart(core.platform);
+  RepaintChart(platform);
 }
 
 void ApplySeriesStyles(ChartSeries& all, const ChannelTable& channels,

@@ -10,6 +10,7 @@ namespace velnoris {
 struct ChannelTable;
 struct Core;
 class PlatformServices;
+struct TPlugin;
 
 // Add one point (time, lane + value / lane + level) to series `channel` in the input's
 // LineColor. A point the series cannot take is dropped silently; so is a channel outside 0-127.
@@ -25,7 +26,8 @@ void InsertStartMarker(Core& core);
 // Deletes every point of every series and clears every InAlarm, then a repaint.
 void ClearAllSeries(ChartSeries& series, ChannelTable& channels, PlatformServices& platform);
 // Visibility, titles and series colours from the channel table; points are kept.
-void ReinitSeries(Core& core);
+void ReinitSeries(ChartSeries& series, const ChannelTable& channels, const TPlugin& plugin,
+                  PlatformServices& platform);
 // Titles, visibility (InputEnabled alone), series colours and the stair style of 64-127.
 void ApplySeriesStyles(ChartSeries& series, const ChannelTable& channels,
                        PlatformServices& platform);

@@ -90,9 +90,9 @@ void StartUpBeforeWindows(Core& core, const std::string& programFile) {
   FillPortsAvailable(core.host);
   ApplyPluginIsolation(core.settings, core.paths, core.platform);
 
-  ApplyChannelDefaults(core);
+  ApplyChannelDefaults(core.channels, core.series, core.host.ActivePlugin, core.platform);
   ApplySeriesStyles(core.series, core.channels, core.platform);
-  ReinitSeries(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
 
   UpdateInterfacePanels(core.statusPanels, core.host.ActivePlugin, core.PortsToUse());
   UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog);
@@ -112,7 +112,7 @@ void StartUpPlugin(Core& core) {
   } catch (const Error& error) {
     core.platform.ShowErrorBox(error.Text());
   }
-  ReinitSeries(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
 }
 
 void RunStartUp(Core& core, const std::string& programFile) {

@@ -248,7 +248,7 @@ TEST_F(ChartSeriesTest, ReinitSeriesInResetStateHidesAllAndKeepsPoints) {
     core.series[c].Visible = true;
     core.series[c].Add(1.0, 2.0, 3);
   }
-  ReinitSeries(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   for (int c = 0; c < 128; ++c) {
     EXPECT_FALSE(core.series[c].Visible) << "channel " << c;
     EXPECT_EQ(core.series[c].Count(), 1u) << "channel " << c;
@@ -269,7 +269,7 @@ TEST_F(ChartSeriesTest, ReinitSeriesShowsDrawnInputsWithCaptionAndColour) {
   In(66).LineColor = 0x80000005;  // a system colour is handed on unchanged
   core.series[2].ColorEachPoint = true;
   core.series[2].Add(1.0, 2.0, 3);
-  ReinitSeries(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   EXPECT_TRUE(core.series[2].Visible);
   EXPECT_EQ(core.series[2].Title, "Pression");
   EXPECT_EQ(core.series[2].Color, 0xABCDEFu);

@@ -142,7 +142,7 @@ TEST_F(DataFileReaderTest, WrittenUnderOneSeparatorReadsBackUnderTheOther) {
       source.host.ActivePlugin.DigitalCapacity = 64;
       source.channels.Inputs[3].InputEnabled = 1;
       source.channels.Inputs[70].InputEnabled = 1;
-      ReinitSeries(source);
+      ReinitSeries(source.series, source.channels, source.host.ActivePlugin, source.platform);
       for (int i = 0; i < 20; ++i) {
         const double t = 45000.25 + i / 86400.0;
         PlotAnalogPoint(source.series, source.channels, 3, 2, -1.5 + i * 0.125, t);

@@ -67,7 +67,7 @@ struct LongLivedWindows {
     // during a capture: its modal loop then holds the capture until it closes).
     main.SetInputConfigHandler([this, &core, &platform](int channel) {
       RunInputConfigDialog(core, platform, &main, channel);
-      ReinitSeries(core);
+      ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     });
     main.SetCommandHandler(CommandId::ShowFormOptions, [this, &core, &platform] {
       RunOptionsDialog(core, platform, &main);
@@ -75,7 +75,7 @@ struct LongLivedWindows {
     main.SetCommandHandler(CommandId::ShowHardwareInterface, [this, &core, &platform] {
       RunOptionsDialog(core, platform, &main);
       ApplySeriesStyles(core.series, core.channels, core.platform);
-      ReinitSeries(core);
+      ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     });
     main.SetCommandHandler(CommandId::ShowFormAbout, [this] {
       TfmAbout about(&main);
