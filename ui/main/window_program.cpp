@@ -124,7 +124,7 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   const auto openFiles = [&core](const std::vector<std::string>& paths) { OpenGivenFiles(core, paths); };
   new FileDropTarget(main, openFiles);
   if (QMenu* fileMenu = main.menuBar()->actions().isEmpty() ? nullptr : main.menuBar()->actions().front()->menu())
-    AddRecentFilesMenu(*fileMenu, core, [openFiles](const std::string& path) { openFiles({path}); });
+    AddRecentFilesMenu(*fileMenu, core.recentFiles, [openFiles](const std::string& path) { openFiles({path}); });
   StopSignals stops;
   QObject::connect(&stops, &StopSignals::stopRequested, &main, [&main] { main.CloseWithoutQuestions(); });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,
