@@ -207,6 +207,29 @@ class TestFrmOptions : public QObject {
     QCOMPARE(rig.core.settings.LogKeepDays, 30);
   }
 
+  // The dialog edits a copy of the whole settings record: what it has no control for comes back
+  // from OK as it went in, and a change made in the dialog is only stored by OK.
+  void okKeepsTheSettingsTheDialogDoesNotShow() {
+    Rig rig(false);
+    TAppSettings& s = rig.core.settings;
+    s.MaxAnalogValues = 12;
+    s.MaxDigitalValues = 7;
+    s.PluginIsolation = false;
+    s.LogFolder = "/srv/journal";
+    s.CaptureInterval = 300;
+    {
+      TfmOptions dialog(rig.core);
+      Child<QSpinBox>(dialog, "edCaptureInterval")->setValue(450);
+      QCOMPARE(rig.core.settings.CaptureInterval, 300);  // not before OK
+      QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    }
+    QCOMPARE(s.CaptureInterval, 450);
+    QCOMPARE(s.MaxAnalogValues, 12);
+    QCOMPARE(s.MaxDigitalValues, 7);
+    QVERIFY(!s.PluginIsolation);
+    QCOMPARE(s.LogFolder, std::string("/srv/journal"));
+  }
+
   void portButtonsFromTheSettingsAndThePlugin() {
     Rig rig;
     rig.Scan();
