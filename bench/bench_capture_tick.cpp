@@ -90,7 +90,8 @@ void BM_CaptureTickLogging(benchmark::State& state) {
   }
   bench.core.settings.LogContinuous = true;
   bench.core.settings.LogFolder = bench.records + "Logs/";
-  BeginContinuousLog(bench.core);
+  BeginContinuousLog(bench.core.continuousLog, bench.core.settings, bench.core.paths,
+                     bench.core.decimalSeparator);
   auto tick = [&bench] {
     ReadInputs(bench.core);
     PlotInputs(bench.core);

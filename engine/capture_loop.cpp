@@ -36,7 +36,7 @@ void RunCaptureLoop(Core& core) {
   record.Count = 0;
   record.SecondCount = 0;
   core.documents.DataModified = true;
-  BeginContinuousLog(core);
+  BeginContinuousLog(core.continuousLog, core.settings, core.paths, core.decimalSeparator);
   // However the loop ends, what the log holds is written and a failure of it told.
   struct LogEnd {
     Core& core;

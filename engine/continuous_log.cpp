@@ -51,22 +51,22 @@ std::string LogFolderOf(const TAppSettings& settings, const ProgramPaths& paths)
   return folder;
 }
 
-void BeginContinuousLog(Core& core) {
-  ContinuousLog& log = core.continuousLog;
-  log.active = core.settings.LogContinuous;
+void BeginContinuousLog(ContinuousLog& log, const TAppSettings& settings, const ProgramPaths& paths,
+                        char decimalSeparator) {
+  log.active = settings.LogContinuous;
   log.inputs.clear();
   log.described = false;
   log.failing = false;
   log.failure.reset();
   if (!log.active) return;
-  const std::string folder = LogFolderOf(core.settings, core.paths);
+  const std::string folder = LogFolderOf(settings, paths);
   // A folder that cannot be made is told by the writer's first file, the capture goes on.
   if (!DirectoryExists(folder)) ForceFolderPath(folder, nullptr);
   LogOptions options;
   options.folder = folder;
-  options.roll = core.settings.LogRollEvery == "hour" ? LogRoll::Hour : LogRoll::Day;
-  options.keepDays = core.settings.LogKeepDays;
-  options.decimalSeparator = core.decimalSeparator;
+  options.roll = settings.LogRollEvery == "hour" ? LogRoll::Hour : LogRoll::Day;
+  options.keepDays = settings.LogKeepDays;
+  options.decimalSeparator = decimalSeparator;
   options.retryMs = log.retryMs;
   log.writer.Start(options);
 }

@@ -32,7 +32,8 @@ std::string LogFolderOf(const TAppSettings& settings, const ProgramPaths& paths)
 // Logs/ in the parent of the records folder.
 std::string DefaultLogFolder(const std::string& recordsDir);
 // At the start of a capture: logging starts with a new file when the settings ask for it.
-void BeginContinuousLog(Core& core);
+void BeginContinuousLog(ContinuousLog& log, const TAppSettings& settings, const ProgramPaths& paths,
+                        char decimalSeparator);
 // One tick, after PlotInputs: the values of every shown input (as the data files hold them).
 void LogTick(Core& core);
 // At the end of a capture: what is queued is written, the file closed, a failure told.

@@ -28,7 +28,7 @@ FileDialogRequest DataFileRequest(const Core& core, bool multiSelect) {
 // stay (Cancel, or Yes and then no file written).
 bool MayReplaceModifiedData(Core& core) {
   if (!core.documents.DataModified) return true;
-  switch (AskSaveData(core)) {
+  switch (AskSaveData(core.platform)) {
     case Answer::Yes:
       ActDataSave(core);
       return !core.documents.DataModified;
@@ -97,8 +97,8 @@ void ActDataSaveAs(Core& core) {
   NoteFileUsed(core.recentFiles, *file, GivenFileKind::Data);
 }
 
-Answer AskSaveData(Core& core) {
-  return core.platform.AskYesNoCancel(
+Answer AskSaveData(PlatformServices& platform) {
+  return platform.AskYesNoCancel(
       "Les donn\xE9" "es actuellement affich\xE9" "es ont \xE9t\xE9 modifi\xE9" "es.\r\n"
       "Voulez-vous sauvegarder les modifications ?");
 }

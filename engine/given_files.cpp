@@ -41,7 +41,7 @@ void OpenConfig(Core& core, const std::string& path) {
 // Modified data: the question of the Open command. False when the user cancelled.
 bool DataMayBeReplaced(Core& core) {
   if (!core.documents.DataModified) return true;
-  switch (AskSaveData(core)) {
+  switch (AskSaveData(core.platform)) {
     case Answer::Cancel: return false;
     case Answer::No: return true;
     case Answer::Yes: return ShowingFailure(core, [&] { ActDataSave(core); }) && !core.documents.DataModified;
