@@ -50,7 +50,7 @@ struct CaptureBench {
         if (c >= kFirstDigitalChannel) input.StartAlarmEnabled = 0;
       }
     }
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     core.capture.CaptureRunning = true;
     // Fill the series to their steady length (a + 1 points) before measuring.
     for (int i = 0; i < 200; ++i) Tick();
@@ -90,7 +90,8 @@ void BM_CaptureTickLogging(benchmark::State& state) {
   }
   bench.core.settings.LogContinuous = true;
   bench.core.settings.LogFolder = bench.records + "Logs/";
-  BeginContinuousLog(bench.core);
+  BeginContinuousLog(bench.core.continuousLog, bench.core.settings, bench.core.paths,
+                     bench.core.decimalSeparator);
   auto tick = [&bench] {
     ReadInputs(bench.core);
     PlotInputs(bench.core);

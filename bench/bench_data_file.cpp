@@ -60,8 +60,8 @@ void FillCore(Core& core) {
   for (int i = 0; i < kPointsPerSeries; ++i) {
     const double time = 45000.5 + i / 86400.0;
     for (int n = kChannelCount - 1, lane = 1; n >= 0; --n, ++lane) {
-      if (n < kFirstDigitalChannel) PlotAnalogPoint(core, n, lane, (i * 7919 % 10000) / 1000.0, time);
-      else PlotDigitalPoint(core, n, lane, static_cast<uint8_t>(i / 50 % 2), time);
+      if (n < kFirstDigitalChannel) PlotAnalogPoint(core.series, core.channels, n, lane, (i * 7919 % 10000) / 1000.0, time);
+      else PlotDigitalPoint(core.series, core.channels, n, lane, static_cast<uint8_t>(i / 50 % 2), time);
     }
   }
 }

@@ -79,7 +79,7 @@ struct Capture {
       input.MinLimit = -std::numeric_limits<double>::max();
       input.MaxLimit = std::numeric_limits<double>::max();
     }
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     core.capture.CaptureRunning = true;
     for (int i = 0; i < 200; ++i) Tick();
   }

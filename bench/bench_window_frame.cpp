@@ -108,7 +108,7 @@ struct Window {
     core.settings.ChartInsertMarkerOnStartCapture = false;
     platform.SetDialogParent(&main);
     platform.SetWindowSink(&main);
-    ApplyPluginIsolation(core);  // the helper process, as the program runs plug-ins
+    ApplyPluginIsolation(core.settings, core.paths, core.platform);  // the helper process, as the program runs plug-ins
     ActivatePlugin(core, "_Simulation.hwl");
     for (int c = 0; c < kChannelCount; ++c) {
       TInput& input = core.channels.Inputs[static_cast<std::size_t>(c)];
@@ -120,8 +120,8 @@ struct Window {
       input.MinLimit = -std::numeric_limits<double>::max();
       input.MaxLimit = std::numeric_limits<double>::max();
     }
-    ApplySeriesStyles(core);
-    ReinitSeries(core);
+    ApplySeriesStyles(core.series, core.channels, core.platform);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     main.resize(width, height);
     main.show();
     main.Chart().installEventFilter(&paints);

@@ -4,7 +4,10 @@
 namespace velnoris {
 
 struct CaptureState;
+class Clock;
 struct Core;
+struct ProgramPaths;
+class RecordWriter;
 class StatusPanels;
 
 // Last step of every tick: the outcomes of the records written since the last tick, then the
@@ -21,7 +24,8 @@ void CollectRecordOutcomes(Core& core);
 void FinishRecordWrites(Core& core);
 // RecordsDir + "dd_mm_yyyy_" + "%.4d" + ".dat" with the first free number of today (the records
 // being written count as taken); empty when all 9999 names of the day are taken.
-std::string NextRecordFileName(const Core& core);
+std::string NextRecordFileName(const Clock& clock, const ProgramPaths& paths,
+                               const RecordWriter& writer);
 // Status panel 4: "Enr. - %d" while a record window is open, empty otherwise.
 void UpdateRecordPanel(StatusPanels& panels, const CaptureState& capture);
 

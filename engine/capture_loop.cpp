@@ -28,7 +28,7 @@ void RunCaptureLoop(Core& core) {
   // An isolated plug-in is given ten intervals to answer a read before it counts as hung.
   if (core.host.ActivePlugin.Handle)
     core.host.ActivePlugin.Handle->SetCaptureInterval(interval > 0 ? static_cast<uint32_t>(interval) : 0);
-  if (core.settings.ChartClearAtStartOfCapture) ClearAllSeries(core);
+  if (core.settings.ChartClearAtStartOfCapture) ClearAllSeries(core.series, core.channels, core.platform);
   if (core.settings.ChartInsertMarkerOnStartCapture) InsertStartMarker(core);
 
   TAutoRecordToDisk& record = capture.AutoRecordToDisk;
@@ -36,7 +36,7 @@ void RunCaptureLoop(Core& core) {
   record.Count = 0;
   record.SecondCount = 0;
   core.documents.DataModified = true;
-  BeginContinuousLog(core);
+  BeginContinuousLog(core.continuousLog, core.settings, core.paths, core.decimalSeparator);
   // However the loop ends, what the log holds is written and a failure of it told.
   struct LogEnd {
     Core& core;

@@ -199,7 +199,7 @@ TEST_F(Alarms, ClearingTheChartDuringACaptureCountsTheAlarmAgain) {
   rig.plugin->analog[0] = 5.0;  // outside 0/0 all along
   std::vector<int> totals;
   rig.atDispatch = [&](int tick) {
-    if (tick == 3) ClearAllSeries(rig.core);
+    if (tick == 3) ClearAllSeries(rig.core.series, rig.core.channels, rig.core.platform);
     if (tick == 4) ActCaptureStop(rig.core);
   };
   rig.atWait = [&](int) { totals.push_back(Model().AlarmTotal); };

@@ -180,13 +180,13 @@ TEST_F(AutoRecord, NamesFillGapsFirst) {
   Touch(Record("05_03_2024_0001.dat"));
   Touch(Record("05_03_2024_0003.dat"));
   Touch(Record("04_03_2024_0002.dat"));  // yesterday's files do not count
-  EXPECT_EQ(NextRecordFileName(rig.core), Record("05_03_2024_0002.dat"));
+  EXPECT_EQ(NextRecordFileName(rig.core.clock, rig.core.paths, rig.core.recordWriter), Record("05_03_2024_0002.dat"));
   rig.core.capture.AutoRecordToDisk.Active = 1;
   WriteAutoRecord(rig.core);
   EXPECT_EQ(rig.core.capture.AutoRecordToDisk.FileName, Record("05_03_2024_0002.dat"));
-  EXPECT_EQ(NextRecordFileName(rig.core), Record("05_03_2024_0004.dat"));
+  EXPECT_EQ(NextRecordFileName(rig.core.clock, rig.core.paths, rig.core.recordWriter), Record("05_03_2024_0004.dat"));
   std::filesystem::remove(Record("05_03_2024_0001.dat"));
-  EXPECT_EQ(NextRecordFileName(rig.core), Record("05_03_2024_0001.dat"));
+  EXPECT_EQ(NextRecordFileName(rig.core.clock, rig.core.paths, rig.core.recordWriter), Record("05_03_2024_0001.dat"));
 }
 
 TEST_F(AutoRecord, ACaptureAcrossMidnightTakesTheNewDate) {
@@ -207,7 +207,7 @@ TEST_F(AutoRecord, AllNamesOfTheDayTakenFailsClearlyAndKeepsTheWindowOpen) {
     std::snprintf(name, sizeof name, "05_03_2024_%.4d.dat", i);
     std::ofstream(Record(name)).flush();
   }
-  EXPECT_EQ(NextRecordFileName(rig.core), "");
+  EXPECT_EQ(NextRecordFileName(rig.core.clock, rig.core.paths, rig.core.recordWriter), "");
   rig.core.capture.AutoRecordToDisk.Active = 1;
   rig.core.capture.AutoRecordToDisk.Count = 7;
   rig.core.documents.DataFileName = "essai.dat";

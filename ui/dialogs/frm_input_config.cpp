@@ -561,13 +561,14 @@ void TfmInputConfig::mnuPasteClick() {
 }
 
 void TfmInputConfig::btnApplyClick() {
-  if (CheckNumbers()) ReinitSeries(core_);
+  if (CheckNumbers())
+    ReinitSeries(core_.series, core_.channels, core_.host.ActivePlugin, core_.platform);
 }
 
 void TfmInputConfig::btnRestoreClick() {
   RestoreInputs(core_.channels);
   kvCommutator1Change();
-  ReinitSeries(core_);
+  ReinitSeries(core_.series, core_.channels, core_.host.ActivePlugin, core_.platform);
 }
 
 void TfmInputConfig::btnCancelClick() { reject(); }

@@ -107,7 +107,7 @@ TfmOptions::TfmOptions(Core& core, QWidget* parent) : QDialog(parent), core_(cor
   pcOptions_->addTab(BuildCaptureTab(), QStringLiteral("Acquisition"));
   pcOptions_->addTab(BuildRecordTab(), QStringLiteral("Enregistrement"));
   pcOptions_->addTab(BuildMiscTab(), QStringLiteral("Divers"));
-  logPage_ = new LogOptionsPage(DefaultLogFolderText(core_));
+  logPage_ = new LogOptionsPage(DefaultLogFolderText(core_.paths));
   pcOptions_->addTab(logPage_, QStringLiteral("Journal"));
 
   btnOK_ = Named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
@@ -268,7 +268,7 @@ void TfmOptions::SetTabOrder() {
 }
 
 void TfmOptions::FormCreate() {
-  saved_ = RememberPlugin(core_);
+  saved_ = RememberPlugin(core_.host.ActivePlugin);
   edited_ = core_.settings;
   pcOptions_->setCurrentIndex(0);
   FillInterfaceList();
@@ -282,7 +282,7 @@ void TfmOptions::FillInterfaceList() {
   cbHWInterfaces_->clear();
   const int rows = static_cast<int>(core_.host.PluginList.size());
   for (int row = 0; row < rows; ++row)
-    cbHWInterfaces_->addItem(FromCore(InterfaceEntryText(core_, row)));
+    cbHWInterfaces_->addItem(FromCore(InterfaceEntryText(core_.host, row)));
   if (rows > 0) cbHWInterfaces_->setCurrentIndex(0);
   filling_ = false;
 }

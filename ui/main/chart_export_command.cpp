@@ -56,7 +56,7 @@ void Export(TfmMain& main, Core& core, const ExportChoice& choice, bool shownOnl
   if (choice.kind == ExportKind::Csv) {
     CsvTimeRange range;
     if (shownOnly && view.LastFrame().hasRanges) range = {view.LastFrame().x.min, view.LastFrame().x.max};
-    WriteCsvTable(core.series, ShownInputsOf(core), PathToCore(choice.path),
+    WriteCsvTable(core.series, ShownInputsOf(core.series, core.channels), PathToCore(choice.path),
                   CsvFormatForDecimalSeparator(core.decimalSeparator), range);
     return;
   }

@@ -85,12 +85,12 @@ void BindChartOutputCommands(TfmMain& main, Core& core) {
   });
   main.SetCommandHandler(CommandId::PrinterSetup, [&main] { RunPrinterSetup(SharedPrinter(), &main); });
   main.SetCommandHandler(CommandId::ChartPrintPreview, [&main, &core] {
-    SharedPrinter().setDocName(PrintJobTitle(core));
+    SharedPrinter().setDocName(PrintJobTitle(core.documents));
     const ChartPicture picture = PictureOf(main);
     RunPrintPreview(&main, SharedPrinter(), picture.size, picture.draw);
   });
   main.SetCommandHandler(CommandId::ChartPrint, [&main, &core] {
-    SharedPrinter().setDocName(PrintJobTitle(core));  // the print job's title
+    SharedPrinter().setDocName(PrintJobTitle(core.documents));  // the print job's title
     QPrintDialog dialog(&SharedPrinter(), &main);
     if (dialog.exec() != QDialog::Accepted) return;
     const ChartPicture picture = PictureOf(main);

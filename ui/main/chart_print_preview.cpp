@@ -12,8 +12,8 @@
 
 namespace velnoris {
 
-QString PrintJobTitle(const Core& core) {
-  const std::string name = ExtractFileName(core.documents.DataFileName);
+QString PrintJobTitle(const Documents& documents) {
+  const std::string name = ExtractFileName(documents.DataFileName);
   return FromCore(name.empty() ? std::string(kWindowCaptionBase) : name);
 }
 
