@@ -1,5 +1,6 @@
 // One capture tick without drawing: ReadInputs through the real _Simulation.hwl and the host,
-// PlotInputs, EvaluateAlarms and CheckAutoRecord, with all 128 inputs shown. Goal: under 3 us.
+// PlotInputs, EvaluateAlarms, StepRecordWindow and CheckAutoRecord, with all 128 inputs shown.
+// Goal: under 3 us.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -63,6 +64,7 @@ struct CaptureBench {
     ReadInputs(core);
     PlotInputs(core);
     EvaluateAlarms(core);
+    StepRecordWindow(core);
     CheckAutoRecord(core);
   }
 };
@@ -96,6 +98,7 @@ void BM_CaptureTickLogging(benchmark::State& state) {
     PlotInputs(bench.core);
     LogTick(bench.core);
     EvaluateAlarms(bench.core);
+    StepRecordWindow(bench.core);
     CheckAutoRecord(bench.core);
   };
   int64_t n = 0;

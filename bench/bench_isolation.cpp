@@ -88,6 +88,7 @@ struct Capture {
     ReadInputs(core);
     PlotInputs(core);
     EvaluateAlarms(core);
+    StepRecordWindow(core);
     CheckAutoRecord(core);
   }
 };
