@@ -2,7 +2,6 @@
 // PlotInputs, EvaluateAlarms, StepRecordWindow and CheckAutoRecord, with all 128 inputs shown.
 // Goal: under 3 us.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <limits>
@@ -20,6 +19,7 @@
 #include "engine/series_plotting.h"
 #include "engine/plugin_activation.h"
 #include "tests/support/silent_platform.h"
+#include "tests/support/temp_folder.h"
 
 namespace velnoris {
 namespace {
@@ -28,14 +28,14 @@ using SilentPlatform = test_support::SilentPlatform;
 
 // A capture in progress on the simulation plug-in, with a records folder of its own.
 struct CaptureBench {
+  // First, so that it goes last: records still being written when the core ends land in it.
+  test_support::TempFolder folder{"velnoris_bench"};
   SilentPlatform platform;
   SystemClock clock;
   Core core{platform, clock, '.'};
-  std::string records;
+  const std::string records = folder.Path();
 
   explicit CaptureBench(bool recordsFallDue) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velnoris_bench_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) records = pattern + "/";
     core.channels.ProgramDir = VELNORIS_BIN_DIR "/";
     core.channels.RecordsDir = records;
     ActivatePlugin(core, "_Simulation.hwl");
@@ -55,10 +55,6 @@ struct CaptureBench {
     core.channels.CaptureRunning = true;
     // Fill the series to their steady length (a + 1 points) before measuring.
     for (int i = 0; i < 200; ++i) Tick();
-  }
-  ~CaptureBench() {
-    std::error_code ignored;
-    if (!records.empty()) std::filesystem::remove_all(records, ignored);
   }
   void Tick() {
     ReadInputs(core);
