@@ -2,16 +2,15 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
 #include "common/version.h"
-#include "ui/windows/cp1252_text.h"
-#include "ui/windows/form_font.h"
+#include "ui/base/core_text.h"
+#include "ui/base/form_font.h"
+#include "ui/base/screen_centre.h"
 
 namespace velnoris {
 namespace {
@@ -128,11 +127,7 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent) {
   btnOk_->setFocus();
   connect(btnOk_, &QPushButton::clicked, this, &QDialog::accept);
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(0, 0), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CentreOnScreen(*this);
 }
 
 // One pixel up per step; once the last line has left the box, the text comes in from below.

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "ui/windows/form_font.h"
+#include "ui/base/form_font.h"
 
 namespace velnoris {
 namespace {
