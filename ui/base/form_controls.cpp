@@ -9,4 +9,10 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry, c
   return label;
 }
 
+void SetTextColor(QWidget& widget, const QColor& color) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, color);
+  widget.setPalette(palette);
+}
+
 }  // namespace velnoris

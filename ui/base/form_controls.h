@@ -1,6 +1,7 @@
 #pragma once
 // Forms built by hand at the geometry they were designed for: controls named for tests and
 // readers, labels placed in one call.
+#include <QColor>
 #include <QLabel>
 #include <QRect>
 #include <QString>
@@ -17,5 +18,8 @@ W* Named(W* widget, const char* name) {
 // A label at `geometry` in `parent`; named only when `name` is given.
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry,
                   const char* name = nullptr);
+
+// The colour `widget` writes its text in (a label's blue value, a green reading).
+void SetTextColor(QWidget& widget, const QColor& color);
 
 }  // namespace velnoris

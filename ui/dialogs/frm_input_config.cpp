@@ -52,9 +52,7 @@ void SetBoldBlue(QLabel* label, bool on) {
   QFont font = label->font();
   font.setBold(on);
   label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, on ? QColor(0, 0, 255) : QColor(0, 0, 0));
-  label->setPalette(palette);
+  SetTextColor(*label, on ? QColor(0, 0, 255) : QColor(0, 0, 0));
 }
 
 // An edit's ground: the window colour while it takes input, the button face otherwise.

@@ -31,9 +31,7 @@ constexpr int kClientHeight = 305;
 
 QLabel* BlueLabel(QWidget* parent, const QString& text, const QRect& geometry, const char* name) {
   QLabel* label = MakeLabel(parent, text, geometry, name);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-  label->setPalette(palette);
+  SetTextColor(*label, QColor(0, 0, 255));
   return label;
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/version.h"
 #include "ui/base/core_text.h"
+#include "ui/base/form_controls.h"
 #include "ui/base/form_font.h"
 #include "ui/base/screen_centre.h"
 
@@ -25,12 +26,6 @@ const char* const kThanks[] = {
     "aux auteurs de Qt,",
     "au projet Debian.",
 };
-
-void SetTextColor(QWidget& widget, const QColor& color) {
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::WindowText, color);
-  widget.setPalette(palette);
-}
 
 QLabel* MakePicture(QWidget* parent, QStyle::StandardPixmap which, QRect at, int size) {
   auto* picture = new QLabel(parent);
