@@ -36,8 +36,8 @@ struct CaptureBench {
   const std::string records = folder.Path();
 
   explicit CaptureBench(bool recordsFallDue) {
-    core.channels.ProgramDir = VELNORIS_BIN_DIR "/";
-    core.channels.RecordsDir = records;
+    core.paths.ProgramDir = VELNORIS_BIN_DIR "/";
+    core.paths.RecordsDir = records;
     ActivatePlugin(core, "_Simulation.hwl");
     for (int c = 0; c < kChannelCount; ++c) {
       TInput& input = core.channels.Inputs[static_cast<std::size_t>(c)];
@@ -52,7 +52,7 @@ struct CaptureBench {
       }
     }
     ReinitSeries(core);
-    core.channels.CaptureRunning = true;
+    core.capture.CaptureRunning = true;
     // Fill the series to their steady length (a + 1 points) before measuring.
     for (int i = 0; i < 200; ++i) Tick();
   }
@@ -60,7 +60,7 @@ struct CaptureBench {
     ReadInputs(core);
     PlotInputs(core);
     EvaluateAlarms(core);
-    StepRecordWindow(core);
+    StepRecordWindow(core.statusPanels, core.capture);
     CheckAutoRecord(core);
   }
 };
@@ -94,7 +94,7 @@ void BM_CaptureTickLogging(benchmark::State& state) {
     PlotInputs(bench.core);
     LogTick(bench.core);
     EvaluateAlarms(bench.core);
-    StepRecordWindow(bench.core);
+    StepRecordWindow(bench.core.statusPanels, bench.core.capture);
     CheckAutoRecord(bench.core);
   };
   int64_t n = 0;
@@ -135,7 +135,7 @@ void BM_TickHandingOverALargeRecord(benchmark::State& state) {
   }
   bench.core.settings.ChartMaxPoints = 1000;
   for (int i = 0; i < 1000; ++i) bench.Tick();
-  auto& record = bench.core.channels.AutoRecordToDisk;
+  auto& record = bench.core.capture.AutoRecordToDisk;
   for (auto _ : state) {
     record.Active = 1;
     record.Count = 1000;  // the window is complete: this tick writes it

@@ -98,8 +98,8 @@ struct Window {
   test_support::PaintCounter paints;
 
   Window(int inputs, int width, int height) {
-    core.channels.ProgramDir = kBinDir;
-    core.channels.RecordsDir = records.Path();
+    core.paths.ProgramDir = kBinDir;
+    core.paths.RecordsDir = records.Path();
     core.settings.CaptureInterval = 10;
     core.settings.ChartMaxPoints = 1001;
     core.settings.ShowMsgPluginTestResult = false;

@@ -3,12 +3,14 @@
 
 namespace velnoris {
 
+struct CaptureState;
 struct Core;
+class StatusPanels;
 
 // The record window's step of every tick, right after the alarm step: an open window counts the
 // tick, so the tick that opens one does not count itself; then any alarm change of the tick
 // opens a window when none is open (an open one keeps its count); panel 4 follows.
-void StepRecordWindow(Core& core);
+void StepRecordWindow(StatusPanels& panels, CaptureState& capture);
 // Last step of every tick: the outcomes of the records written since the last tick, then the
 // record file once the window holds its points.
 void CheckAutoRecord(Core& core);
@@ -25,6 +27,6 @@ void FinishRecordWrites(Core& core);
 // being written count as taken); empty when all 9999 names of the day are taken.
 std::string NextRecordFileName(const Core& core);
 // Status panel 4: "Enr. - %d" while a record window is open, empty otherwise.
-void UpdateRecordPanel(Core& core);
+void UpdateRecordPanel(StatusPanels& panels, const CaptureState& capture);
 
 }  // namespace velnoris

@@ -30,7 +30,7 @@ class Alarms : public ::testing::Test {
     Input(c).InputEnabled = 1;
     Input(c).StartAlarmEnabled = 1;
   }
-  ChannelModel& Model() { return rig.core.channels; }
+  CaptureState& Model() { return rig.core.capture; }
   EngineRig rig;
 };
 
@@ -142,18 +142,18 @@ TEST_F(Alarms, OnlyActiveEnabledAndStartEnabledInputsTakePart) {
     input.NominalStateIsOn = 1;          // reads off
     input.InAlarm = 0;
     EvaluateAlarms(r.core);
-    StepRecordWindow(r.core);
+    StepRecordWindow(r.core.statusPanels, r.core.capture);
     EXPECT_EQ(input.InAlarm, 0) << c.name;
-    EXPECT_EQ(r.core.channels.AlarmTotal, 0) << c.name;
-    EXPECT_EQ(r.core.channels.AlarmChanges, 0) << c.name;
-    EXPECT_EQ(r.core.channels.AutoRecordToDisk.Active, 0) << c.name;
+    EXPECT_EQ(r.core.capture.AlarmTotal, 0) << c.name;
+    EXPECT_EQ(r.core.capture.AlarmChanges, 0) << c.name;
+    EXPECT_EQ(r.core.capture.AutoRecordToDisk.Active, 0) << c.name;
     // A latch set earlier stays set while the input is left out.
     input.InAlarm = 1;
     input.ActualValue = 0.0;
     input.NominalStateIsOn = 0;
     EvaluateAlarms(r.core);
     EXPECT_EQ(input.InAlarm, 1) << c.name;
-    EXPECT_EQ(r.core.channels.AlarmChanges, 0) << c.name;
+    EXPECT_EQ(r.core.capture.AlarmChanges, 0) << c.name;
   }
 }
 
@@ -162,7 +162,7 @@ TEST_F(Alarms, LatchedInputStillOutsideGivesNoNewStart) {
   Input(0).ActualValue = 3.0;
   Input(0).InAlarm = 1;  // latched by an earlier capture
   EvaluateAlarms(rig.core);
-  StepRecordWindow(rig.core);
+  StepRecordWindow(rig.core.statusPanels, rig.core.capture);
   EXPECT_EQ(Model().AlarmTotal, 0);
   EXPECT_EQ(Model().AlarmChanges, 0);
   EXPECT_EQ(Model().AutoRecordToDisk.Active, 0);
@@ -197,7 +197,7 @@ TEST_F(Alarms, ResetCommandLeavesTheChangesAndTheLatches) {
 TEST_F(Alarms, PanelShowsTotalThenChanges) {
   Model().AlarmTotal = 12;
   Model().AlarmChanges = 3;
-  UpdateAlarmPanel(rig.core);
+  UpdateAlarmPanel(rig.core.statusPanels, rig.core.capture);
   EXPECT_EQ(rig.core.statusPanels[3], "Alarmes : 12 (3)");
   EXPECT_EQ(rig.platform.statusPanels[3], "Alarmes : 12 (3)");
 }
