@@ -11,6 +11,7 @@
 #include "common/date_time.h"
 #include "common/errors.h"
 #include "common/paths.h"
+#include "common/wrapping_count.h"
 #include "engine/core.h"
 #include "engine/window_caption.h"
 #include "engine/data_files.h"
@@ -59,6 +60,13 @@ std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path)
 }
 
 }  // namespace
+
+void StepRecordWindow(StatusPanels& panels, CaptureState& capture) {
+  TAutoRecordToDisk& record = capture.AutoRecordToDisk;
+  if (record.Active != 0) record.Count = Incremented(record.Count);
+  if (capture.AlarmChanges > 0) record.Active = 1;
+  UpdateRecordPanel(panels, capture);
+}
 
 void CheckAutoRecord(Core& core) {
   CollectRecordOutcomes(core);

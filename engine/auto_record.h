@@ -10,6 +10,10 @@ struct ProgramPaths;
 class RecordWriter;
 class StatusPanels;
 
+// The record window's step of every tick, right after the alarm step: an open window counts the
+// tick, so the tick that opens one does not count itself; then any alarm change of the tick
+// opens a window when none is open (an open one keeps its count); panel 4 follows.
+void StepRecordWindow(StatusPanels& panels, CaptureState& capture);
 // Last step of every tick: the outcomes of the records written since the last tick, then the
 // record file once the window holds its points.
 void CheckAutoRecord(Core& core);

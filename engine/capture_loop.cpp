@@ -56,13 +56,14 @@ void RunCaptureLoop(Core& core) {
     PlotInputs(core);
     LogTick(core);
     EvaluateAlarms(core);
+    StepRecordWindow(core.statusPanels, core.capture);
     CheckAutoRecord(core);
     WaitCaptureInterval(core.clock, core.platform, capture, interval);
   } while (!capture.CaptureStopRequested);
 
-  // A stop requested before the alarm step of the last tick let that step run: a change there
-  // opened a window after the Stop command had written the open one. Write it now, or the next
-  // start would drop the samples of that change.
+  // A stop requested before the alarm step of the last tick let the alarm and record steps run:
+  // a change there opened a window after the Stop command had written the open one. Write it
+  // now, or the next start would drop the samples of that change.
   if (record.Active != 0) WriteAutoRecord(core);
   FinishRecordWrites(core);
 }

@@ -1,5 +1,5 @@
-// Automatic recording: when the record window is written, what the file holds, the record file
-// names of the day, and what happens when a record cannot be written.
+// Automatic recording: the record window opened by alarm changes, when it is written, what the
+// file holds, the record file names of the day, and what happens when a record cannot be written.
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -289,6 +289,52 @@ TEST_F(AutoRecord, CheckWritesWhenTheWindowHoldsItsPoints) {
     CheckAutoRecord(r.core);
     EXPECT_EQ(r.RecordFiles().size(), c.writes ? 1u : 0u) << c.a << " " << c.b << " " << c.c << " " << c.count;
   }
+}
+
+// The record window opened by the alarm step's changes, one tick at a time: the alarm step, then
+// the record step, as a capture tick runs them.
+class RecordWindow : public ::testing::Test {
+ protected:
+  RecordWindow() : rig(64, 64) {}
+  TInput& Input(int c) { return rig.core.channels.Inputs[static_cast<std::size_t>(c)]; }
+  void Enable(int c) {
+    Input(c).InputEnabled = 1;
+    Input(c).StartAlarmEnabled = 1;
+  }
+  CaptureState& Model() { return rig.core.capture; }
+  void AlarmAndRecordSteps() {
+    EvaluateAlarms(rig.core);
+    StepRecordWindow(rig.core.statusPanels, rig.core.capture);
+  }
+  EngineRig rig;
+};
+
+TEST_F(RecordWindow, ChangesOpenAWindowAndTheCountAdvancesBeforeTheInputs) {
+  Enable(0);
+  auto& record = Model().AutoRecordToDisk;
+  Input(0).ActualValue = 3.0;
+  AlarmAndRecordSteps();  // tick T: opens the window, Count still 0
+  EXPECT_EQ(record.Active, 1);
+  EXPECT_EQ(record.Count, 0);
+  EXPECT_EQ(rig.core.statusPanels[4], "Enr. - 0");
+  Input(0).ActualValue = 0.0;  // back to nominal: a change, but the window goes on
+  AlarmAndRecordSteps();
+  EXPECT_EQ(record.Count, 1);
+  EXPECT_EQ(Model().AlarmChanges, 1);
+  AlarmAndRecordSteps();
+  EXPECT_EQ(record.Count, 2);
+  EXPECT_EQ(rig.core.statusPanels[4], "Enr. - 2");
+}
+
+TEST_F(RecordWindow, ReturnToNominalOpensAWindowToo) {
+  Enable(0);
+  Input(0).InAlarm = 1;
+  Input(0).ActualValue = 0.0;
+  AlarmAndRecordSteps();
+  EXPECT_EQ(Input(0).InAlarm, 0);
+  EXPECT_EQ(Model().AlarmTotal, 0);
+  EXPECT_EQ(Model().AlarmChanges, 1);
+  EXPECT_EQ(Model().AutoRecordToDisk.Active, 1);
 }
 
 TEST_F(AutoRecord, PanelShowsTheCountWhileTheWindowIsOpen) {

@@ -8,9 +8,9 @@
 #include "engine/core.h"
 #include "engine/data_files.h"
 #include "files/csv_export.h"
+#include "ui/base/core_text.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/main/frm_main.h"
-#include "ui/platform/core_text.h"
 #include "ui/platform/file_dialogs.h"
 
 namespace velnoris {

@@ -11,13 +11,13 @@
 
 #include "common/errors.h"
 #include "engine/core.h"
+#include "ui/base/core_text.h"
 #include "ui/chart_export/chart_clipboard.h"
 #include "ui/chart_export/chart_export.h"
 #include "ui/chart_export/chart_print.h"
 #include "ui/main/chart_print_preview.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/frm_printer_setup.h"
-#include "ui/platform/core_text.h"
 
 namespace velnoris {
 namespace {

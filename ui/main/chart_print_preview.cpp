@@ -7,8 +7,8 @@
 #include "common/errors.h"
 #include "common/paths.h"
 #include "engine/core.h"
+#include "ui/base/core_text.h"
 #include "ui/chart_export/chart_print.h"
-#include "ui/platform/core_text.h"
 
 namespace velnoris {
 

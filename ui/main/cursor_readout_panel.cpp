@@ -8,8 +8,8 @@
 #include "engine/core.h"
 #include "engine/cursor_readout.h"
 #include "engine/data_files.h"
+#include "ui/base/core_text.h"
 #include "ui/chart/chart_view.h"
-#include "ui/platform/core_text.h"
 
 namespace velnoris {
 namespace {

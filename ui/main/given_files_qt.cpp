@@ -9,7 +9,7 @@
 #include <QUrl>
 
 #include "files/recent_files.h"
-#include "ui/platform/core_text.h"
+#include "ui/base/core_text.h"
 
 namespace velnoris {
 

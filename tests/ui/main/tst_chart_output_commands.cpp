@@ -14,9 +14,9 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/small_file_system.h"
 #include "tests/ui/platform/modal_driver.h"
+#include "ui/base/core_text.h"
 #include "ui/main/chart_output_commands.h"
 #include "ui/main/frm_main.h"
-#include "ui/platform/core_text.h"
 #include "ui/platform/french_translations.h"
 #include "ui/platform/qt_platform_services.h"
 
