@@ -28,7 +28,7 @@ using S = const CommandScope&;
 // loop then holds the capture until it closes).
 void EditInputs(S s, int channel) {
   RunInputConfigDialog(s.core, s.platform, &s.main, channel);
-  ReinitSeries(s.core);
+  ReinitSeries(s.core.series, s.core.channels, s.core.host.ActivePlugin, s.core.platform);
 }
 
 void ShowPlugins(S s) {
@@ -39,8 +39,8 @@ void ShowPlugins(S s) {
 
 void ShowHardwareInterface(S s) {
   RunOptionsDialog(s.core, s.platform, &s.main);
-  ApplySeriesStyles(s.core);
-  ReinitSeries(s.core);
+  ApplySeriesStyles(s.core.series, s.core.channels, s.core.platform);
+  ReinitSeries(s.core.series, s.core.channels, s.core.host.ActivePlugin, s.core.platform);
 }
 
 void ShowAbout(S s) {

@@ -18,13 +18,13 @@
 #include "engine/command_dispatch.h"
 #include "engine/config_commands.h"
 #include "engine/core.h"
+#include "ui/base/core_text.h"
+#include "ui/base/form_font.h"
 #include "ui/main/action_icons.h"
 #include "ui/main/paced_panel_text.h"
 #include "ui/main/cursor_readout_panel.h"
-#include "ui/platform/core_text.h"
 #include "ui/platform/modal_windows.h"
 #include "ui/platform/qt_platform_services.h"
-#include "ui/windows/form_font.h"
 #include "ui/windows/frm_plugins.h"
 
 namespace velnoris {

@@ -16,11 +16,11 @@
 #include "engine/given_files.h"
 #include "engine/startup.h"
 #include "host/plugin_isolation.h"
+#include "ui/base/core_text.h"
 #include "ui/main/command_bindings.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/given_files_qt.h"
 #include "ui/main/stop_signals.h"
-#include "ui/platform/core_text.h"
 #include "ui/platform/form_placement_qt.h"
 #include "ui/platform/french_translations.h"
 #include "ui/platform/progress_sink.h"
@@ -85,7 +85,7 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   const auto openFiles = [&core](const std::vector<std::string>& paths) { OpenGivenFiles(core, paths); };
   new FileDropTarget(main, openFiles);
   if (QMenu* fileMenu = main.menuBar()->actions().isEmpty() ? nullptr : main.menuBar()->actions().front()->menu())
-    AddRecentFilesMenu(*fileMenu, core, [openFiles](const std::string& path) { openFiles({path}); });
+    AddRecentFilesMenu(*fileMenu, core.recentFiles, [openFiles](const std::string& path) { openFiles({path}); });
   StopSignals stops;
   QObject::connect(&stops, &StopSignals::stopRequested, &main, [&main] { main.CloseWithoutQuestions(); });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,
