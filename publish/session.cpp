@@ -7,6 +7,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "common/paths.h"
 #include "publish/password_file.h"
 
 namespace velnoris::publish {
@@ -101,7 +102,7 @@ std::unique_ptr<Session> Session::Start(const SessionSettings& settings,
     if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_tls_insecure_set(client, false);
     if (rc != MOSQ_ERR_SUCCESS) {
       failure = {Trouble::Certificate, "Impossible de lire le fichier d'autorit\xE9 de "
-                                       "certification \"" + settings.caFile + "\" pour le broker " +
+                                       "certification \"" + PathForText(settings.caFile) + "\" pour le broker " +
                                            where + "."};
       return nullptr;
     }

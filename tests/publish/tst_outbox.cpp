@@ -2,10 +2,12 @@
 #include "publish/outbox.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
 
+#include "tests/publish/broker_security.h"
 #include "tests/publish/outbox_support.h"
 #include "tests/support/test_broker.h"
 
@@ -179,6 +181,101 @@ TEST(Outbox, WhatAStoppedOutboxCouldNotDeliverGoesOutWithTheNextOneOnce) {
   std::vector<std::string> expected = Numbered("r", 1, 12);
   expected.push_back("end");
   EXPECT_EQ(subscriber.Payloads(), expected);
+}
+
+TEST(Outbox, ARefusedLoginIsToldOnceHoweverManyAttemptsFail) {
+  TestBroker broker;
+  broker.Configure(test::PasswordListener(broker.Folder(), "station", "right-one"));
+  ASSERT_TRUE(broker.Start());
+  const std::string file = broker.Folder().PathOf("station.pw");
+  test_support::WriteBytes(file, "wrong\n");
+  ::chmod(file.c_str(), 0600);
+  SessionSettings settings = SettingsFor(broker.Address(), "station-f");
+  settings.username = "station";
+  settings.passwordFile = file;
+  RecordingListener listener;
+  Outbox outbox(settings, OutboxLimits{}, &listener);
+  outbox.Post(Durable("st/alarms", "waits"));
+  ASSERT_TRUE(WaitUntil([&] { return outbox.Stats().connectionAttempts >= 3; }));
+  ASSERT_EQ(listener.Problems().size(), 1u);
+  EXPECT_NE(listener.Problems()[0].find("a refus\xE9 la connexion"), std::string::npos)
+      << listener.Problems()[0];
+  EXPECT_EQ(listener.Problems()[0].find("wrong"), std::string::npos);  // never the password
+  EXPECT_FALSE(outbox.Stats().connected);
+  EXPECT_EQ(outbox.Stats().durableWaiting, 1u);
+}
+
+TEST(Outbox, TheBrokerSendsTheWillWhenTheStationIsKilled) {
+  TestBroker broker;
+  ASSERT_TRUE(broker.Start());
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t station = ::fork();
+  ASSERT_GE(station, 0);
+  if (station == 0) {  // a station: online, then killed without a word
+    SessionSettings settings = SettingsFor(broker.Address(), "station-g");
+    settings.willTopic = "st/status";
+    settings.willPayload = "offline";
+    Outbox outbox(settings, OutboxLimits{}, nullptr);
+    outbox.Post(Durable("st/status", "online", true));
+    const bool sent = WaitUntil([&] { return outbox.Stats().sent == 1; });
+    const char byte = sent ? 'y' : 'n';
+    [[maybe_unused]] const ssize_t n = ::write(ready[1], &byte, 1);
+    for (int i = 0; i < 600; ++i) ::usleep(100000);  // killed long before
+    ::_exit(3);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  const bool told = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  ::kill(station, SIGKILL);
+  int status = 0;
+  ::waitpid(station, &status, 0);
+  ASSERT_TRUE(told && byte == 'y');
+  TestSubscriber subscriber(broker.Port(), "st/status");
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto payloads = subscriber.Payloads();
+    return !payloads.empty() && payloads.back() == "offline";
+  }));
+  const auto messages = subscriber.Messages();
+  EXPECT_TRUE(messages.back().retain);  // a dashboard that comes later sees it too
+  EXPECT_EQ(messages.back().topic, "st/status");
+}
+
+TEST(Outbox, PublishesOverTlsWithTheBrokersAuthority) {
+  TestBroker broker;
+  const std::string listener = test::TlsListener(broker.Folder(), "ca");
+  ASSERT_FALSE(listener.empty());
+  broker.Configure(listener);
+  ASSERT_TRUE(broker.Start());
+  SessionSettings settings = SettingsFor(broker.Address("mqtts", "localhost"), "station-h");
+  settings.caFile = broker.Folder().PathOf("ca.crt");
+  RecordingListener events;
+  Outbox outbox(settings, OutboxLimits{}, &events);
+  outbox.Post(Durable("st/alarms", "over tls"));
+  ASSERT_TRUE(WaitUntil([&] { return outbox.Stats().sent == 1; }));
+  EXPECT_EQ(events.ConnectedCount(), 1);
+  EXPECT_TRUE(events.Problems().empty());
+}
+
+TEST(Outbox, AWrongAuthorityIsToldOnceAndNothingIsSent) {
+  TestBroker broker;
+  const std::string listener = test::TlsListener(broker.Folder(), "ca");
+  ASSERT_FALSE(listener.empty());
+  ASSERT_TRUE(test::MakeAuthority(broker.Folder(), "other"));
+  broker.Configure(listener);
+  ASSERT_TRUE(broker.Start());
+  SessionSettings settings = SettingsFor(broker.Address("mqtts", "localhost"), "station-i");
+  settings.caFile = broker.Folder().PathOf("other.crt");
+  RecordingListener events;
+  Outbox outbox(settings, OutboxLimits{}, &events);
+  outbox.Post(Durable("st/alarms", "secret"));
+  ASSERT_TRUE(WaitUntil([&] { return outbox.Stats().connectionAttempts >= 2; }));
+  ASSERT_EQ(events.Problems().size(), 1u);
+  EXPECT_NE(events.Problems()[0].find("certificat"), std::string::npos) << events.Problems()[0];
+  EXPECT_EQ(events.ConnectedCount(), 0);
+  EXPECT_EQ(outbox.Stats().sent, 0u);
+  EXPECT_EQ(outbox.Stats().durableWaiting, 1u);
 }
 
 }  // namespace

@@ -73,10 +73,12 @@ class TestBroker {
   TestBroker(const TestBroker&) = delete;
   TestBroker& operator=(const TestBroker&) = delete;
 
+  // Replaces the listener's lines, for a broker whose files are made in its own folder.
+  void Configure(std::string extra) { extra_ = std::move(extra); }
   int Port() const { return port_; }
   const TempFolder& Folder() const { return folder_; }
-  std::string Address(const char* scheme = "mqtt") const {
-    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_);
+  std::string Address(const char* scheme = "mqtt", const char* host = "127.0.0.1") const {
+    return std::string(scheme) + "://" + host + ":" + std::to_string(port_);
   }
 
   // False when the broker did not answer on its port in time.
