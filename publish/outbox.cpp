@@ -28,6 +28,11 @@ constexpr size_t kInFlightWindow = 20;
 constexpr milliseconds kConnectTimeout{10000};
 // The longest sleep: the connection's keep-alive is looked after at least this often.
 constexpr int kLongestWaitMs = 1000;
+// While samples come in, the thread collects them this often instead of being woken for each
+// one: a wake-up is a system call that the capture's tick would pay.
+constexpr int kSamplePickupMs = 10;
+// No sample for this long: the stream has stopped, the thread sleeps until it is woken.
+constexpr milliseconds kStreamPause{1000};
 
 int MsUntil(Clock::time_point when, Clock::time_point now) {
   if (when <= now) return 0;
@@ -63,6 +68,7 @@ class OutboxWorker {
   void FollowSession(Clock::time_point now);
   void SessionEnded(Clock::time_point now);
   void Send();
+  int SleepFor(int timeoutMs, Clock::time_point now);
   void Acknowledged(int packetId);
   bool Drained() const;
   void KeepForLater();
@@ -83,6 +89,7 @@ class OutboxWorker {
 
   int wakeFd_ = -1;
   std::atomic<bool> wakePending_{false};
+  std::atomic<bool> wakeWanted_{true};  // the thread sleeps long: Post must wake it
   std::atomic<bool> connected_{false};
   std::atomic<bool> stopped_{false};
   std::atomic<uint64_t> sent_{0}, droppedSamples_{0}, droppedDurable_{0}, durableWaiting_{0};
@@ -98,6 +105,7 @@ class OutboxWorker {
   std::unique_ptr<Session> session_;
   Clock::time_point sessionStarted_{};
   Clock::time_point nextAttempt_{};
+  Clock::time_point lastSample_{};
   RetryDelay delay_;
   TroubleReports reports_;
   bool stopping_ = false;
@@ -142,7 +150,8 @@ bool OutboxWorker::Post(Message&& message) {
     if (sample) ++inboxSamples_;
     inbox_.push_back(std::move(message));
   }
-  Wake();
+  // Samples are collected every few milliseconds while they flow; durable ones go at once.
+  if (!sample || wakeWanted_.load()) Wake();
   return true;
 }
 
@@ -202,6 +211,10 @@ void OutboxWorker::TakeInbox() {
     }
   }
   const bool open = session_ && session_->Current() == Session::State::Connected;
+  if (std::any_of(batch_.begin(), batch_.end(),
+                  [](const Message& m) { return m.delivery == Delivery::Sample; })) {
+    lastSample_ = Clock::now();
+  }
   for (Message& message : batch_) {
     if (message.delivery == Delivery::Durable) {
       Hold(std::move(message));
@@ -321,6 +334,18 @@ void OutboxWorker::Send() {
   }
 }
 
+int OutboxWorker::SleepFor(int timeoutMs, Clock::time_point now) {
+  const bool streaming = connected_.load() && now - lastSample_ < kStreamPause;
+  if (streaming) {
+    wakeWanted_.store(false);
+    return std::min(timeoutMs, kSamplePickupMs);
+  }
+  wakeWanted_.store(true);
+  // A Post that came before the store above saw no need to wake the thread: look once more.
+  std::lock_guard lock(inboxMutex_);
+  return inbox_.empty() ? timeoutMs : 0;
+}
+
 bool OutboxWorker::Drained() const {
   return durable_.empty() && (!spool_ || spool_->Waiting() == 0);
 }
@@ -358,6 +383,7 @@ void OutboxWorker::Run() {
     if (!session_ && !stopping_ && now >= nextAttempt_) StartSession(now);
     int timeoutMs = session_ ? kLongestWaitMs : MsUntil(nextAttempt_, now);
     if (stopping_) timeoutMs = std::min(timeoutMs, std::max(MsUntil(stopBy_, now), 1));
+    timeoutMs = SleepFor(timeoutMs, now);
     if (session_) session_->Pump(timeoutMs, wakeFd_);
     else Wait(timeoutMs);
     TakeInbox();
