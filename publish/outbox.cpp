@@ -218,7 +218,11 @@ void OutboxWorker::TakeInbox() {
   for (Message& message : batch_) {
     if (message.delivery == Delivery::Durable) {
       Hold(std::move(message));
-    } else if (open && !session_->Backlogged() && session_->Publish(message, 0) >= 0) {
+    } else if (open && session_->Backlogged()) {
+      droppedSamples_.fetch_add(1, std::memory_order_relaxed);
+      Report(Trouble::Slow, "Le broker " + BrokerAddressText(settings_.broker) +
+                                " ne suit pas le rythme : des \xE9" "chantillons sont abandonn\xE9s.");
+    } else if (open && session_->Publish(message, 0) >= 0) {
       sent_.fetch_add(1, std::memory_order_relaxed);
     } else {
       // The connection is gone or the network is behind: a sample that cannot go now is of
