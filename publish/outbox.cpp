@@ -93,7 +93,7 @@ class OutboxWorker {
   std::atomic<bool> connected_{false};
   std::atomic<bool> stopped_{false};
   std::atomic<uint64_t> sent_{0}, droppedSamples_{0}, droppedDurable_{0}, durableWaiting_{0};
-  std::atomic<uint64_t> attempts_{0};
+  std::atomic<uint64_t> attempts_{0}, inFlightNow_{0};
   mutable std::mutex problemMutex_;
   std::string lastProblem_;
 
@@ -175,6 +175,7 @@ OutboxStats OutboxWorker::Stats() const {
   stats.droppedDurable = droppedDurable_.load();
   stats.durableWaiting = durableWaiting_.load();
   stats.connectionAttempts = attempts_.load();
+  stats.durableInFlight = inFlightNow_.load();
   stats.connected = connected_.load();
   std::lock_guard lock(problemMutex_);
   stats.lastProblem = lastProblem_;
@@ -373,6 +374,7 @@ void OutboxWorker::KeepForLater() {
 void OutboxWorker::Publish() {
   const size_t spooled = spool_ ? spool_->Waiting() : 0;
   durableWaiting_.store(durable_.size() + spooled);
+  inFlightNow_.store(inFlight_);
 }
 
 void OutboxWorker::Run() {

@@ -217,6 +217,22 @@ TEST(Outbox, ABrokerThatStopsReadingCostsSamplesNotAlarmsAndIsToldOnce) {
   EXPECT_EQ(subscriber.Payloads(), std::vector<std::string>{"during"});
 }
 
+TEST(Outbox, AMessageInFlightWhenTheConnectionDiesIsSentAgain) {
+  TestBroker broker;
+  ASSERT_TRUE(broker.Start());
+  Outbox outbox(SettingsFor(broker.Address(), "station-k"), OutboxLimits{}, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return outbox.Stats().connected; }));
+  broker.Freeze();  // it never acknowledges
+  outbox.Post(Durable("st/flag", "in flight", true));
+  ASSERT_TRUE(WaitUntil([&] { return outbox.Stats().durableInFlight == 1; }));
+  broker.Kill();
+  ASSERT_TRUE(broker.Start());  // nothing of the first broker's: only a resend brings it
+  TestSubscriber subscriber(broker.Port(), "st/flag");
+  ASSERT_TRUE(subscriber.WaitFor(1, 30s));
+  EXPECT_EQ(subscriber.Payloads(), std::vector<std::string>{"in flight"});
+  EXPECT_TRUE(WaitUntil([&] { return outbox.Stats().durableWaiting == 0; }));
+}
+
 TEST(Outbox, ARefusedLoginIsToldOnceHoweverManyAttemptsFail) {
   TestBroker broker;
   broker.Configure(test::PasswordListener(broker.Folder(), "station", "right-one"));
