@@ -51,8 +51,8 @@ class OutboxWorker {
  private:
   void Run();
   void Wake();
-  void Wait(int timeoutMs);
-  void TakeInbox();
+  bool Wait(int timeoutMs);
+  void TakeInbox(bool woken);
   void StartSession(Clock::time_point now);
   void FollowSession(Clock::time_point now);
   void SessionEnded(Clock::time_point now);
@@ -77,7 +77,6 @@ class OutboxWorker {
   std::atomic<bool> wakePending_{false};
   std::atomic<bool> wakeWanted_{true};  // the thread sleeps long: Post must wake it
   std::atomic<bool> connected_{false};
-  std::atomic<bool> stopped_{false};
   std::atomic<uint64_t> sent_{0}, droppedSamples_{0}, droppedDurable_{0}, durableWaiting_{0};
   std::atomic<uint64_t> attempts_{0}, inFlightNow_{0}, droppedKept_{0};
   mutable std::mutex problemMutex_;
@@ -178,15 +177,17 @@ void OutboxWorker::Report(Trouble kind, const std::string& text) {
   if (reports_.ShouldReport(kind) && listener_ != nullptr) listener_->Problem(text);
 }
 
-void OutboxWorker::Wait(int timeoutMs) {
+bool OutboxWorker::Wait(int timeoutMs) {
   pollfd fd{wakeFd_, POLLIN, 0};
-  ::poll(&fd, 1, timeoutMs);
+  return ::poll(&fd, 1, timeoutMs) == 1 && (fd.revents & POLLIN) != 0;
 }
 
-void OutboxWorker::TakeInbox() {
-  uint64_t drained = 0;
-  [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &drained, sizeof drained);
-  wakePending_.store(false);  // before the inbox is read: a later Post wakes the worker again
+void OutboxWorker::TakeInbox(bool woken) {
+  if (woken) {
+    uint64_t drained = 0;
+    [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &drained, sizeof drained);
+    wakePending_.store(false);  // before the inbox is read: a later Post wakes the worker again
+  }
   {
     std::lock_guard lock(inboxMutex_);
     batch_.swap(inbox_);
@@ -298,9 +299,8 @@ void OutboxWorker::Run() {
     int timeoutMs = session_ ? kLongestWaitMs : MsUntil(nextAttempt_, now);
     if (stopping_) timeoutMs = std::min(timeoutMs, std::max(MsUntil(stopBy_, now), 1));
     timeoutMs = SleepFor(timeoutMs, now);
-    if (session_) session_->Pump(timeoutMs, wakeFd_);
-    else Wait(timeoutMs);
-    TakeInbox();
+    const bool woken = session_ ? session_->Pump(timeoutMs, wakeFd_) : Wait(timeoutMs);
+    TakeInbox(woken);
     now = Clock::now();
     FollowSession(now);
     Send();
@@ -320,7 +320,6 @@ void OutboxWorker::Run() {
   // What did not reach the broker waits in the spool file for the next run, in its order.
   durable_.KeepForLater();
   Publish();
-  stopped_.store(true);
 }
 
 Outbox::Outbox(SessionSettings settings, OutboxLimits limits, OutboxListener* listener)
