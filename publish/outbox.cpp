@@ -268,7 +268,9 @@ void OutboxWorker::FollowSession(Clock::time_point now) {
 void OutboxWorker::Send() {
   if (!session_ || session_->Current() != Session::State::Connected) return;
   durable_.Send(kInFlightWindow, [this](const Message& message) {
-    return std::max(session_->Publish(message, 1), 0);
+    const int packetId = session_->Publish(message, 1);
+    if (packetId == Session::kNever) return DurableQueue::kRefused;
+    return std::max(packetId, 0);
   });
 }
 

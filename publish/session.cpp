@@ -202,14 +202,18 @@ bool Session::Pump(int timeoutMs, int wakeFd) {
 }
 
 int Session::Publish(const Message& message, int qos) {
-  if (state_ != State::Connected) return -1;
+  if (state_ != State::Connected) return kNotNow;
   int mid = 0;
   const int rc = mosquitto_publish(client_, &mid, message.topic.c_str(),
                                    static_cast<int>(message.payload.size()),
                                    message.payload.data(), qos, message.retain);
+  if (rc == MOSQ_ERR_INVAL || rc == MOSQ_ERR_PAYLOAD_SIZE || rc == MOSQ_ERR_MALFORMED_UTF8 ||
+      rc == MOSQ_ERR_OVERSIZE_PACKET) {
+    return kNever;
+  }
   if (rc != MOSQ_ERR_SUCCESS) {
     if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST || rc == MOSQ_ERR_ERRNO) Ended(rc);
-    return -1;
+    return kNotNow;
   }
   return qos == 0 ? 0 : mid;
 }

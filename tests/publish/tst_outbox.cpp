@@ -49,7 +49,10 @@ TEST(Outbox, DeliversSamplesAndDurableMessagesToASubscriber) {
   ASSERT_TRUE(WaitUntil([&] { return outbox.Stats().connected; }));
   EXPECT_EQ(listener.ConnectedCount(), 1);
 
-  for (const std::string& text : Numbered("alarm ", 1, 5)) outbox.Post(Durable("st/alarms", text));
+  for (const std::string& text : Numbered("alarm ", 1, 5)) {
+    outbox.Post(Durable("st/alarms", text));
+    outbox.Post(Durable("st/+/wildcard", "never"));  // no broker takes it: dropped, told
+  }
   EXPECT_TRUE(outbox.Post(Sample("st/samples", "one tick")));
   ASSERT_TRUE(subscriber.WaitFor(6));
   std::vector<std::string> alarms;
@@ -61,7 +64,9 @@ TEST(Outbox, DeliversSamplesAndDurableMessagesToASubscriber) {
   EXPECT_EQ(samples, std::vector<std::string>{"one tick"});
   EXPECT_TRUE(WaitUntil([&] { return outbox.Stats().sent == 6; }));
   EXPECT_EQ(outbox.Stats().durableWaiting, 0u);
-  EXPECT_TRUE(listener.Problems().empty());
+  EXPECT_EQ(outbox.Stats().droppedDurable, 5u);
+  ASSERT_EQ(listener.Problems().size(), 1u);  // told once
+  EXPECT_NE(listener.Problems()[0].find("st/+/wildcard"), std::string::npos);
 }
 
 TEST(Outbox, CleanStopSendsTheFinalStatusAndNotTheWill) {
