@@ -51,6 +51,10 @@ class Session {
 
  private:
   explicit Session(const SessionSettings& settings);
+  bool SetLogin(const SessionSettings& settings, SessionFailure& failure);
+  bool SetWill(const SessionSettings& settings, SessionFailure& failure);
+  bool SetTls(const SessionSettings& settings, SessionFailure& failure);
+  bool Connect(const SessionSettings& settings, SessionFailure& failure);
   void End(Trouble kind, std::string text);
   void Ended(int rc);
   static void OnConnect(struct mosquitto*, void* self, int rc);
