@@ -195,6 +195,62 @@ void DrawValueAxis(QPainter& painter, TextCache& texts, const QRect& plot, AxisR
 
 }  // namespace
 
+namespace {
+struct Setup {
+  Metrics m;
+  QRect inner;
+};
+
+Setup BeginPaint(QPainter& painter, const QRect& target) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.setFont(ChartFont());
+  const QFontMetricsF fm(painter.font(), painter.device());
+  Setup setup{MetricsOf(painter.device(), fm), {}};
+  const int margin = static_cast<int>(setup.m.margin);
+  setup.inner = target.adjusted(margin, margin, -margin, -margin);
+  return setup;
+}
+}  // namespace
+
+void RenderChartMoved(QPainter& painter, const QRect& target, const ChartSeries& series,
+                      const ChartViewState& view, const ChartFrame& base, const QRect* redraw,
+                      int redrawCount, ChartFrame* frameOut, const RenderOptions& options) {
+  ChartFrame local;
+  ChartFrame& frame = frameOut != nullptr ? *frameOut : local;
+  if (&frame != &base) frame = base;
+  frame.x = view.x;
+  if (!base.hasRanges || redrawCount <= 0) return;
+  const Setup setup = BeginPaint(painter, target);
+  TextCache& texts = TextCache::For(painter);
+  thread_local TraceSet traces;
+  const QRect plot = base.plot;
+  const AxisRange x = view.x, y = base.y;
+  std::size_t visited = 0;
+  for (int i = 0; i < redrawCount; ++i) {
+    const QRect r = redraw[i].intersected(target);
+    if (r.isEmpty()) continue;
+    // What lies under the traces, in the order RenderChart draws it; the legend is untouched.
+    painter.save();
+    painter.setClipRect(r);
+    DrawWall(painter, target, plot, setup.m);
+    DrawTimeAxis(painter, texts, plot, setup.inner, x, setup.m);
+    DrawValueAxis(painter, texts, plot, x, y, setup.m);
+    painter.restore();
+    const QRect columns = r.intersected(plot);
+    if (columns.isEmpty()) continue;
+    TraceOptions traceOptions{options.useEnvelope, options.parallel};
+    traceOptions.firstColumn = columns.left() - plot.left();
+    traceOptions.lastColumn = columns.right() - plot.left();
+    traces.Prepare(series, x, plot, traceOptions);
+    traces.Draw(painter, series, y, setup.m.penWidth);
+    visited += traces.Visited();
+  }
+  frame.pointsVisited = visited;
+  painter.restore();
+}
+
 QFont ChartFont() {
   QFont font(QStringLiteral("Arial"));
   font.setPointSizeF(8.0);
@@ -224,7 +280,7 @@ void RenderChart(QPainter& painter, const QRect& target, const ChartSeries& seri
   const LegendGeometry legend = LayoutLegend(series, inner, fm, texts, m.unit, view.legendFirst, frame);
 
   AxisRange x = view.x, y = view.y;
-  const bool hasRanges = view.zoomed || AutomaticTimeRange(series, x);
+  const bool hasRanges = view.zoomed || view.timeFixed || AutomaticTimeRange(series, x);
   const double valueSpacing = m.textHeight * 1.5;
   // With automatic values the label width is only known after the points are read: the plot
   // is laid out for labels of four digits and laid out again if the labels need more.
