@@ -25,7 +25,7 @@ class TimeGrid {
   void Reset() { columns_ = 0; }
 
  private:
-  double origin_ = 0, span_ = 0;
+  double origin_ = 0, span_ = 0, perColumn_ = 0;
   int columns_ = 0;
   int64_t step_ = 0;
   uint64_t laid_ = 0;
