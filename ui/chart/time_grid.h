@@ -12,8 +12,9 @@ namespace velnoris::chart {
 class TimeGrid {
  public:
   // The range to show `data` (earliest to latest time) over `columns` pixel columns. The grid
-  // is laid anew (Laid() changes) when the columns changed, the points no longer fit, or the
-  // span has shrunk well below the grid's; otherwise the range is the last one moved by
+  // is laid anew (Laid() changes) when the columns changed, the points no longer fit, the span
+  // has shrunk well below the grid's, or has held for a while in a grid with too much room;
+  // otherwise the range is the last one moved by
   // Step() - the last Step() whole columns. Fewer than two columns: `data` itself.
   AxisRange Align(AxisRange data, int columns);
   // The right end's column counted from the grid's origin.
@@ -26,6 +27,8 @@ class TimeGrid {
 
  private:
   double origin_ = 0, span_ = 0, perColumn_ = 0;
+  double lastSpan_ = 0;
+  int steadyLooks_ = 0;  // looks in a row at a span that did not grow
   int columns_ = 0;
   int64_t step_ = 0;
   uint64_t laid_ = 0;

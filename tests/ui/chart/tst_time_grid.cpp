@@ -53,6 +53,33 @@ TEST(TimeGrid, TheSpanIsHardlyWiderThanThePoints) {
   EXPECT_LE(x.max - x.min, (data.max - data.min) * 1.08);
 }
 
+// A capture that is not trimmed yet: its span grows at every tick. The grid is laid anew only
+// every tenth or so of the span, and once the trimming holds the span, laid tightly once more.
+TEST(TimeGrid, AGrowingSpanLaysFewGridsThenATightOne) {
+  TimeGrid grid;
+  constexpr int kColumns = 500;
+  grid.Align(Held(100, 1000), kColumns);
+  const uint64_t first = grid.Laid();
+  // 100 to 1,000 ticks held (ten times the span), and on to the first grid laid after that,
+  // which has the most room.
+  int64_t held = 0;
+  for (int64_t t = 101; t <= 2000 && held == 0; ++t) {
+    const uint64_t laid = grid.Laid();
+    const AxisRange data = Held(t, 2000);
+    const AxisRange x = grid.Align(data, kColumns);
+    ASSERT_LE(x.min, data.min);
+    ASSERT_LE(x.max - x.min, (data.max - data.min) * 1.15 + 3 * (x.max - x.min) / (kColumns - 1));
+    if (t > 1000 && grid.Laid() != laid) held = t;
+  }
+  ASSERT_GT(held, 0);
+  // log(10) / log(1.1) is some 24 grids; every 3 % would be 78.
+  EXPECT_LE(grid.Laid() - first, 30u);
+  AxisRange x;
+  for (int64_t t = held + 1; t <= held + 200; ++t) x = grid.Align(Held(t, static_cast<int>(held)), kColumns);
+  const AxisRange data = Held(held + 200, static_cast<int>(held));
+  EXPECT_LE(x.max - x.min, (data.max - data.min) * 1.03 + 3 * (x.max - x.min) / (kColumns - 1));
+}
+
 struct Relay {
   const char* what;
   AxisRange next;  // after a grid laid for Held(1000, 1000) over 500 columns
