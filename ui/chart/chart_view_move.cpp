@@ -92,6 +92,8 @@ bool ChartView::TryMove() {
     return false;
   if (frame_.target != rect() || series_.Edits() != movableEdits_ || ShownSeries(series_) != movableShown_)
     return false;
+  // A column must be whole device pixels for the scroll to move it exactly.
+  if (devicePixelRatioF() != std::floor(devicePixelRatioF())) return false;
   const ChartViewState view = ViewToShow();
   if (!view.timeFixed || grid_.Laid() != movableLaid_) return false;
   const ChartRanges ranges = AutomaticRanges(series_);
