@@ -1,5 +1,6 @@
 // A chart following a capture scrolls what it drew and draws only the new columns: after every
-// such frame the window must hold exactly what drawing the whole chart gives, and anything else
+// such frame the window must hold exactly what drawing the whole chart gives (also run at
+// QT_SCALE_FACTOR=2, where a column is two device pixels wide), and anything else
 // that changed (the values' range, the zoom, a series shown or hidden, a colour, the size) must
 // make the next frame draw everything again.
 #include <QImage>
@@ -90,6 +91,7 @@ struct Window {
   int Differences(QString* where = nullptr) {
     const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     QImage whole(shown.size(), QImage::Format_RGB32);
+    whole.setDevicePixelRatio(view.devicePixelRatioF());  // QT_SCALE_FACTOR=2: a high-DPI window
     whole.fill(Qt::black);
     {
       QPainter painter(&whole);
