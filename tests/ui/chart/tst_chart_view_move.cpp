@@ -150,7 +150,7 @@ class ChartViewMoveTest : public QObject {
       const velnoris::SeriesPoint last = s.Point(s.Count() - 1);
       s.Add(last.x + kTickDays / 2, last.y + 3.0, last.color);
     });
-    QTest::newRow("a zoom step") << std::function<void(Window&)>([](Window& w) { w.view.ZoomIn(); });
+    QTest::newRow("a zoom step") << std::function<void(Window&)>([](Window& w) { w.view.ApplyZoom(105); });
     QTest::newRow("a series hidden") << std::function<void(Window&)>([](Window& w) {
       w.capture.series[1].Visible = false;
       w.capture.series[1].MarkChanged();
