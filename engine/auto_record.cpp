@@ -84,8 +84,8 @@ void WriteAutoRecord(Core& core) {
   if (name.empty()) {
     // Every number of the day is taken: say so instead of trying to create a file without a
     // name. The window stays open, so the next attempt tries again.
-    throw Error("Aucun nom de fichier d'enregistrement libre dans " + core.paths.RecordsDir + " pour le " +
-                FormattedDate(core.clock, '/', false) + ".");
+    throw Error("Aucun nom de fichier d'enregistrement libre dans " + core.paths.RecordsDir +
+                " pour le " + FormattedDate(core.clock, '/', false) + ".");
   }
   core.recordWriter.Submit(TakeRecord(core, name));
   core.recordsOfRun.Named(name);
