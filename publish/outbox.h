@@ -1,0 +1,77 @@
+#pragma once
+// The publisher: messages handed over by the capture, the alarms and the records go out to an
+// MQTT broker from a thread of the outbox's own, so that the caller never waits for the network.
+// Samples are dropped while they cannot go; durable messages (alarms, records) are kept in
+// order, in memory up to a bound and in a spool file beyond it, and delivered after a
+// reconnection.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "publish/broker_address.h"
+
+namespace velnoris::publish {
+
+struct SessionSettings {
+  BrokerAddress broker;
+  std::string clientId, username, passwordFile, caFile;
+  std::string willTopic, willPayload;  // retained "offline" status, QoS 1
+};
+
+// Sample: QoS 0, dropped when it cannot go; Durable: QoS 1, kept.
+enum class Delivery { Sample, Durable };
+
+struct Message {
+  std::string topic;
+  std::string payload;
+  Delivery delivery = Delivery::Sample;
+  bool retain = false;
+};
+
+struct OutboxLimits {
+  size_t samples = 256;      // samples waiting at most; more are dropped
+  size_t durable = 10000;    // durable messages held in memory; more go to spoolFile
+  std::string spoolFile;     // empty: none, a durable message beyond the bound is refused
+};
+
+struct OutboxStats {
+  uint64_t sent = 0, droppedSamples = 0, durableWaiting = 0;
+  bool connected = false;
+  std::string lastProblem;
+};
+
+// Called on the outbox's thread.
+class OutboxListener {
+ public:
+  virtual ~OutboxListener() = default;
+  virtual void Problem(const std::string& text) = 0;  // once per kind of trouble, not per attempt; cp1252
+  virtual void Connected() = 0;
+};
+
+class OutboxWorker;
+
+// Its own thread; Post never blocks and never allocates under a lock it shares with the network.
+class Outbox {
+ public:
+  Outbox(SessionSettings, OutboxLimits, OutboxListener*);
+  ~Outbox();  // Stop(2 s) if not stopped
+  Outbox(const Outbox&) = delete;
+  Outbox& operator=(const Outbox&) = delete;
+
+  // false: a sample dropped (counted); durable messages are kept in order.
+  bool Post(Message&&);
+  // Sends finalStatus, delivers what it can before the deadline, disconnects cleanly.
+  void Stop(std::chrono::milliseconds deadline, Message finalStatus);
+  OutboxStats Stats() const;
+
+ private:
+  std::unique_ptr<OutboxWorker> worker_;
+};
+
+// One connection attempt with the settings, for the options dialog's "Tester la connexion":
+// empty string when the broker accepted the login, else the reason in French (cp1252).
+std::string TestConnection(const SessionSettings&, std::chrono::milliseconds deadline);
+
+}  // namespace velnoris::publish
