@@ -51,8 +51,10 @@ void EvaluateAlarms(Core& core) {
     if (alarm && !latched) {
       model.AlarmTotal = Incremented(model.AlarmTotal);
       input.InAlarm = 1;
+      PublishAlarmChange(core, c, true);
     } else if (!alarm && latched) {
       input.InAlarm = 0;
+      PublishAlarmChange(core, c, false);
     }
   }
 

@@ -37,6 +37,7 @@ void RunCaptureLoop(Core& core) {
   record.SecondCount = 0;
   model.DataModified = true;
   BeginContinuousLog(core);
+  BeginPublishingCapture(core);
   // However the loop ends, what the log holds is written and a failure of it told.
   struct LogEnd {
     Core& core;
@@ -48,6 +49,7 @@ void RunCaptureLoop(Core& core) {
     }
   } logEnd{core};
 
+
   // An error from any step below leaves the loop; the Start command then stops the capture.
   do {
     UpdateRunIndicator(core);
@@ -55,6 +57,7 @@ void RunCaptureLoop(Core& core) {
     ReadInputs(core);
     PlotInputs(core);
     LogTick(core);
+    PublishTick(core);
     EvaluateAlarms(core);
     CheckAutoRecord(core);
     WaitCaptureInterval(core, interval);
@@ -94,6 +97,7 @@ void ActCaptureStart(Core& core) {
   } quiet;
   try {
     RunCaptureLoop(core);
+    EndPublishingCapture(core);
   } catch (...) {
     // Nothing is captured any more: the window must say so (idle state, Start enabled, Stop
     // disabled) instead of "Acquisition en cours" over a dead loop. The open record window gets
@@ -104,6 +108,7 @@ void ActCaptureStart(Core& core) {
       } catch (const Error&) {
       }
     }
+    EndPublishingCapture(core);  // the status says the capture ended
     throw;
   }
   // A capture that ended on a failed read says so once it has stopped: meant to run unattended,
@@ -183,6 +188,7 @@ void UpdateCaptureStatePanel(Core& core) {
   std::string text = core.channels.CaptureRunning ? "Acquisition en cours (Stop = F10)..."
                                                  : "En attente (Start = F9)...";
   text += ContinuousLogNote(core);
+  text += PublishingNote(core);
   core.SetStatusPanel(StatusPanel::CaptureState, text);
 }
 

@@ -12,6 +12,7 @@
 #include "common/platform_services.h"
 #include "engine/channel_model.h"
 #include "engine/continuous_log.h"
+#include "engine/publishing.h"
 #include "engine/record_writer.h"
 #include "engine/records_of_run.h"
 #include "files/app_settings.h"
@@ -46,6 +47,7 @@ struct Core final : HostEnvironment {
   RecordsOfRun recordsOfRun;  // every record named in this run, and what became of it
   ContinuousLog continuousLog;  // every sample of a capture, when the settings ask for it
   RecentFiles recentFiles;    // the Fichier menu's recent files and the dialogs' folders
+  Publishing publishing;      // to the MQTT broker of the settings; last, so it ends first
 
   // Sets a status panel's text and tells the platform, unless the text is the one shown: the
   // capture sets some panels on every tick, mostly to the same text.

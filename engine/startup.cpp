@@ -112,6 +112,8 @@ void StartUpPlugin(Core& core) {
     core.platform.ShowErrorBox(error.Text());
   }
   ReinitSeries(core);
+  // With the plug-in known, so that the first status names it.
+  StartPublishing(core);
 }
 
 void RunStartUp(Core& core, const std::string& programFile) {
@@ -120,6 +122,7 @@ void RunStartUp(Core& core, const std::string& programFile) {
 }
 
 void RunClosingStep(Core& core) {
+  StopPublishing(core);  // "offline" first: the settings' write may fail and throw
   WriteAppSettings(core.channels.SettingsFile, core.decimalSeparator, core.settings,
                    core.host.ActivePlugin.PluginFileName);
   if (!core.settings.FileRefused)
