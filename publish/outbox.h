@@ -38,6 +38,8 @@ struct OutboxLimits {
 
 struct OutboxStats {
   uint64_t sent = 0, droppedSamples = 0, durableWaiting = 0;
+  uint64_t droppedDurable = 0;  // could be neither sent, held nor spooled (no spool file, disk full)
+  uint64_t connectionAttempts = 0;
   bool connected = false;
   std::string lastProblem;
 };
