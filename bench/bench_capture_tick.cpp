@@ -186,7 +186,7 @@ void BM_CaptureTickPublishingToTheOutbox(benchmark::State& state) {
   bench.core.settings.PublishBroker = "mqtt://127.0.0.1:1";
   bench.core.settings.PublishTopic = "bench/station";
   publish::OutboxLimits limits;
-  StartPublishingTo(bench.core, MakeOutboxSink(SessionOfSettings(bench.core), limits));
+  StartPublishingTo(bench.core, MakeOutboxSink(SessionOfSettings(bench.core.settings), limits));
   PublishingTicks(state, bench);
   StopPublishing(bench.core);
 }

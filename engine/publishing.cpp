@@ -77,16 +77,23 @@ Publishing::~Publishing() {
   if (sink) sink->Stop({topics.status, publish::OfflineStatus(""), publish::Delivery::Durable, true});
 }
 
-std::string PublishSettingsProblem(const Core& core) {
-  const TAppSettings& s = core.settings;
+std::string DefaultTopicPrefixHere() { return publish::DefaultTopicPrefix(HostName()); }
+std::string DefaultClientIdHere() { return publish::DefaultClientId(HostName(), UserName()); }
+
+std::string TestPublishConnection(const TAppSettings& settings, std::chrono::milliseconds deadline) {
+  if (settings.PublishBroker.empty()) return "Aucun serveur MQTT n'est indiqué.";
+  if (std::string problem = PublishSettingsProblem(settings); !problem.empty()) return problem;
+  return publish::TestConnection(SessionOfSettings(settings), deadline);
+}
+
+std::string PublishSettingsProblem(const TAppSettings& s) {
   if (s.PublishBroker.empty()) return {};
   std::string reason;
   if (!publish::ParseBrokerAddress(s.PublishBroker, &reason)) return reason;
   return publish::TopicPrefixProblem(PrefixOf(s));
 }
 
-publish::SessionSettings SessionOfSettings(const Core& core) {
-  const TAppSettings& s = core.settings;
+publish::SessionSettings SessionOfSettings(const TAppSettings& s) {
   publish::SessionSettings session;
   if (auto address = publish::ParseBrokerAddress(s.PublishBroker, nullptr)) session.broker = *address;
   session.clientId = s.PublishClientId.empty() ? publish::DefaultClientId(HostName(), UserName()) : s.PublishClientId;
@@ -101,13 +108,13 @@ publish::SessionSettings SessionOfSettings(const Core& core) {
 void StartPublishing(Core& core) {
   StopPublishing(core);
   if (core.settings.PublishBroker.empty()) return;
-  if (const std::string problem = PublishSettingsProblem(core); !problem.empty()) {
+  if (const std::string problem = PublishSettingsProblem(core.settings); !problem.empty()) {
     core.platform.ShowMessage("La publication vers le serveur MQTT est d\xE9sactiv\xE9" "e : " + problem);
     return;
   }
   publish::OutboxLimits limits;
   limits.spoolFile = SpoolFileOf(core);
-  StartPublishingTo(core, MakeOutboxSink(SessionOfSettings(core), limits));
+  StartPublishingTo(core, MakeOutboxSink(SessionOfSettings(core.settings), limits));
 }
 
 void StartPublishingTo(Core& core, std::unique_ptr<MessageSink> sink) {

@@ -5,6 +5,7 @@
 // (thinned to every n-th tick), each alarm change and each record written goes out as a durable
 // message, and the connection's trouble is noted in the capture-state panel, never in a box,
 // never stopping the capture.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,9 +45,16 @@ struct Publishing {
 
 // Why [Publish] cannot be used (a broker address or a topic prefix refused), cp1252; empty when
 // it can, or when it names no broker.
-std::string PublishSettingsProblem(const Core& core);
+std::string PublishSettingsProblem(const TAppSettings& settings);
 // The session the settings describe, with the defaults of this host and user.
-publish::SessionSettings SessionOfSettings(const Core& core);
+publish::SessionSettings SessionOfSettings(const TAppSettings& settings);
+// The prefix and client id used when the settings leave them empty (this host, this user).
+std::string DefaultTopicPrefixHere();
+std::string DefaultClientIdHere();
+// The options dialog's "Tester la connexion": one login with the settings as edited, within
+// `deadline`. Empty when the broker accepted it, else the reason (cp1252). Blocks: run it off
+// the user-interface thread.
+std::string TestPublishConnection(const TAppSettings& settings, std::chrono::milliseconds deadline);
 
 // At start-up and after the options dialog: publishing as the settings say. A problem in the
 // settings is told once in a message and publishing stays off; the capture is never affected.

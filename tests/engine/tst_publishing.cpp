@@ -278,8 +278,8 @@ TEST_F(PublishingTest, StatusOnlineAtTheStartAroundACaptureAndOfflineAtTheEnd) {
   EXPECT_EQ(offline["state"], "offline");
   EXPECT_TRUE(offline.contains("time"));
   EXPECT_FALSE(PublishingOn(core));
-  EXPECT_EQ(SessionOfSettings(core).willTopic, "usine/poste7/status");
-  EXPECT_EQ(SessionOfSettings(core).willPayload, R"({"state":"offline"})");
+  EXPECT_EQ(SessionOfSettings(core.settings).willTopic, "usine/poste7/status");
+  EXPECT_EQ(SessionOfSettings(core.settings).willPayload, R"({"state":"offline"})");
 }
 
 // The broker's trouble reaches the capture-state panel, with the samples it dropped; the capture
