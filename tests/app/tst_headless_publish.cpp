@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <thread>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -126,6 +129,58 @@ TEST_F(HeadlessPublish, AStationPublishesItsStatusSamplesAlarmsAndRecords) {
   std::sort(published.begin(), published.end());
   EXPECT_FALSE(published.empty());
   EXPECT_EQ(published, RecordNames());
+}
+
+// The broker stopped and started again during a capture: the capture goes on, and no alarm or
+// record message is lost: every record file is published, and each input's alarm changes still
+// alternate start, end, start... from a start. Delivery is at least once: a message whose
+// acknowledgement the broker's stop cut off is sent again after the reconnection, so a repeat
+// (same input, same time, same event) counts once.
+TEST_F(HeadlessPublish, ABrokerRestartDuringACaptureLosesNoAlarmOrRecord) {
+  // The broker queues all the subscriber is sent (by default it drops past 1,000 waiting
+  // messages, which the station's backlog of alarms passes after the restart).
+  TestBroker broker("allow_anonymous true\nmax_queued_messages 0\n");
+  ASSERT_TRUE(broker.Start());
+  TestSubscriber subscriber(broker.Port(), "essai/poste3/#", "velnoris-test-restart");
+  ASSERT_TRUE(subscriber.WaitSubscribed());
+  WriteSettings("Broker=" + broker.Address() + "\nTopic=essai/poste3\n");
+  ProcessRequest request;
+  request.whenOutContains = "Acquisition en cours";
+  bool restarted = false;
+  request.action = [&](pid_t) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    broker.Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    restarted = broker.Start();
+  };
+  const ProcessResult result = Run({"--headless", "--seconds", "5"}, request);
+  ASSERT_TRUE(restarted);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  auto offlineSeen = [&] {
+    const auto status = On(subscriber.Messages(), "essai/poste3/status");
+    return !status.empty() && status.back()["state"] == "offline";
+  };
+  ASSERT_TRUE(WaitUntil(offlineSeen)) << result.err;
+  const std::vector<Received> messages = subscriber.Messages();
+
+  std::vector<std::string> published;
+  for (const json& r : On(messages, "essai/poste3/records")) published.push_back(r["name"]);
+  std::sort(published.begin(), published.end());
+  published.erase(std::unique(published.begin(), published.end()), published.end());
+  EXPECT_EQ(published, RecordNames()) << result.err << test_support::ReadBytes(broker.Folder().PathOf("broker.log"));
+  EXPECT_GE(published.size(), 3u);
+
+  std::map<int, std::string> last;
+  std::set<std::string> seen;
+  for (const json& a : On(messages, "essai/poste3/alarms")) {
+    if (!seen.insert(a.dump()).second) continue;  // sent again after the reconnection
+    const int channel = a["channel"];
+    const std::string event = a["event"];
+    const std::string expected = last[channel] == "start" ? "end" : "start";
+    EXPECT_EQ(event, expected) << "channel " << channel << " at " << a["time"];
+    last[channel] = event;
+  }
+  EXPECT_FALSE(last.empty());
 }
 
 TEST_F(HeadlessPublish, AKilledStationIsMarkedOfflineByItsLastWill) {
