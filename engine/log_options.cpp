@@ -21,6 +21,6 @@ void StoreLogChoice(TAppSettings& s, const LogChoice& choice) {
   s.LogKeepDays = std::max<int32_t>(choice.keepDays, 0);
 }
 
-std::string DefaultLogFolderText(const Core& core) { return DefaultLogFolder(core.channels.RecordsDir); }
+std::string DefaultLogFolderText(const Core& core) { return DefaultLogFolder(core.paths.RecordsDir); }
 
 }  // namespace velnoris

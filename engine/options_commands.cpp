@@ -123,7 +123,7 @@ void StoreOptions(Core& core, const std::string& interfaceEntry, const TAppSetti
     // Another plug-in, or one the table has not been set up for (none was loaded): the table
     // takes its captions and defaults, and the configuration, which names its plug-in, no
     // longer matches its file.
-    core.channels.ConfigModified = true;
+    core.documents.ConfigModified = true;
     ActivatePlugin(core, interfaceEntry);
     return;
   }

@@ -46,7 +46,7 @@ std::string OnlinePayload(const Core& core) {
   if (core.host.ActivePlugin.Loaded)
     state.plugin = ExtractFileNameWithoutExt(core.host.ActivePlugin.PluginFileName);
   state.intervalMs = core.settings.CaptureInterval;
-  state.capturing = core.channels.CaptureRunning;
+  state.capturing = core.capture.CaptureRunning;
   state.time = IsoTimeOfDays(core.clock.NowDays());
   state.version = ProgramVersion();
   return publish::OnlineStatus(state);
@@ -59,7 +59,7 @@ publish::InputName NameOf(const Core& core, int channel) {
 
 // The spool of durable messages that wait for the broker: beside the records folder.
 std::string SpoolFileOf(const Core& core) {
-  std::string records = core.channels.RecordsDir;
+  std::string records = core.paths.RecordsDir;
   while (!records.empty() && records.back() == '/') records.pop_back();
   return ExtractFilePath(records) + "Publish.spool";
 }
@@ -67,7 +67,7 @@ std::string SpoolFileOf(const Core& core) {
 void SetNote(Core& core, std::string note) {
   if (core.publishing.note == note) return;
   core.publishing.note = std::move(note);
-  UpdateCaptureStatePanel(core);
+  UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog, core.publishing.note);
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ void PublishTick(Core& core) {
 
   // The shown inputs, and whether they are those the queue was told of (same channels, same
   // captions): a new description is made only when they changed.
-  const ActiveRanges ranges = GetActiveRanges(core);
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
   const auto& inputs = core.channels.Inputs;
   double values[kChannelCount];
   int channels[kChannelCount];
@@ -209,7 +209,7 @@ void PublishTick(Core& core) {
     p.described = names;
     p.samples.Describe(std::move(names));
   }
-  p.samples.Push(core.channels.SampleTime, values, count);
+  p.samples.Push(core.capture.SampleTime, values, count);
 }
 
 void PublishAlarmChange(Core& core, int channel, bool start) {
@@ -220,7 +220,7 @@ void PublishAlarmChange(Core& core, int channel, bool start) {
   change.start = start;
   change.input = NameOf(core, channel);
   change.value = channel < kFirstDigitalChannel ? input.ActualValue : static_cast<double>(input.ActualState);
-  change.time = IsoTimeOfDays(core.channels.SampleTime);
+  change.time = IsoTimeOfDays(core.capture.SampleTime);
   p.sink->Post({p.topics.alarms, publish::AlarmPayload(change), publish::Delivery::Durable, false});
 }
 

@@ -6,15 +6,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
 #include "publish/connection_trouble.h"
 #include "publish/session.h"
-#include "publish/spool.h"
+#include "publish/durable_queue.h"
 
 namespace velnoris::publish {
 namespace {
@@ -28,6 +26,11 @@ constexpr size_t kInFlightWindow = 20;
 constexpr milliseconds kConnectTimeout{10000};
 // The longest sleep: the connection's keep-alive is looked after at least this often.
 constexpr int kLongestWaitMs = 1000;
+// While samples come in, the thread collects them this often instead of being woken for each
+// one: a wake-up is a system call that the capture's tick would pay.
+constexpr int kSamplePickupMs = 10;
+// No sample for this long: the stream has stopped, the thread sleeps until it is woken.
+constexpr milliseconds kStreamPause{1000};
 
 int MsUntil(Clock::time_point when, Clock::time_point now) {
   if (when <= now) return 0;
@@ -46,26 +49,15 @@ class OutboxWorker {
   OutboxStats Stats() const;
 
  private:
-  struct Pending {
-    Message message;
-    uint64_t spoolSequence = 0;  // 0: never in the spool file
-    int packetId = 0;            // 0: not sent on the current connection
-    bool finalStatus = false;
-  };
-
   void Run();
   void Wake();
-  void Wait(int timeoutMs);
-  void TakeInbox();
-  void Hold(Message&& message);
-  void Refill();
+  bool Wait(int timeoutMs);
+  void TakeInbox(bool woken);
   void StartSession(Clock::time_point now);
   void FollowSession(Clock::time_point now);
   void SessionEnded(Clock::time_point now);
   void Send();
-  void Acknowledged(int packetId);
-  bool Drained() const;
-  void KeepForLater();
+  int SleepFor(int timeoutMs, Clock::time_point now);
   void Report(Trouble kind, const std::string& text);
   void Publish();
 
@@ -83,21 +75,20 @@ class OutboxWorker {
 
   int wakeFd_ = -1;
   std::atomic<bool> wakePending_{false};
+  std::atomic<bool> wakeWanted_{true};  // the thread sleeps long: Post must wake it
   std::atomic<bool> connected_{false};
-  std::atomic<bool> stopped_{false};
   std::atomic<uint64_t> sent_{0}, droppedSamples_{0}, droppedDurable_{0}, durableWaiting_{0};
-  std::atomic<uint64_t> attempts_{0};
+  std::atomic<uint64_t> attempts_{0}, inFlightNow_{0}, droppedKept_{0};
   mutable std::mutex problemMutex_;
   std::string lastProblem_;
 
   // The worker thread's own.
   std::vector<Message> batch_;
-  std::deque<Pending> durable_;
-  size_t inFlight_ = 0;
-  std::optional<Spool> spool_;
+  DurableQueue durable_;
   std::unique_ptr<Session> session_;
   Clock::time_point sessionStarted_{};
   Clock::time_point nextAttempt_{};
+  Clock::time_point lastSample_{};
   RetryDelay delay_;
   TroubleReports reports_;
   bool stopping_ = false;
@@ -106,12 +97,15 @@ class OutboxWorker {
 
 OutboxWorker::OutboxWorker(SessionSettings settings, OutboxLimits limits,
                            OutboxListener* listener)
-    : settings_(std::move(settings)), limits_(std::move(limits)), listener_(listener) {
+    : settings_(std::move(settings)),
+      limits_(std::move(limits)),
+      listener_(listener),
+      durable_(limits_.durable, limits_.spoolFile,
+               [this](const std::string& text) { Report(Trouble::Keeping, text); }) {
   wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   // Room for a full load of samples and some durable ones: Post does not allocate normally.
   inbox_.reserve(limits_.samples + 64);
   batch_.reserve(limits_.samples + 64);
-  if (!limits_.spoolFile.empty()) spool_.emplace(limits_.spoolFile);
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -142,7 +136,8 @@ bool OutboxWorker::Post(Message&& message) {
     if (sample) ++inboxSamples_;
     inbox_.push_back(std::move(message));
   }
-  Wake();
+  // Samples are collected every few milliseconds while they flow; durable ones go at once.
+  if (!sample || wakeWanted_.load()) Wake();
   return true;
 }
 
@@ -163,9 +158,10 @@ OutboxStats OutboxWorker::Stats() const {
   OutboxStats stats;
   stats.sent = sent_.load();
   stats.droppedSamples = droppedSamples_.load();
-  stats.droppedDurable = droppedDurable_.load();
+  stats.droppedDurable = droppedDurable_.load() + droppedKept_.load();
   stats.durableWaiting = durableWaiting_.load();
   stats.connectionAttempts = attempts_.load();
+  stats.durableInFlight = inFlightNow_.load();
   stats.connected = connected_.load();
   std::lock_guard lock(problemMutex_);
   stats.lastProblem = lastProblem_;
@@ -181,31 +177,39 @@ void OutboxWorker::Report(Trouble kind, const std::string& text) {
   if (reports_.ShouldReport(kind) && listener_ != nullptr) listener_->Problem(text);
 }
 
-void OutboxWorker::Wait(int timeoutMs) {
+bool OutboxWorker::Wait(int timeoutMs) {
   pollfd fd{wakeFd_, POLLIN, 0};
-  ::poll(&fd, 1, timeoutMs);
+  return ::poll(&fd, 1, timeoutMs) == 1 && (fd.revents & POLLIN) != 0;
 }
 
-void OutboxWorker::TakeInbox() {
-  uint64_t drained = 0;
-  [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &drained, sizeof drained);
-  wakePending_.store(false);  // before the inbox is read: a later Post wakes the worker again
+void OutboxWorker::TakeInbox(bool woken) {
+  if (woken) {
+    uint64_t drained = 0;
+    [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &drained, sizeof drained);
+    wakePending_.store(false);  // before the inbox is read: a later Post wakes the worker again
+  }
   {
     std::lock_guard lock(inboxMutex_);
     batch_.swap(inbox_);
     inboxSamples_ = 0;
     if (stopAsked_ && !stopping_) {
       stopping_ = true;
-      if (!finalStatus_.topic.empty()) {
-        durable_.push_back(Pending{std::move(finalStatus_), 0, 0, true});
-      }
+      if (!finalStatus_.topic.empty()) durable_.HoldLast(std::move(finalStatus_));
     }
   }
   const bool open = session_ && session_->Current() == Session::State::Connected;
+  if (std::any_of(batch_.begin(), batch_.end(),
+                  [](const Message& m) { return m.delivery == Delivery::Sample; })) {
+    lastSample_ = Clock::now();
+  }
   for (Message& message : batch_) {
     if (message.delivery == Delivery::Durable) {
-      Hold(std::move(message));
-    } else if (open && !session_->Backlogged() && session_->Publish(message, 0) >= 0) {
+      durable_.Hold(std::move(message));
+    } else if (open && session_->Backlogged()) {
+      droppedSamples_.fetch_add(1, std::memory_order_relaxed);
+      Report(Trouble::Slow, "Le broker " + BrokerAddressText(settings_.broker) +
+                                " ne suit pas le rythme : des \xE9" "chantillons sont abandonn\xE9s.");
+    } else if (open && session_->Publish(message, 0) >= 0) {
       sent_.fetch_add(1, std::memory_order_relaxed);
     } else {
       // The connection is gone or the network is behind: a sample that cannot go now is of
@@ -214,44 +218,6 @@ void OutboxWorker::TakeInbox() {
     }
   }
   batch_.clear();
-}
-
-void OutboxWorker::Hold(Message&& message) {
-  const bool full = durable_.size() >= limits_.durable;
-  if (spool_ && (full || spool_->Waiting() > 0)) {
-    std::string problem;
-    if (spool_->Append(message, problem)) return;
-    droppedDurable_.fetch_add(1, std::memory_order_relaxed);
-    Report(Trouble::Keeping, "Un message d'alarme ou d'enregistrement n'a pas pu \xEAtre gard\xE9 "
-                             "pour le broker : " + problem);
-    return;
-  }
-  if (full) {
-    droppedDurable_.fetch_add(1, std::memory_order_relaxed);
-    Report(Trouble::Keeping, "Trop de messages d'alarme ou d'enregistrement attendent le broker (" +
-                                 std::to_string(limits_.durable) + ") ; les suivants sont perdus.");
-    return;
-  }
-  // The final status always goes last.
-  auto at = durable_.end();
-  if (!durable_.empty() && durable_.back().finalStatus) --at;
-  durable_.insert(at, Pending{std::move(message), 0, 0, false});
-}
-
-void OutboxWorker::Refill() {
-  if (!spool_) return;
-  while (durable_.size() < limits_.durable && spool_->Waiting() > 0) {
-    std::string problem;
-    std::optional<SpooledMessage> taken = spool_->Take(problem);
-    if (!taken) {
-      droppedDurable_.fetch_add(1, std::memory_order_relaxed);
-      Report(Trouble::Keeping, problem);
-      continue;
-    }
-    auto at = durable_.end();
-    if (!durable_.empty() && durable_.back().finalStatus) --at;
-    durable_.insert(at, Pending{std::move(taken->message), taken->sequence, 0, false});
-  }
 }
 
 void OutboxWorker::StartSession(Clock::time_point now) {
@@ -269,8 +235,7 @@ void OutboxWorker::SessionEnded(Clock::time_point now) {
   const SessionFailure failure = session_->Failure();
   session_.reset();
   connected_.store(false);
-  for (Pending& pending : durable_) pending.packetId = 0;  // sent again on the next connection
-  inFlight_ = 0;
+  durable_.ConnectionLost();  // sent again on the next connection
   if (!stopping_) Report(failure.kind, failure.text);
   nextAttempt_ = now + delay_.Next();
 }
@@ -287,7 +252,9 @@ void OutboxWorker::FollowSession(Clock::time_point now) {
     }
     if (listener_ != nullptr) listener_->Connected();
   }
-  for (const int packetId : session_->TakeAcknowledged()) Acknowledged(packetId);
+  for (const int packetId : session_->TakeAcknowledged()) {
+    if (durable_.Acknowledged(packetId)) sent_.fetch_add(1, std::memory_order_relaxed);
+  }
   if (session_->Current() == Session::State::Connecting && now - sessionStarted_ > kConnectTimeout) {
     session_.reset();
     Report(Trouble::Slow, "Le broker " + BrokerAddressText(settings_.broker) +
@@ -298,77 +265,49 @@ void OutboxWorker::FollowSession(Clock::time_point now) {
   if (session_->Current() == Session::State::Ended) SessionEnded(now);
 }
 
-void OutboxWorker::Acknowledged(int packetId) {
-  const auto found = std::find_if(durable_.begin(), durable_.end(), [&](const Pending& p) {
-    return p.packetId == packetId;
-  });
-  if (found == durable_.end()) return;  // a sample's, or one of an earlier connection
-  if (found->spoolSequence != 0) spool_->Delivered(found->spoolSequence);
-  durable_.erase(found);
-  --inFlight_;
-  sent_.fetch_add(1, std::memory_order_relaxed);
-}
-
 void OutboxWorker::Send() {
   if (!session_ || session_->Current() != Session::State::Connected) return;
-  for (Pending& pending : durable_) {
-    if (inFlight_ >= kInFlightWindow) break;
-    if (pending.packetId != 0) continue;
-    const int packetId = session_->Publish(pending.message, 1);
-    if (packetId <= 0) break;
-    pending.packetId = packetId;
-    ++inFlight_;
-  }
+  durable_.Send(kInFlightWindow, [this](const Message& message) {
+    return std::max(session_->Publish(message, 1), 0);
+  });
 }
 
-bool OutboxWorker::Drained() const {
-  return durable_.empty() && (!spool_ || spool_->Waiting() == 0);
-}
-
-// What did not reach the broker before the stop waits in the spool file for the next run,
-// in its order (the final status excepted: the broker has the will for that).
-void OutboxWorker::KeepForLater() {
-  if (!spool_) return;
-  std::vector<Message> older;
-  for (Pending& pending : durable_) {
-    if (!pending.finalStatus) older.push_back(std::move(pending.message));
+int OutboxWorker::SleepFor(int timeoutMs, Clock::time_point now) {
+  const bool streaming = connected_.load() && now - lastSample_ < kStreamPause;
+  if (streaming) {
+    wakeWanted_.store(false);
+    return std::min(timeoutMs, kSamplePickupMs);
   }
-  durable_.clear();
-  std::string problem;
-  if (!spool_->Keep(older, problem)) {
-    droppedDurable_.fetch_add(older.size(), std::memory_order_relaxed);
-    Report(Trouble::Keeping, problem);
-  }
+  wakeWanted_.store(true);
+  // A Post that came before the store above saw no need to wake the thread: look once more.
+  std::lock_guard lock(inboxMutex_);
+  return inbox_.empty() ? timeoutMs : 0;
 }
 
 void OutboxWorker::Publish() {
-  const size_t spooled = spool_ ? spool_->Waiting() : 0;
-  durableWaiting_.store(durable_.size() + spooled);
+  durableWaiting_.store(durable_.Waiting());
+  inFlightNow_.store(durable_.InFlight());
+  droppedKept_.store(durable_.Dropped());
 }
 
 void OutboxWorker::Run() {
-  if (spool_) {
-    std::string problem;
-    if (!spool_->Open(problem)) Report(Trouble::Keeping, problem);
-    Refill();
-  }
+  durable_.Open();
   nextAttempt_ = Clock::now();
   for (;;) {
     Clock::time_point now = Clock::now();
     if (!session_ && !stopping_ && now >= nextAttempt_) StartSession(now);
     int timeoutMs = session_ ? kLongestWaitMs : MsUntil(nextAttempt_, now);
     if (stopping_) timeoutMs = std::min(timeoutMs, std::max(MsUntil(stopBy_, now), 1));
-    if (session_) session_->Pump(timeoutMs, wakeFd_);
-    else Wait(timeoutMs);
-    TakeInbox();
+    timeoutMs = SleepFor(timeoutMs, now);
+    const bool woken = session_ ? session_->Pump(timeoutMs, wakeFd_) : Wait(timeoutMs);
+    TakeInbox(woken);
     now = Clock::now();
     FollowSession(now);
-    Refill();
     Send();
     Publish();
     if (stopping_) {
       const bool connecting = session_ && session_->Current() == Session::State::Connecting;
-      const bool done = Drained() || (!session_ && !connecting);
+      const bool done = durable_.Empty() || (!session_ && !connecting);
       if (done || now >= stopBy_) break;
     }
   }
@@ -378,9 +317,9 @@ void OutboxWorker::Run() {
     session_.reset();
   }
   connected_.store(false);
-  KeepForLater();
+  // What did not reach the broker waits in the spool file for the next run, in its order.
+  durable_.KeepForLater();
   Publish();
-  stopped_.store(true);
 }
 
 Outbox::Outbox(SessionSettings settings, OutboxLimits limits, OutboxListener* listener)

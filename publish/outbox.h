@@ -3,7 +3,8 @@
 // MQTT broker from a thread of the outbox's own, so that the caller never waits for the network.
 // Samples are dropped while they cannot go; durable messages (alarms, records) are kept in
 // order, in memory up to a bound and in a spool file beyond it, and delivered after a
-// reconnection.
+// reconnection. Delivery is at least once (QoS 1): a message whose acknowledgement the
+// connection lost is sent again, so a subscriber may see it twice, never lose it.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -33,18 +34,22 @@ struct Message {
 struct OutboxLimits {
   size_t samples = 256;      // samples waiting at most; more are dropped
   size_t durable = 10000;    // durable messages held in memory; more go to spoolFile
-  std::string spoolFile;     // empty: none, a durable message beyond the bound is refused
+  // Empty: none; a durable message beyond the bound is dropped (counted, told), and what is
+  // undelivered at the stop is lost. Otherwise it also keeps what the stop left for the next run.
+  std::string spoolFile;
 };
 
 struct OutboxStats {
+  // sent: samples written to the connection, and durable messages the broker acknowledged.
   uint64_t sent = 0, droppedSamples = 0, durableWaiting = 0;
   uint64_t droppedDurable = 0;  // could be neither sent, held nor spooled (no spool file, disk full)
   uint64_t connectionAttempts = 0;
+  uint64_t durableInFlight = 0;  // sent on the connection, not yet acknowledged
   bool connected = false;
   std::string lastProblem;
 };
 
-// Called on the outbox's thread.
+// Called on the outbox's thread (never call the outbox's Stop from there).
 class OutboxListener {
  public:
   virtual ~OutboxListener() = default;
@@ -62,9 +67,12 @@ class Outbox {
   Outbox(const Outbox&) = delete;
   Outbox& operator=(const Outbox&) = delete;
 
-  // false: a sample dropped (counted); durable messages are kept in order.
+  // false: a sample dropped (counted): no connection, or the outbox's bound of waiting samples
+  // reached. Durable messages are kept in order (false only after Stop).
   bool Post(Message&&);
-  // Sends finalStatus, delivers what it can before the deadline, disconnects cleanly.
+  // Sends finalStatus (after every durable message; an empty topic sends none), delivers what
+  // it can before the deadline, disconnects cleanly (the broker then drops the will), keeps
+  // what is left in the spool file. Returns when the thread has ended.
   void Stop(std::chrono::milliseconds deadline, Message finalStatus);
   OutboxStats Stats() const;
 
@@ -73,7 +81,9 @@ class Outbox {
 };
 
 // One connection attempt with the settings, for the options dialog's "Tester la connexion":
-// empty string when the broker accepted the login, else the reason in French (cp1252).
+// empty string when the broker accepted the login, else the reason in French (cp1252). It
+// blocks its caller (run it off the window's thread); it uses clientId + "-test" and no will, so
+// that a station publishing meanwhile is neither pushed off the broker nor announced offline.
 std::string TestConnection(const SessionSettings&, std::chrono::milliseconds deadline);
 
 }  // namespace velnoris::publish

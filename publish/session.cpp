@@ -44,6 +44,12 @@ std::string LoginReason(int rc) {
   }
 }
 
+std::string UnverifiedText(const std::string& where) {
+  return "Le certificat du broker " + where +
+         " n'a pas pu \xEAtre v\xE9rifi\xE9 (autorit\xE9 de certification ou nom d'h\xF4te) ; "
+         "aucune connexion non chiffr\xE9" "e n'est tent\xE9" "e.";
+}
+
 }  // namespace
 
 Session::Session(const SessionSettings& settings)
@@ -112,11 +118,15 @@ std::unique_ptr<Session> Session::Start(const SessionSettings& settings,
   mosquitto_publish_callback_set(client, &Session::OnPublish);
   const int rc = mosquitto_connect_async(client, settings.broker.host.c_str(),
                                          settings.broker.port, kKeepAliveSeconds);
+  if (rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE) {
+    failure = {Trouble::Certificate, UnverifiedText(where)};
+    return nullptr;
+  }
   if (rc != MOSQ_ERR_SUCCESS) {
     const int error = errno;
     const std::string reason = rc == MOSQ_ERR_ERRNO ? NetworkReason(error)
                                : rc == MOSQ_ERR_EAI ? std::string("nom d'h\xF4te inconnu")
-                                                    : std::string(mosquitto_strerror(rc));
+                                                    : "erreur " + std::to_string(rc);
     failure = {Trouble::Unreachable, "Le broker " + where + " est injoignable (" + reason + ")."};
     return nullptr;
   }
@@ -135,10 +145,7 @@ void Session::Ended(int rc) {
     End(Trouble::Lost, "");
   } else if (rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE ||
              (tls_ && !wasConnected_ && rc != MOSQ_ERR_ERRNO)) {
-    End(Trouble::Certificate,
-        "Le certificat du broker " + where_ +
-            " n'a pas pu \xEAtre v\xE9rifi\xE9 (autorit\xE9 de certification ou nom d'h\xF4te) ; "
-            "aucune connexion non chiffr\xE9" "e n'est tent\xE9" "e.");
+    End(Trouble::Certificate, UnverifiedText(where_));
   } else if (wasConnected_) {
     End(Trouble::Lost, "La connexion au broker " + where_ + " a \xE9t\xE9 perdue.");
   } else {

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "device_open_errors.h"
-#include "port_access.h"
+#include "port_fault.h"
 
 namespace hwl {
 

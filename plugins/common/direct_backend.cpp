@@ -1,7 +1,7 @@
 #include "direct_backend.h"
 
-#include "port_access.h"
 #include "port_address.h"
+#include "port_fault.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "port_access.h"
+#include "port_fault.h"
 
 namespace hwl {
 namespace {

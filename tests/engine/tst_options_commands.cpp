@@ -64,7 +64,7 @@ class OptionsCommands : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"_Simulation.hwl", "Miravel.hwl", "Parlin.hwl", "Parmux.hwl", "Serlin.hwl"})
       Copy(std::string(VELNORIS_BIN_DIR) + "/" + name);
-    core.channels.ProgramDir = folder.Path();
+    core.paths.ProgramDir = folder.Path();
   }
   void Copy(const std::string& from) {
     std::filesystem::copy_file(from, folder.Path() + ExtractFileName(from));
@@ -209,7 +209,7 @@ TEST_F(OptionsCommands, OkKeepsTheLoadedConfigurationUnlessThePluginChanges) {
   SaveInputConfig(core, file);
   ActConfigNew(core);  // the plug-in's defaults again, then the user's file loaded over them
   LoadInputConfig(core, file);
-  ASSERT_FALSE(core.channels.ConfigModified);
+  ASSERT_FALSE(core.documents.ConfigModified);
   const auto loaded = core.channels.Inputs;
 
   const int simulation = RowOf("_SIMULATION.HWL");
@@ -219,7 +219,7 @@ TEST_F(OptionsCommands, OkKeepsTheLoadedConfigurationUnlessThePluginChanges) {
     StoreOptions(core, InterfaceEntryText(core, simulation), core.settings, before);
     ASSERT_TRUE(core.host.ActivePlugin.Loaded);
     EXPECT_EQ(core.channels.Inputs, loaded) << "round " << round;
-    EXPECT_FALSE(core.channels.ConfigModified);
+    EXPECT_FALSE(core.documents.ConfigModified);
     EXPECT_EQ(core.series[0].Title, "Pression cuve");
     EXPECT_FALSE(core.series[1].Visible);
   }
@@ -229,7 +229,7 @@ TEST_F(OptionsCommands, OkKeepsTheLoadedConfigurationUnlessThePluginChanges) {
   StoreOptions(core, InterfaceEntryText(core, RowOf("SERLIN.HWL")), core.settings, before);
   ASSERT_TRUE(core.host.ActivePlugin.Loaded);
   EXPECT_EQ(core.host.ActivePlugin.PluginFileName, folder.Path() + "Serlin.hwl");
-  EXPECT_TRUE(core.channels.ConfigModified);
+  EXPECT_TRUE(core.documents.ConfigModified);
   EXPECT_NE(core.channels.Inputs[64].Caption, loaded[64].Caption);  // Serlin's own label
   EXPECT_TRUE(platform.messages.empty());
 }
@@ -245,7 +245,7 @@ TEST_F(OptionsCommands, OkWithThePluginOfBeforeNotLoadedGivesItsLabels) {
   StoreOptions(core, InterfaceEntryText(core, RowOf("_SIMULATION.HWL")), core.settings, before);
   ASSERT_TRUE(core.host.ActivePlugin.Loaded);
   EXPECT_NE(core.channels.Inputs[0].Caption, "Entr\xE9" "e_A1");
-  EXPECT_TRUE(core.channels.ConfigModified);
+  EXPECT_TRUE(core.documents.ConfigModified);
 }
 
 TEST_F(OptionsCommands, OkWithoutAnEntryEmptiesThePluginAndReportsTheFailedLoad) {

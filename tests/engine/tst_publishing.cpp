@@ -85,7 +85,7 @@ class PublishingTest : public ::testing::Test {
   void Capture(int ticks) {
     rig.ticks = 0;
     sampleTimes.clear();
-    if (!rig.atWait) rig.atWait = [this](int) { sampleTimes.push_back(core.channels.SampleTime); };
+    if (!rig.atWait) rig.atWait = [this](int) { sampleTimes.push_back(core.capture.SampleTime); };
     rig.atDispatch = [this, ticks](int tick) {
       if (onDispatch) onDispatch(tick);
       if (tick == ticks) ActCaptureStop(core);

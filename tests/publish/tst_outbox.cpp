@@ -144,9 +144,19 @@ TEST(Outbox, BrokerRestartLosesNoDurableMessageAndKeepsTheirOrder) {
   EXPECT_EQ(stats.droppedDurable, 0u);
   EXPECT_EQ(stats.sent, 60u);
   EXPECT_EQ(listener.ConnectedCount(), 2);
-  const auto problems = listener.Problems();
-  ASSERT_FALSE(problems.empty());
-  EXPECT_NE(problems[0].find("perdue"), std::string::npos) << problems[0];
+  // Told once per loss: the connection in between makes the second loss news again.
+  broker.Stop();
+  ASSERT_TRUE(WaitUntil([&] { return !outbox.Stats().connected; }));
+  const auto losses = [&] {
+    int lost = 0;
+    for (const std::string& problem : listener.Problems()) {
+      lost += problem.find("perdue") != std::string::npos ? 1 : 0;
+    }
+    return lost;
+  };
+  WaitUntil([&] { return losses() >= 2; });
+  const int lost = losses();
+  EXPECT_EQ(lost, 2);
 }
 
 TEST(Outbox, WhatAStoppedOutboxCouldNotDeliverGoesOutWithTheNextOneOnce) {
@@ -181,6 +191,46 @@ TEST(Outbox, WhatAStoppedOutboxCouldNotDeliverGoesOutWithTheNextOneOnce) {
   std::vector<std::string> expected = Numbered("r", 1, 12);
   expected.push_back("end");
   EXPECT_EQ(subscriber.Payloads(), expected);
+}
+
+TEST(Outbox, ABrokerThatStopsReadingCostsSamplesNotAlarmsAndIsToldOnce) {
+  TestBroker broker;
+  ASSERT_TRUE(broker.Start());
+  TestSubscriber subscriber(broker.Port(), "st/alarms");
+  ASSERT_TRUE(subscriber.WaitSubscribed());
+  RecordingListener listener;
+  Outbox outbox(SettingsFor(broker.Address(), "station-j"), OutboxLimits{}, &listener);
+  ASSERT_TRUE(WaitUntil([&] { return outbox.Stats().connected; }));
+  broker.Freeze();
+  outbox.Post(Durable("st/alarms", "during"));
+  const std::string big(256 * 1024, 's');
+  // Until the socket's buffers are full and samples are dropped; capped.
+  for (int i = 0; i < 2000 && outbox.Stats().droppedSamples == 0; ++i) {
+    outbox.Post(Sample("st/samples", big));
+    ::usleep(2000);
+  }
+  EXPECT_GT(outbox.Stats().droppedSamples, 0u);
+  ASSERT_EQ(listener.Problems().size(), 1u);
+  EXPECT_NE(listener.Problems()[0].find("ne suit pas"), std::string::npos) << listener.Problems()[0];
+  broker.Thaw();
+  ASSERT_TRUE(subscriber.WaitFor(1, 30s));
+  EXPECT_EQ(subscriber.Payloads(), std::vector<std::string>{"during"});
+}
+
+TEST(Outbox, AMessageInFlightWhenTheConnectionDiesIsSentAgain) {
+  TestBroker broker;
+  ASSERT_TRUE(broker.Start());
+  Outbox outbox(SettingsFor(broker.Address(), "station-k"), OutboxLimits{}, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return outbox.Stats().connected; }));
+  broker.Freeze();  // it never acknowledges
+  outbox.Post(Durable("st/flag", "in flight", true));
+  ASSERT_TRUE(WaitUntil([&] { return outbox.Stats().durableInFlight == 1; }));
+  broker.Kill();
+  ASSERT_TRUE(broker.Start());  // nothing of the first broker's: only a resend brings it
+  TestSubscriber subscriber(broker.Port(), "st/flag");
+  ASSERT_TRUE(subscriber.WaitFor(1, 30s));
+  EXPECT_EQ(subscriber.Payloads(), std::vector<std::string>{"in flight"});
+  EXPECT_TRUE(WaitUntil([&] { return outbox.Stats().durableWaiting == 0; }));
 }
 
 TEST(Outbox, ARefusedLoginIsToldOnceHoweverManyAttemptsFail) {

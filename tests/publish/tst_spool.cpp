@@ -67,19 +67,44 @@ TEST_F(SpoolTest, GivesBackWhatWasAppendedInOrderWholeBytesIncluded) {
   }
 }
 
-TEST_F(SpoolTest, ALaterRunGetsOnlyWhatWasNotDelivered) {
-  {
+TEST_F(SpoolTest, ALaterRunGetsWhatWasNotDeliveredBeforeItsFirstGap) {
+  // Acknowledgements may come in any order; a later run sends again everything from the first
+  // message without one (at least once, never lost).
+  const struct {
+    std::vector<int> delivered;
+    std::vector<std::string> later;
+  } cases[] = {
+      {{}, {"1", "2", "3", "4", "5"}},
+      {{2, 4}, {"1", "2", "3", "4", "5"}},
+      {{2, 1, 4}, {"3", "4", "5"}},
+      {{1, 2, 3}, {"4", "5"}},
+      {{5, 4, 3, 2}, {"1", "2", "3", "4", "5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.delivered));
+    std::filesystem::remove(path);
+    {
+      Spool spool(path);
+      Fill(spool, {Durable("t", "1"), Durable("t", "2"), Durable("t", "3"), Durable("t", "4"),
+                   Durable("t", "5")});
+      const auto taken = TakeAll(spool);
+      for (const int n : c.delivered) spool.Delivered(taken[n - 1].sequence);
+    }  // the run ends without a word (a crash)
+    Spool later(path);
+    ASSERT_TRUE(later.Open(problem)) << problem;
+    EXPECT_EQ(Payloads(TakeAll(later)), c.later);
+  }
+}
+
+TEST_F(SpoolTest, EverythingDeliveredInAnyOrderLeavesNothingForLater) {
+  for (const std::vector<int>& order : {std::vector<int>{1, 2, 3}, {3, 2, 1}, {2, 3, 1}}) {
+    SCOPED_TRACE(::testing::PrintToString(order));
     Spool spool(path);
-    Fill(spool, {Durable("t", "1"), Durable("t", "2"), Durable("t", "3"), Durable("t", "4"),
-                 Durable("t", "5")});
+    Fill(spool, {Durable("t", "1"), Durable("t", "2"), Durable("t", "3")});
     const auto taken = TakeAll(spool);
-    spool.Delivered(taken[1].sequence);  // out of order: nothing is settled before 1 is
-    spool.Delivered(taken[0].sequence);
-    spool.Delivered(taken[3].sequence);  // 3 still open: 4 is sent again later
-  }  // the run ends without a word (a crash)
-  Spool later(path);
-  ASSERT_TRUE(later.Open(problem)) << problem;
-  EXPECT_EQ(Payloads(TakeAll(later)), (std::vector<std::string>{"3", "4", "5"}));
+    for (const int n : order) spool.Delivered(taken[n - 1].sequence);
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
 }
 
 TEST_F(SpoolTest, TheFileGoesWhenEverythingIsDeliveredAndComesBackForMore) {

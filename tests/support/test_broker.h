@@ -97,9 +97,27 @@ class TestBroker {
     return WaitUntil([this] { return PortAnswers(port_); });
   }
 
+  // A broker that stops reading: it is there, and answers nothing.
+  void Freeze() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+  }
+  void Thaw() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+  }
+
+  // The broker's end without a word (its sessions and retained messages are lost).
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
   // A clean end (the broker saves its sessions), waited for.
   void Stop() {
     if (pid_ <= 0) return;
+    ::kill(pid_, SIGCONT);
     ::kill(pid_, SIGTERM);
     int status = 0;
     ::waitpid(pid_, &status, 0);

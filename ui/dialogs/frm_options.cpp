@@ -387,7 +387,7 @@ void TfmOptions::accept() {
   const std::string entry =
       cbHWInterfaces_->currentIndex() >= 0 ? ToCore(cbHWInterfaces_->currentText()) : std::string();
   DispatchCommand(core_.platform, [&] { StoreOptions(core_, entry, edited_, saved_); });
-  UpdateInterfacePanels(core_);
+  UpdateInterfacePanels(core_.statusPanels, core_.host.ActivePlugin, core_.PortsToUse());
   QDialog::accept();
 }
 

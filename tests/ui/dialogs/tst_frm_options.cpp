@@ -37,8 +37,8 @@ const std::string kLoadFailed = "Le chargement du plugin a \xE9" "chou\xE9.";
 
 struct Rig {
   explicit Rig(bool withPlugins = true) : core(platform, clock, ',') {
-    core.channels.ProgramDir = folder.Path();
-    core.channels.RecordsDir = folder.Path();
+    core.paths.ProgramDir = folder.Path();
+    core.paths.RecordsDir = folder.Path();
     core.host.PortsAvailable.fill(true);
     if (withPlugins) {
       for (const char* name : {"_Simulation.hwl", "Miravel.hwl", "Parlin.hwl", "Parmux.hwl", "Serlin.hwl"})
@@ -182,7 +182,7 @@ class TestFrmOptions : public QObject {
   // field names the default folder beside the records.
   void journalTabShowsAndStoresTheLogSettings() {
     Rig rig(false);
-    rig.core.channels.RecordsDir = rig.folder.Path() + "Records/";
+    rig.core.paths.RecordsDir = rig.folder.Path() + "Records/";
     rig.core.settings.LogKeepDays = 5;
     rig.core.settings.LogRollEvery = "hour";
     TfmOptions dialog(rig.core);
@@ -373,7 +373,7 @@ class TestFrmOptions : public QObject {
     }
     QVERIFY(rig.core.host.ActivePlugin.Loaded);
     QVERIFY(rig.core.channels.Inputs == loaded);
-    QVERIFY(!rig.core.channels.ConfigModified);
+    QVERIFY(!rig.core.documents.ConfigModified);
     ActConfigSave(rig.core);
     QCOMPARE(test_support::ReadBytes(file), written);
 
@@ -384,7 +384,7 @@ class TestFrmOptions : public QObject {
       QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
     }
     QCOMPARE(rig.core.host.ActivePlugin.PluginFileName, rig.folder.Path() + "Miravel.hwl");
-    QVERIFY(rig.core.channels.ConfigModified);
+    QVERIFY(rig.core.documents.ConfigModified);
     QVERIFY(rig.core.channels.Inputs[0].Caption != "Pression cuve");
     QVERIFY(rig.platform.errorBoxes.empty());
   }
