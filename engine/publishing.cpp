@@ -78,7 +78,7 @@ Publishing::~Publishing() {
 }
 
 std::string DefaultTopicPrefixHere() { return publish::DefaultTopicPrefix(HostName()); }
-std::string DefaultClientIdHere() { return publish::DefaultClientId(HostName(), UserName()); }
+std::string DefaultClientIdHere() { return publish::DefaultClientId(HostName(), UserName(), ::getpid()); }
 
 std::string TestPublishConnection(const TAppSettings& settings, std::chrono::milliseconds deadline) {
   if (settings.PublishBroker.empty()) return "Aucun serveur MQTT n'est indiqué.";
@@ -96,7 +96,7 @@ std::string PublishSettingsProblem(const TAppSettings& s) {
 publish::SessionSettings SessionOfSettings(const TAppSettings& s) {
   publish::SessionSettings session;
   if (auto address = publish::ParseBrokerAddress(s.PublishBroker, nullptr)) session.broker = *address;
-  session.clientId = s.PublishClientId.empty() ? publish::DefaultClientId(HostName(), UserName()) : s.PublishClientId;
+  session.clientId = s.PublishClientId.empty() ? DefaultClientIdHere() : s.PublishClientId;
   session.username = s.PublishUsername;
   session.passwordFile = s.PublishPasswordFile;
   session.caFile = s.PublishCaFile;

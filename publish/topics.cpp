@@ -1,5 +1,7 @@
 #include "publish/topics.h"
 
+#include <string>
+
 #include "common/cp1252.h"
 
 namespace velnoris::publish {
@@ -35,8 +37,9 @@ std::string DefaultTopicPrefix(std::string_view hostName) {
   return "velnoris/" + AsLevel(hostName, "station");
 }
 
-std::string DefaultClientId(std::string_view hostName, std::string_view userName) {
-  return "velnoris-" + AsLevel(hostName, "station") + "-" + AsLevel(userName, "utilisateur");
+std::string DefaultClientId(std::string_view hostName, std::string_view userName, long processId) {
+  return "velnoris-" + AsLevel(hostName, "station") + "-" + AsLevel(userName, "utilisateur") + "-" +
+         std::to_string(processId);
 }
 
 StationTopics TopicsUnder(std::string_view prefix) {

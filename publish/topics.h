@@ -22,8 +22,10 @@ std::string TopicPrefixProblem(std::string_view prefix);
 // "velnoris/<host name>"; a character of the host name that a topic level cannot hold ("/",
 // "+", "#", NUL) becomes "_", and a host without a name is "station".
 std::string DefaultTopicPrefix(std::string_view hostName);
-// "velnoris-<host name>-<user>", both parts reduced as above.
-std::string DefaultClientId(std::string_view hostName, std::string_view userName);
+// "velnoris-<host name>-<user>-<process id>", the names reduced as above. A broker keeps one
+// connection per client id and drops the older one when a second comes: the process id keeps
+// two stations of one user on one host (a window and a headless run, say) apart.
+std::string DefaultClientId(std::string_view hostName, std::string_view userName, long processId);
 
 // The four topics under `prefix` (cp1252), in UTF-8 as the broker takes them.
 StationTopics TopicsUnder(std::string_view prefix);

@@ -39,21 +39,27 @@ constexpr const char* kCaptureSettings =
 
 class HeadlessPublish : public ::testing::Test {
  protected:
-  HeadlessPublish() {
-    fs::copy_file(VELNORIS_BIN_DIR "/velnoris", Program());
-    fs::copy_file(VELNORIS_BIN_DIR "/velnoris-hwl-host", folder.Path() + "velnoris-hwl-host");
-    fs::copy_file(VELNORIS_BIN_DIR "/_Simulation.hwl", folder.Path() + "_Simulation.hwl");
-    fs::permissions(Program(), fs::perms::owner_all, fs::perm_options::add);
-    std::ofstream(folder.Path() + "portable");
+  HeadlessPublish() { MakeProgramFolder(folder); }
+  static void MakeProgramFolder(const test_support::TempFolder& into) {
+    fs::copy_file(VELNORIS_BIN_DIR "/velnoris", into.Path() + "velnoris");
+    fs::copy_file(VELNORIS_BIN_DIR "/velnoris-hwl-host", into.Path() + "velnoris-hwl-host");
+    fs::copy_file(VELNORIS_BIN_DIR "/_Simulation.hwl", into.Path() + "_Simulation.hwl");
+    fs::permissions(into.Path() + "velnoris", fs::perms::owner_all, fs::perm_options::add);
+    std::ofstream(into.Path() + "portable");
   }
   std::string Program() const { return folder.Path() + "velnoris"; }
-  void WriteSettings(const std::string& publish) {
-    std::ofstream(folder.Path() + "velnoris.ini", std::ios::binary)
-        << kCaptureSettings << "[HWInterface]\nPluginFileName=" << folder.Path() << "_Simulation.hwl\n"
+  static void WriteSettingsIn(const test_support::TempFolder& in, const std::string& publish) {
+    std::ofstream(in.Path() + "velnoris.ini", std::ios::binary)
+        << kCaptureSettings << "[HWInterface]\nPluginFileName=" << in.Path() << "_Simulation.hwl\n"
         << "[Publish]\n" << publish;
   }
+  void WriteSettings(const std::string& publish) { WriteSettingsIn(folder, publish); }
   ProcessResult Run(std::vector<std::string> args, ProcessRequest request = {}) {
-    request.program = Program();
+    return RunIn(folder, std::move(args), std::move(request));
+  }
+  static ProcessResult RunIn(const test_support::TempFolder& in, std::vector<std::string> args,
+                             ProcessRequest request = {}) {
+    request.program = in.Path() + "velnoris";
     request.args = std::move(args);
     request.unsetEnv.push_back("DISPLAY");
     request.unsetEnv.push_back("WAYLAND_DISPLAY");
@@ -181,6 +187,40 @@ TEST_F(HeadlessPublish, ABrokerRestartDuringACaptureLosesNoAlarmOrRecord) {
     last[channel] = event;
   }
   EXPECT_FALSE(last.empty());
+}
+
+// Two stations of one user on one host, their client ids left to the default: the broker keeps
+// both connections (one id would make it drop the older one, whose last will then says
+// "offline" while it runs), and each one's capture is published.
+TEST_F(HeadlessPublish, TwoStationsOfOneUserOnOneHostKeepTheirConnections) {
+  TestBroker broker;
+  ASSERT_TRUE(broker.Start());
+  TestSubscriber subscriber(broker.Port(), "essai/+/status", "velnoris-test-two");
+  ASSERT_TRUE(subscriber.WaitSubscribed());
+  test_support::TempFolder other;
+  MakeProgramFolder(other);
+  WriteSettings("Broker=" + broker.Address() + "\nTopic=essai/poste4\n");
+  WriteSettingsIn(other, "Broker=" + broker.Address() + "\nTopic=essai/poste5\n");
+  ProcessResult second;
+  std::thread secondRun([&] { second = RunIn(other, {"--headless", "--seconds", "2"}); });
+  const ProcessResult first = Run({"--headless", "--seconds", "2"});
+  secondRun.join();
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  auto bothEnded = [&] {
+    int ended = 0;
+    for (const Received& m : subscriber.Messages()) ended += json::parse(m.payload).contains("time") &&
+                                                          json::parse(m.payload)["state"] == "offline";
+    return ended == 2;
+  };
+  ASSERT_TRUE(WaitUntil(bothEnded));
+  for (const char* station : {"essai/poste4/status", "essai/poste5/status"}) {
+    const std::vector<json> status = On(subscriber.Messages(), station);
+    ASSERT_GE(status.size(), 2u) << station;
+    for (std::size_t i = 0; i + 1 < status.size(); ++i) EXPECT_EQ(status[i]["state"], "online") << station << " " << i;
+    EXPECT_EQ(status.back()["state"], "offline");
+    EXPECT_TRUE(status.back().contains("time")) << "the last will, not the clean stop: " << station;
+  }
 }
 
 TEST_F(HeadlessPublish, AKilledStationIsMarkedOfflineByItsLastWill) {

@@ -44,17 +44,18 @@ TEST(TopicPrefix, DefaultsFromHostAndUserAreUsablePrefixesAndIds) {
     const char* host;
     const char* user;
     const char* prefix;
+    long pid;
     const char* clientId;
   };
   const Case cases[] = {
-      {"poste7", "marie", "velnoris/poste7", "velnoris-poste7-marie"},
-      {"", "", "velnoris/station", "velnoris-station-utilisateur"},
-      {"a/b+c#d", "u/v", "velnoris/a_b_c_d", "velnoris-a_b_c_d-u_v"},
-      {"$host", "root", "velnoris/_host", "velnoris-_host-root"},
+      {"poste7", "marie", "velnoris/poste7", 4242, "velnoris-poste7-marie-4242"},
+      {"", "", "velnoris/station", 1, "velnoris-station-utilisateur-1"},
+      {"a/b+c#d", "u/v", "velnoris/a_b_c_d", 77, "velnoris-a_b_c_d-u_v-77"},
+      {"$host", "root", "velnoris/_host", 9, "velnoris-_host-root-9"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DefaultTopicPrefix(c.host), c.prefix);
-    EXPECT_EQ(DefaultClientId(c.host, c.user), c.clientId);
+    EXPECT_EQ(DefaultClientId(c.host, c.user, c.pid), c.clientId);
     EXPECT_EQ(TopicPrefixProblem(DefaultTopicPrefix(c.host)), "") << c.host;
   }
 }
