@@ -256,6 +256,7 @@ void LookAtPublishing(Core& core) {
   std::string note;
   if (!problem.empty()) note = problem;
   if (dropped > 0) {
+    if (!note.empty() && note.back() == '.') note.pop_back();  // the sentence goes on
     if (!note.empty()) note += ", ";
     note += std::to_string(dropped) + " mesure(s) non publi\xE9" "e(s)";
   }

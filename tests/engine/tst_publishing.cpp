@@ -306,7 +306,7 @@ TEST_F(PublishingTest, TroubleIsNotedInThePanelAndNeverStopsTheCapture) {
   ASSERT_EQ(panels.size(), 8u);
   EXPECT_EQ(panels[0], "Acquisition en cours (Stop = F10)...");
   EXPECT_EQ(panels[2], "Acquisition en cours (Stop = F10)... - publication : Le broker mqtt://127.0.0.1:1 est "
-                       "injoignable., 2 mesure(s) non publi\xE9" "e(s)");
+                       "injoignable, 2 mesure(s) non publi\xE9" "e(s)");
   EXPECT_EQ(panels[6], "Acquisition en cours (Stop = F10)... - publication : 6 mesure(s) non publi\xE9" "e(s)");
   EXPECT_TRUE(rig.platform.messages.empty());
   EXPECT_TRUE(rig.platform.errorBoxes.empty());
