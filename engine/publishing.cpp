@@ -163,7 +163,9 @@ void PublishStatus(Core& core) {
   if (!p.sink) return;
   publish::Message status = StatusMessage(core, OnlinePayload(core));
   p.sink->SetStatusOnConnect(status);
-  p.sink->Post(std::move(status));
+  // Not connected: the connection sends the latest status when it comes, not every one of
+  // the time between.
+  if (p.sink->Stats().connected) p.sink->Post(std::move(status));
 }
 
 void BeginPublishingCapture(Core& core) {

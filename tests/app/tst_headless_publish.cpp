@@ -162,9 +162,11 @@ TEST_F(HeadlessPublish, ABrokerRestartDuringACaptureLosesNoAlarmOrRecord) {
   const ProcessResult result = Run({"--headless", "--seconds", "5"}, request);
   ASSERT_TRUE(restarted);
   ASSERT_EQ(result.exitCode, 0) << result.err;
+  // The clean stop's "offline" (with its time) comes after every durable message; the broker's
+  // stop may have published the station's last will (without one) before.
   auto offlineSeen = [&] {
     const auto status = On(subscriber.Messages(), "essai/poste3/status");
-    return !status.empty() && status.back()["state"] == "offline";
+    return !status.empty() && status.back()["state"] == "offline" && status.back().contains("time");
   };
   ASSERT_TRUE(WaitUntil(offlineSeen)) << result.err;
   const std::vector<Received> messages = subscriber.Messages();

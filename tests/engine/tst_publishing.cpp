@@ -37,6 +37,7 @@ class RecordingSink final : public MessageSink {
     std::string problem;
     uint64_t sequence = 0;
     uint64_t dropped = 0;
+    bool connected = true;
   };
   explicit RecordingSink(State& state) : state_(state) {}
   bool Post(publish::Message&& message) override {
@@ -52,6 +53,7 @@ class RecordingSink final : public MessageSink {
     std::lock_guard lock(state_.mutex);
     publish::OutboxStats stats;
     stats.droppedSamples = state_.dropped;
+    stats.connected = state_.connected;
     return stats;
   }
   void SetStatusOnConnect(publish::Message message) override {
@@ -280,6 +282,14 @@ TEST_F(PublishingTest, StatusOnlineAtTheStartAroundACaptureAndOfflineAtTheEnd) {
   EXPECT_FALSE(PublishingOn(core));
   EXPECT_EQ(SessionOfSettings(core.settings).willTopic, "usine/poste7/status");
   EXPECT_EQ(SessionOfSettings(core.settings).willPayload, R"({"state":"offline"})");
+
+  // While the connection is down only the latest status waits for it: no backlog of them.
+  sink.connected = false;
+  Start();
+  Capture(2);
+  EXPECT_EQ(MessagesOn("usine/poste7/status").size(), 3u);
+  EXPECT_EQ(json::parse(sink.onConnect->payload)["capturing"], false);
+  StopPublishing(core);
 }
 
 // The broker's trouble reaches the capture-state panel, with the samples it dropped; the capture
@@ -339,6 +349,28 @@ TEST_F(PublishingTest, SettingsThatCannotBeUsedLeavePublishingOffWithOneMessage)
   core.settings.PublishBroker = "";
   StartPublishing(core);
   EXPECT_FALSE(PublishingOn(core));
+  EXPECT_TRUE(rig.platform.messages.empty());
+}
+
+// OK in the options dialog: the same publishing settings keep the connection and tell the new
+// interval in the status; emptied broker settings end it with a clean "offline".
+TEST_F(PublishingTest, OptionsFollowedByTheStatusOrAnEndOfPublishing) {
+  Start();
+  TAppSettings before = core.settings;
+  core.settings.CaptureInterval = 250;
+  ApplyPublishSettings(core, before);
+  ASSERT_TRUE(PublishingOn(core));
+  const std::vector<json> status = On("usine/poste7/status");
+  ASSERT_EQ(status.size(), 2u);
+  EXPECT_EQ(status.back()["interval_ms"], 250);
+  EXPECT_TRUE(sink.stopped.empty());
+
+  before = core.settings;
+  core.settings.PublishBroker = "";
+  ApplyPublishSettings(core, before);
+  EXPECT_FALSE(PublishingOn(core));
+  ASSERT_EQ(sink.stopped.size(), 1u);
+  EXPECT_EQ(json::parse(sink.stopped[0].payload)["state"], "offline");
   EXPECT_TRUE(rig.platform.messages.empty());
 }
 
