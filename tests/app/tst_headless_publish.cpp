@@ -159,7 +159,9 @@ TEST_F(HeadlessPublish, ABrokerRestartDuringACaptureLosesNoAlarmOrRecord) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     restarted = broker.Start();
   };
-  const ProcessResult result = Run({"--headless", "--seconds", "5"}, request);
+  // Long enough after the restart for the station's next attempt (its delay has grown to a
+  // few seconds by then) on a loaded machine, and for the backlog to go before the end.
+  const ProcessResult result = Run({"--headless", "--seconds", "9"}, request);
   ASSERT_TRUE(restarted);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   // The clean stop's "offline" (with its time) comes after every durable message; the broker's
