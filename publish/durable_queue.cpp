@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/cp1252.h"
+
 namespace velnoris::publish {
 
 DurableQueue::DurableQueue(size_t memoryBound, const std::string& spoolFile, ProblemSink problem)
@@ -66,14 +68,26 @@ void DurableQueue::Refill() {
 }
 
 void DurableQueue::Send(size_t window, const std::function<int(const Message&)>& send) {
-  for (Pending& pending : held_) {
-    if (inFlight_ >= window) return;
-    if (pending.packetId != 0) continue;
-    const int packetId = send(pending.message);
+  for (auto at = held_.begin(); at != held_.end() && inFlight_ < window;) {
+    if (at->packetId != 0) {
+      ++at;
+      continue;
+    }
+    const int packetId = send(at->message);
+    if (packetId == kRefused) {
+      if (at->spoolSequence != 0) spool_->Delivered(at->spoolSequence);
+      Drop(1, "Le broker ne peut pas recevoir un message sur le sujet \"" +
+                  Utf8ToCp1252(at->message.topic) +
+                  "\" (sujet invalide ou message trop grand) ; il est abandonn\xE9.");
+      at = held_.erase(at);
+      continue;
+    }
     if (packetId <= 0) return;
-    pending.packetId = packetId;
+    at->packetId = packetId;
     ++inFlight_;
+    ++at;
   }
+  Refill();
 }
 
 bool DurableQueue::Acknowledged(int packetId) {

@@ -27,7 +27,10 @@ class DurableQueue {
   // The final status: after everything else, and never kept for a later run.
   void HoldLast(Message&& message);
   // Hands the messages not yet sent on this connection to `send`, in order, while fewer than
-  // `window` wait for their acknowledgement; `send` gives the packet id, or 0 to stop there.
+  // `window` wait for their acknowledgement; `send` gives the packet id, 0 to stop there, or
+  // kRefused for a message no broker would take (it is dropped, counted and told, so that it
+  // does not hold up those behind it).
+  static constexpr int kRefused = -1;
   void Send(size_t window, const std::function<int(const Message&)>& send);
   // True when the packet was one of these messages: it is delivered and leaves the queue.
   bool Acknowledged(int packetId);

@@ -22,8 +22,6 @@ using std::chrono::milliseconds;
 
 // QoS 1 messages sent and not yet acknowledged at one time.
 constexpr size_t kInFlightWindow = 20;
-// A connection that has not been accepted by then is given up, and tried again later.
-constexpr milliseconds kConnectTimeout{10000};
 // The longest sleep: the connection's keep-alive is looked after at least this often.
 constexpr int kLongestWaitMs = 1000;
 // While samples come in, the thread collects them this often instead of being woken for each
@@ -255,7 +253,7 @@ void OutboxWorker::FollowSession(Clock::time_point now) {
   for (const int packetId : session_->TakeAcknowledged()) {
     if (durable_.Acknowledged(packetId)) sent_.fetch_add(1, std::memory_order_relaxed);
   }
-  if (session_->Current() == Session::State::Connecting && now - sessionStarted_ > kConnectTimeout) {
+  if (session_->Current() == Session::State::Connecting && now - sessionStarted_ > limits_.connectTimeout) {
     session_.reset();
     Report(Trouble::Slow, "Le broker " + BrokerAddressText(settings_.broker) +
                               " ne r\xE9pond pas (d\xE9lai de connexion d\xE9pass\xE9).");
@@ -268,7 +266,9 @@ void OutboxWorker::FollowSession(Clock::time_point now) {
 void OutboxWorker::Send() {
   if (!session_ || session_->Current() != Session::State::Connected) return;
   durable_.Send(kInFlightWindow, [this](const Message& message) {
-    return std::max(session_->Publish(message, 1), 0);
+    const int packetId = session_->Publish(message, 1);
+    if (packetId == Session::kNever) return DurableQueue::kRefused;
+    return std::max(packetId, 0);
   });
 }
 
@@ -297,6 +297,9 @@ void OutboxWorker::Run() {
     Clock::time_point now = Clock::now();
     if (!session_ && !stopping_ && now >= nextAttempt_) StartSession(now);
     int timeoutMs = session_ ? kLongestWaitMs : MsUntil(nextAttempt_, now);
+    if (session_ && session_->Current() == Session::State::Connecting) {
+      timeoutMs = std::min(timeoutMs, MsUntil(sessionStarted_ + limits_.connectTimeout, now));
+    }
     if (stopping_) timeoutMs = std::min(timeoutMs, std::max(MsUntil(stopBy_, now), 1));
     timeoutMs = SleepFor(timeoutMs, now);
     const bool woken = session_ ? session_->Pump(timeoutMs, wakeFd_) : Wait(timeoutMs);

@@ -37,6 +37,8 @@ struct OutboxLimits {
   // Empty: none; a durable message beyond the bound is dropped (counted, told), and what is
   // undelivered at the stop is lost. Otherwise it also keeps what the stop left for the next run.
   std::string spoolFile;
+  // A connection the broker has not accepted by then is given up and tried again later.
+  std::chrono::milliseconds connectTimeout{10000};
 };
 
 struct OutboxStats {

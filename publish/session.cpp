@@ -63,74 +63,90 @@ std::unique_ptr<Session> Session::Start(const SessionSettings& settings,
                                         SessionFailure& failure) {
   InitLibraryOnce();
   std::unique_ptr<Session> session(new Session(settings));
-  const std::string& where = session->where_;
-  std::string password;
-  if (!settings.username.empty() && !settings.passwordFile.empty()) {
-    std::string problem;
-    if (!ReadPasswordFile(settings.passwordFile, password, problem)) {
-      failure = {Trouble::Credentials, problem};
-      return nullptr;
-    }
-  }
   const char* id = settings.clientId.empty() ? nullptr : settings.clientId.c_str();
   session->client_ = mosquitto_new(id, true, session.get());
   if (session->client_ == nullptr) {
-    failure = {Trouble::Unreachable, "Impossible de pr\xE9parer la connexion au broker " + where +
+    failure = {Trouble::Unreachable, "Impossible de pr\xE9parer la connexion au broker " +
+                                         session->where_ +
                                          " (m\xE9moire insuffisante ou identifiant invalide)."};
     return nullptr;
   }
-  mosquitto* client = session->client_;
-  mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
-  if (!settings.username.empty() &&
-      mosquitto_username_pw_set(client, settings.username.c_str(),
-                                password.empty() ? nullptr : password.c_str()) != MOSQ_ERR_SUCCESS) {
-    failure = {Trouble::Credentials, "Identifiant du broker " + where + " invalide."};
-    return nullptr;
-  }
-  password.assign(password.size(), '\0');
-  if (!settings.willTopic.empty() &&
-      mosquitto_will_set(client, settings.willTopic.c_str(),
-                         static_cast<int>(settings.willPayload.size()),
-                         settings.willPayload.data(), 1, true) != MOSQ_ERR_SUCCESS) {
-    failure = {Trouble::Unreachable, "Message de d\xE9part invalide pour le broker " + where + "."};
-    return nullptr;
-  }
-  if (settings.broker.tls) {
-    // The broker's certificate and name are always checked: a broker that fails the check is
-    // not talked to, and never in the clear instead.
-    int rc = MOSQ_ERR_SUCCESS;
-    if (settings.caFile.empty()) {
-      rc = mosquitto_int_option(client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
-    } else {
-      rc = mosquitto_tls_set(client, settings.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
-    }
-    if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_tls_opts_set(client, 1, nullptr, nullptr);
-    if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_tls_insecure_set(client, false);
-    if (rc != MOSQ_ERR_SUCCESS) {
-      failure = {Trouble::Certificate, "Impossible de lire le fichier d'autorit\xE9 de "
-                                       "certification \"" + PathForText(settings.caFile) + "\" pour le broker " +
-                                           where + "."};
-      return nullptr;
-    }
-  }
-  mosquitto_connect_callback_set(client, &Session::OnConnect);
-  mosquitto_disconnect_callback_set(client, &Session::OnDisconnect);
-  mosquitto_publish_callback_set(client, &Session::OnPublish);
-  const int rc = mosquitto_connect_async(client, settings.broker.host.c_str(),
-                                         settings.broker.port, kKeepAliveSeconds);
-  if (rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE) {
-    failure = {Trouble::Certificate, UnverifiedText(where)};
-    return nullptr;
-  }
-  if (rc != MOSQ_ERR_SUCCESS) {
-    const int error = errno;
-    const std::string reason = rc == MOSQ_ERR_ERRNO ? NetworkReason(error)
-                               : rc == MOSQ_ERR_EAI ? std::string("nom d'h\xF4te inconnu")
-                                                    : "erreur " + std::to_string(rc);
-    failure = {Trouble::Unreachable, "Le broker " + where + " est injoignable (" + reason + ")."};
+  mosquitto_int_option(session->client_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+  if (!session->SetLogin(settings, failure) || !session->SetWill(settings, failure) ||
+      !session->SetTls(settings, failure) || !session->Connect(settings, failure)) {
     return nullptr;
   }
   return session;
+}
+
+bool Session::SetLogin(const SessionSettings& settings, SessionFailure& failure) {
+  if (settings.username.empty()) return true;
+  std::string password;
+  if (!settings.passwordFile.empty()) {
+    std::string problem;
+    if (!ReadPasswordFile(settings.passwordFile, password, problem)) {
+      failure = {Trouble::Credentials, problem};
+      return false;
+    }
+  }
+  // The library keeps its own copy for the connection; this one goes at once.
+  const int rc = mosquitto_username_pw_set(client_, settings.username.c_str(),
+                                           password.empty() ? nullptr : password.c_str());
+  password.assign(password.size(), '\0');
+  if (rc != MOSQ_ERR_SUCCESS) {
+    failure = {Trouble::Credentials, "Identifiant du broker " + where_ + " invalide."};
+    return false;
+  }
+  return true;
+}
+
+bool Session::SetWill(const SessionSettings& settings, SessionFailure& failure) {
+  if (settings.willTopic.empty()) return true;
+  if (mosquitto_will_set(client_, settings.willTopic.c_str(),
+                         static_cast<int>(settings.willPayload.size()),
+                         settings.willPayload.data(), 1, true) != MOSQ_ERR_SUCCESS) {
+    failure = {Trouble::Unreachable, "Message de d\xE9part invalide pour le broker " + where_ + "."};
+    return false;
+  }
+  return true;
+}
+
+// The broker's certificate and name are always checked: a broker that fails the check is not
+// talked to, and never in the clear instead. No authority file: the system's authorities.
+bool Session::SetTls(const SessionSettings& settings, SessionFailure& failure) {
+  if (!settings.broker.tls) return true;
+  int rc = settings.caFile.empty()
+               ? mosquitto_int_option(client_, MOSQ_OPT_TLS_USE_OS_CERTS, 1)
+               : mosquitto_tls_set(client_, settings.caFile.c_str(), nullptr, nullptr, nullptr,
+                                   nullptr);
+  if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_tls_opts_set(client_, 1, nullptr, nullptr);
+  if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_tls_insecure_set(client_, false);
+  if (rc != MOSQ_ERR_SUCCESS) {
+    failure = {Trouble::Certificate, "Impossible de lire le fichier d'autorit\xE9 de certification \"" +
+                                         PathForText(settings.caFile) + "\" pour le broker " +
+                                         where_ + "."};
+    return false;
+  }
+  return true;
+}
+
+bool Session::Connect(const SessionSettings& settings, SessionFailure& failure) {
+  mosquitto_connect_callback_set(client_, &Session::OnConnect);
+  mosquitto_disconnect_callback_set(client_, &Session::OnDisconnect);
+  mosquitto_publish_callback_set(client_, &Session::OnPublish);
+  const int rc = mosquitto_connect_async(client_, settings.broker.host.c_str(),
+                                         settings.broker.port, kKeepAliveSeconds);
+  if (rc == MOSQ_ERR_SUCCESS) return true;
+  if (rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE) {
+    failure = {Trouble::Certificate, UnverifiedText(where_)};
+    return false;
+  }
+  const int error = errno;
+  const std::string reason = rc == MOSQ_ERR_ERRNO ? NetworkReason(error)
+                             : rc == MOSQ_ERR_EAI ? std::string("nom d'h\xF4te inconnu")
+                                                  : "erreur " + std::to_string(rc);
+  failure = {Trouble::Unreachable, "Le broker " + where_ + " est injoignable (" + reason + ")."};
+  return false;
 }
 
 void Session::End(Trouble kind, std::string text) {
@@ -202,14 +218,18 @@ bool Session::Pump(int timeoutMs, int wakeFd) {
 }
 
 int Session::Publish(const Message& message, int qos) {
-  if (state_ != State::Connected) return -1;
+  if (state_ != State::Connected) return kNotNow;
   int mid = 0;
   const int rc = mosquitto_publish(client_, &mid, message.topic.c_str(),
                                    static_cast<int>(message.payload.size()),
                                    message.payload.data(), qos, message.retain);
+  if (rc == MOSQ_ERR_INVAL || rc == MOSQ_ERR_PAYLOAD_SIZE || rc == MOSQ_ERR_MALFORMED_UTF8 ||
+      rc == MOSQ_ERR_OVERSIZE_PACKET) {
+    return kNever;
+  }
   if (rc != MOSQ_ERR_SUCCESS) {
     if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST || rc == MOSQ_ERR_ERRNO) Ended(rc);
-    return -1;
+    return kNotNow;
   }
   return qos == 0 ? 0 : mid;
 }

@@ -36,7 +36,11 @@ class Session {
   State Current() const { return state_; }
   // Why the session ended (once Ended).
   const SessionFailure& Failure() const { return failure_; }
-  // The message's packet id (QoS 1), 0 for QoS 0, or -1 when it could not be queued.
+  // The message's packet id (QoS 1), 0 for QoS 0; kNotNow when it could not be queued (the
+  // connection); kNever when no broker would take it (a wildcard or malformed topic, a
+  // payload above the protocol's size).
+  static constexpr int kNotNow = -1;
+  static constexpr int kNever = -2;
   int Publish(const Message& message, int qos);
   // Packets wait for the socket: the broker or the network is slower than the messages.
   bool Backlogged() const;
@@ -47,6 +51,10 @@ class Session {
 
  private:
   explicit Session(const SessionSettings& settings);
+  bool SetLogin(const SessionSettings& settings, SessionFailure& failure);
+  bool SetWill(const SessionSettings& settings, SessionFailure& failure);
+  bool SetTls(const SessionSettings& settings, SessionFailure& failure);
+  bool Connect(const SessionSettings& settings, SessionFailure& failure);
   void End(Trouble kind, std::string text);
   void Ended(int rc);
   static void OnConnect(struct mosquitto*, void* self, int rc);

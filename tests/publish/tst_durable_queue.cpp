@@ -29,6 +29,7 @@ struct FakeLink {
 
   std::function<int(const Message&)> Sender() {
     return [this](const Message& m) {
+      if (m.topic.find('#') != std::string::npos) return DurableQueue::kRefused;
       if (static_cast<int>(sent.size()) >= refuseAfter) return 0;
       sent.emplace_back(nextId, m.payload);
       return nextId++;
@@ -151,6 +152,22 @@ TEST_F(DurableQueueTest, TheFinalStatusGoesAfterEverythingElseAndIsNotKeptForLat
   again.Open();
   EXPECT_EQ(again.Waiting(), 0u);  // delivered ones are not sent again
   EXPECT_TRUE(problems.empty());
+}
+
+TEST_F(DurableQueueTest, AMessageNoBrokerWouldTakeIsDroppedAndDoesNotHoldUpTheOthers) {
+  DurableQueue queue(2, spoolFile, sink);
+  queue.Open();
+  queue.Hold(Durable("1"));
+  queue.Hold(Message{"st/#", "bad", Delivery::Durable, false});
+  queue.Hold(Durable("2"));
+  queue.Hold(Message{"st/#", "bad from the file", Delivery::Durable, false});
+  queue.Hold(Durable("3"));
+  FakeLink link;
+  EXPECT_EQ(DeliverAll(queue, link, 10), Texts(1, 3));
+  EXPECT_EQ(queue.Dropped(), 2u);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[0].find("st/#"), std::string::npos) << problems[0];
+  EXPECT_FALSE(std::filesystem::exists(spoolFile));  // settled: not sent again by a later run
 }
 
 TEST_F(DurableQueueTest, WithoutASpoolFileTheBoundDropsAndTells) {

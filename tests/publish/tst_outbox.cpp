@@ -2,6 +2,8 @@
 #include "publish/outbox.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -49,7 +51,10 @@ TEST(Outbox, DeliversSamplesAndDurableMessagesToASubscriber) {
   ASSERT_TRUE(WaitUntil([&] { return outbox.Stats().connected; }));
   EXPECT_EQ(listener.ConnectedCount(), 1);
 
-  for (const std::string& text : Numbered("alarm ", 1, 5)) outbox.Post(Durable("st/alarms", text));
+  for (const std::string& text : Numbered("alarm ", 1, 5)) {
+    outbox.Post(Durable("st/alarms", text));
+    outbox.Post(Durable("st/+/wildcard", "never"));  // no broker takes it: dropped, told
+  }
   EXPECT_TRUE(outbox.Post(Sample("st/samples", "one tick")));
   ASSERT_TRUE(subscriber.WaitFor(6));
   std::vector<std::string> alarms;
@@ -61,7 +66,9 @@ TEST(Outbox, DeliversSamplesAndDurableMessagesToASubscriber) {
   EXPECT_EQ(samples, std::vector<std::string>{"one tick"});
   EXPECT_TRUE(WaitUntil([&] { return outbox.Stats().sent == 6; }));
   EXPECT_EQ(outbox.Stats().durableWaiting, 0u);
-  EXPECT_TRUE(listener.Problems().empty());
+  EXPECT_EQ(outbox.Stats().droppedDurable, 5u);
+  ASSERT_EQ(listener.Problems().size(), 1u);  // told once
+  EXPECT_NE(listener.Problems()[0].find("st/+/wildcard"), std::string::npos);
 }
 
 TEST(Outbox, CleanStopSendsTheFinalStatusAndNotTheWill) {
@@ -231,6 +238,31 @@ TEST(Outbox, AMessageInFlightWhenTheConnectionDiesIsSentAgain) {
   ASSERT_TRUE(subscriber.WaitFor(1, 30s));
   EXPECT_EQ(subscriber.Payloads(), std::vector<std::string>{"in flight"});
   EXPECT_TRUE(WaitUntil([&] { return outbox.Stats().durableWaiting == 0; }));
+}
+
+TEST(Outbox, ABrokerThatNeverAnswersTheLoginIsGivenUpAndToldOnce) {
+  // A listening socket nobody serves: every connection is made, no answer ever comes.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(fd, 16), 0);
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  OutboxLimits limits;
+  limits.connectTimeout = 200ms;
+  RecordingListener listener;
+  Outbox outbox(SettingsFor("mqtt://127.0.0.1:" + std::to_string(ntohs(address.sin_port)),
+                            "station-l"),
+                limits, &listener);
+  ASSERT_TRUE(WaitUntil([&] { return outbox.Stats().connectionAttempts >= 3; }));
+  ASSERT_EQ(listener.Problems().size(), 1u);
+  EXPECT_NE(listener.Problems()[0].find("ne r\xE9pond pas"), std::string::npos)
+      << listener.Problems()[0];
+  EXPECT_FALSE(outbox.Stats().connected);
+  outbox.Stop(200ms, Message{});
+  ::close(fd);
 }
 
 TEST(Outbox, ARefusedLoginIsToldOnceHoweverManyAttemptsFail) {

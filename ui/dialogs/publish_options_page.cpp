@@ -9,7 +9,7 @@
 #include <chrono>
 
 #include "engine/publishing.h"
-#include "ui/platform/core_text.h"
+#include "ui/base/core_text.h"
 
 namespace velnoris {
 namespace {
