@@ -57,12 +57,6 @@ publish::InputName NameOf(const Core& core, int channel) {
   return {channel, input.Caption, channel >= kFirstDigitalChannel};
 }
 
-// The spool of durable messages that wait for the broker: beside the records folder.
-std::string SpoolFileOf(const Core& core) {
-  std::string records = core.paths.RecordsDir;
-  while (!records.empty() && records.back() == '/') records.pop_back();
-  return ExtractFilePath(records) + "Publish.spool";
-}
 
 void SetNote(Core& core, std::string note) {
   if (core.publishing.note == note) return;
@@ -71,6 +65,18 @@ void SetNote(Core& core, std::string note) {
 }
 
 }  // namespace
+
+std::string SpoolFileFor(const std::string& recordsDir, std::string_view prefix) {
+  std::string records = recordsDir;
+  while (!records.empty() && records.back() == '/') records.pop_back();
+  std::string name = "Publish_";
+  for (const char c : prefix) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '.';
+    name += plain ? c : '_';
+  }
+  return ExtractFilePath(records) + name + ".spool";
+}
 
 Publishing::~Publishing() {
   samples.Stop();
@@ -113,7 +119,7 @@ void StartPublishing(Core& core) {
     return;
   }
   publish::OutboxLimits limits;
-  limits.spoolFile = SpoolFileOf(core);
+  limits.spoolFile = SpoolFileFor(core.paths.RecordsDir, PrefixOf(core.settings));
   StartPublishingTo(core, MakeOutboxSink(SessionOfSettings(core.settings), limits));
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/message_sink.h"
@@ -42,6 +43,11 @@ struct Publishing {
   uint64_t droppedSeen = 0;
   uint32_t lastLookMs = 0;
 };
+
+// The file where durable messages wait for the broker beyond the outbox's memory: beside the
+// records folder, one per topic prefix ("Publish_usine_poste7.spool"), so that two stations
+// of one installation (a window and a headless run) never append to one file.
+std::string SpoolFileFor(const std::string& recordsDir, std::string_view prefix);
 
 // Why [Publish] cannot be used (a broker address or a topic prefix refused), cp1252; empty when
 // it can, or when it names no broker.

@@ -374,5 +374,17 @@ TEST_F(PublishingTest, OptionsFollowedByTheStatusOrAnEndOfPublishing) {
   EXPECT_TRUE(rig.platform.messages.empty());
 }
 
+TEST(PublishingSpool, OneFilePerPrefixBesideTheRecordsFolder) {
+  struct Case {
+    const char* records;
+    const char* prefix;
+    const char* spool;
+  };
+  const Case cases[] = {{"/srv/velnoris/Records/", "usine/poste7", "/srv/velnoris/Publish_usine_poste7.spool"},
+                        {"/srv/velnoris/Records", "velnoris/h\xF4te-1.a", "/srv/velnoris/Publish_velnoris_h_te-1.a.spool"},
+                        {"/p/Records/", "../x", "/p/Publish_.._x.spool"}};
+  for (const Case& c : cases) EXPECT_EQ(SpoolFileFor(c.records, c.prefix), c.spool) << c.prefix;
+}
+
 }  // namespace
 }  // namespace velnoris
