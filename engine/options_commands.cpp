@@ -116,7 +116,12 @@ void StoreOptions(Core& core, const std::string& interfaceEntry, const TAppSetti
   struct Publish {
     Core& core;
     const TAppSettings& previous;
-    ~Publish() { ApplyPublishSettings(core, previous); }
+    ~Publish() {
+      try {
+        ApplyPublishSettings(core, previous);
+      } catch (...) {  // during an activation's error: that error is the one told
+      }
+    }
   } publish{core, previous};
 
   if (!before.loaded || chosen != AsciiUpper(ExtractFileName(before.pluginFileName))) {

@@ -114,9 +114,9 @@ class PublishingTest : public ::testing::Test {
     return publish::IsoTime(LocalDateTimeFromDays(sampleTimes.at(static_cast<std::size_t>(n - 1))), 0);
   }
 
+  RecordingSink::State sink;  // before the core: the core's end stops the sink, which records it
   EngineRig rig;
   Core& core = rig.core;
-  RecordingSink::State sink;
   std::vector<double> sampleTimes;
   std::function<void(int)> onDispatch;
 };
