@@ -37,6 +37,7 @@
 #include "host/plugin_registry.h"
 #include "tests/support/paint_counter.h"
 #include "tests/support/temp_folder.h"
+#include "ui/main/command_bindings.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
 
@@ -107,6 +108,7 @@ struct Window {
     core.settings.ChartInsertMarkerOnStartCapture = false;
     platform.SetDialogParent(&main);
     platform.SetWindowSink(&main);
+    BindCommands(main, core, platform);
     ApplyPluginIsolation(core.settings, core.paths, core.platform);  // the helper process, as the program runs plug-ins
     ActivatePlugin(core, "_Simulation.hwl");
     for (int c = 0; c < kChannelCount; ++c) {
@@ -198,9 +200,7 @@ void BM_LongSeriesZoom(benchmark::State& state) {
   int step = 0;
   const double cpu0 = TreeCpuMs();
   for (auto _ : state) {
-    chart::ChartView& chart = w.main.Chart();
-    if (step++ % 20 < 10) chart.ZoomIn();
-    else chart.ZoomOut();
+    w.main.RunCommand(step++ % 20 < 10 ? CommandId::ChartZoomPlus : CommandId::ChartZoomMinus);
     PaintNow(w);
   }
   state.counters["cpu_ms_per_step"] = (TreeCpuMs() - cpu0) / static_cast<double>(state.iterations());
@@ -217,7 +217,7 @@ void BM_LongSeriesPan(benchmark::State& state) {
   Window w(0, 1280, 1000);
   FillLong(w, static_cast<int>(state.range(0)));
   chart::ChartView& chart = w.main.Chart();
-  chart.ZoomIn();
+  w.main.RunCommand(CommandId::ChartZoomPlus);
   chart.repaint();
   const QPoint centre = chart.LastFrame().plot.center();
   SendMouse(chart, QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);

@@ -7,7 +7,6 @@
 #include <QWheelEvent>
 #include <cstdlib>
 
-#include "ui/base/core_text.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/chart/raster_lines.h"
 
@@ -151,7 +150,7 @@ void ChartView::paintEvent(QPaintEvent*) {
 void ChartView::UpdateDescription() {
   const QString text = QStringLiteral("Graphique des relevés: %1 tracés affichés, zoom %2 %")
                            .arg(frame_.legendTotal)
-                           .arg(zoom_.CurrentZoom());
+                           .arg(zoom_.AppliedZoom());
   if (text == description_) return;
   description_ = text;
   setAccessibleDescription(text);
@@ -159,47 +158,21 @@ void ChartView::UpdateDescription() {
   QAccessible::updateAccessibility(&event);
 }
 
-// ---- zoom commands
+// ---- zoom
 
-void ChartView::AfterZoomChange() {
+void ChartView::ApplyZoom(int percent) {
+  zoom_.ApplyZoom(percent, AutomaticRanges(series_));
   UpdateDescription();  // the zoom the chart shows, also before its next paint
   AnchorAtNewest();
   RequestRepaint();
-  emit zoomHintsChanged();
 }
 
-void ChartView::ApplyZoom(int percent, bool rezoom) {
-  zoom_.ApplyZoom(percent, rezoom, rezoom ? AutomaticRanges(series_) : ChartRanges{});
-  AfterZoomChange();
-}
-
-void ChartView::ZoomIn() {
-  zoom_.ZoomIn(AutomaticRanges(series_));
-  AfterZoomChange();
-}
-
-void ChartView::ZoomOut() {
-  zoom_.ZoomOut(AutomaticRanges(series_));
-  AfterZoomChange();
-}
-
-void ChartView::ZoomReset() {
-  zoom_.ZoomReset();
-  AfterZoomChange();
-}
-
-void ChartView::SetZoomSwitch(bool ticked) {
-  zoom_.SetZoomSwitch(ticked);
-  if (ticked) return;
+void ChartView::SetZoomAndPanAllowed(bool on) {
+  zoom_.SetZoomAndPanAllowed(on);
+  if (on) return;
   drag_ = Drag::None;  // a drag under way ends with the permission
-  AfterZoomChange();   // unticking has reset the zoom
+  update();            // without its rectangle
 }
-
-QString ChartView::ZoomInHint() const { return FromCp1252(zoom_.ZoomInHintText()); }
-QString ChartView::ZoomOutHint() const { return FromCp1252(zoom_.ZoomOutHintText()); }
-QString ChartView::ZoomResetHint() { return FromCp1252(chart::ZoomResetHint()); }
-QString ChartView::ZoomInCaption() { return FromCp1252(chart::ZoomInCaption()); }
-QString ChartView::ZoomOutCaption() { return FromCp1252(chart::ZoomOutCaption()); }
 
 // ---- mouse
 

@@ -1,8 +1,9 @@
 #pragma once
 // The chart widget of the main window: draws the series store through RenderChart, repaints at
-// most once per screen frame when the store changed, and carries the zoom commands, the zoom
-// switch, mouse zoom (left-button rectangle, wheel, a drag on the time axis) and pan (right
-// button, Shift+wheel), the cursor under the mouse, and the legend click.
+// most once per screen frame when the store changed, shows the zoom the engine gives it, and
+// carries mouse zoom (left-button rectangle, wheel, a drag on the time axis) and pan (right
+// button, Shift+wheel) while the engine's switch allows them, the cursor under the mouse, and
+// the legend click.
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -38,24 +39,14 @@ class ChartView : public QWidget {
     pacer_ = FramePacer(pacer_.FrameMs());  // its times were of the other clock
   }
 
-  // The zoom commands "Zoom avant", "Zoom arrière", "Reset du zoom (à 100 %)".
-  int CurrentZoom() const { return zoom_.CurrentZoom(); }
-  void ZoomIn();
-  void ZoomOut();
-  void ZoomReset();
-  void ApplyZoom(int percent, bool rezoom);
-  QString ZoomInHint() const;
-  QString ZoomOutHint() const;
-  static QString ZoomResetHint();
-  static QString ZoomInCaption();
-  static QString ZoomOutCaption();
-
-  // "Permettre Zoom et Déplacement": mouse zoom and pan follow the tick, unticking resets the
-  // zoom. The three zoom commands are to be enabled exactly when ZoomSwitch() is true.
-  void SetZoomSwitch(bool ticked);
-  bool ZoomSwitch() const { return zoom_.ZoomSwitch(); }
-  void SetAllowZoom(bool on) { zoom_.SetAllowZoom(on); }
-  void SetAllowPanning(bool on) { zoom_.SetAllowPanning(on); }
+  // The zoom the engine's commands apply (engine/chart_commands): any zoom cancelled, then
+  // `percent` of the automatic ranges shown. The view keeps the percentage only to say it in
+  // its accessible description.
+  void ApplyZoom(int percent);
+  int AppliedZoom() const { return zoom_.AppliedZoom(); }
+  // The engine's switch "Permettre Zoom et Déplacement": whether the mouse may zoom and pan.
+  // Switched off, a mouse zoom or pan under way ends.
+  void SetZoomAndPanAllowed(bool on);
   bool AllowZoom() const { return zoom_.AllowZoom(); }
   bool AllowPanning() const { return zoom_.AllowPanning(); }
 
@@ -89,8 +80,6 @@ class ChartView : public QWidget {
   void Render(QPainter& painter, const QRect& target) const;
 
  signals:
-  // The hints of the two stepping commands changed (after every ApplyZoom).
-  void zoomHintsChanged();
   // A frame's paint was just asked for: what else the window shows of the same moment (the
   // status panels) is best changed now, so that it is drawn and sent to the screen with it.
   void frameDue();
@@ -109,7 +98,6 @@ class ChartView : public QWidget {
 
  private:
   enum class Drag { None, Zoom, Pan, Legend, TimeAxis };
-  void AfterZoomChange();
   void FinishZoomDrag(QPoint end);
   void FinishTimeAxisDrag(QPoint end);
   bool InTimeAxis(QPoint p) const;

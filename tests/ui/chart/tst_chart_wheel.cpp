@@ -88,7 +88,7 @@ class ChartWheelTest : public QObject {
     QFETCH(Expect, expect);
     Shown s;
     QVERIFY(QTest::qWaitForWindowExposed(&s.view));
-    s.view.SetZoomSwitch(switchOn);
+    s.view.SetZoomAndPanAllowed(switchOn);
     s.view.repaint();
     const ChartFrame before = s.view.LastFrame();
     const QPoint at = overLegend ? before.legend.center() : before.plot.topLeft() + QPoint(before.plot.width() / 4, before.plot.height() / 3);
@@ -158,7 +158,7 @@ class ChartWheelTest : public QObject {
     QFETCH(bool, zoomed);
     Shown s;
     QVERIFY(QTest::qWaitForWindowExposed(&s.view));
-    s.view.SetZoomSwitch(switchOn);
+    s.view.SetZoomAndPanAllowed(switchOn);
     s.view.repaint();
     const ChartFrame before = s.view.LastFrame();
     const int y = before.plot.bottom() + 8;  // on the time axis' labels
@@ -215,7 +215,7 @@ class ChartWheelTest : public QObject {
     QCOMPARE(s.view.LastFrame().x, still);
     capturing = true;
     // Back to 100 % (the zoom commands' way): automatic, ending at the newest point.
-    s.view.ApplyZoom(100, true);
+    s.view.ApplyZoom(100);
     for (int k = 0; k < 20; ++k) Tick(s.series, dt, 200);
     s.view.repaint();
     QVERIFY(!s.view.ViewState().zoomed);
