@@ -137,17 +137,19 @@ void BM_LiveWindow(benchmark::State& state) {
            static_cast<int>(state.range(2)));
   constexpr int kSettleMs = 1500, kSpanMs = 4000;
   double cpu0 = 0, wall0 = 0, cpuMs = 0, wallMs = 0;
-  int paints0 = 0, frames = 0;
+  int paints0 = 0, frames = 0, moved0 = 0, moved = 0;
   for (auto _ : state) {
     QTimer::singleShot(kSettleMs, [&] {
       cpu0 = TreeCpuMs();
       wall0 = NowMs();
       paints0 = w.paints.paints;
+      moved0 = w.main.Chart().MovedPaints();
     });
     QTimer::singleShot(kSettleMs + kSpanMs, [&] {
       cpuMs = TreeCpuMs() - cpu0;
       wallMs = NowMs() - wall0;
       frames = w.paints.paints - paints0;
+      moved = w.main.Chart().MovedPaints() - moved0;
       ActCaptureStop(w.core);
     });
     ActCaptureStart(w.core);  // returns once stopped
@@ -155,6 +157,8 @@ void BM_LiveWindow(benchmark::State& state) {
   state.counters["frames_per_s"] = frames * 1000.0 / wallMs;
   state.counters["cpu_ms_per_frame"] = frames > 0 ? cpuMs / frames : 0;
   state.counters["cpu_pct"] = 100.0 * cpuMs / wallMs;
+  // The share of frames that moved what was drawn instead of drawing all of it.
+  state.counters["moved_share"] = frames > 0 ? static_cast<double>(moved) / frames : 0;
 }
 BENCHMARK(BM_LiveWindow)
     ->ArgNames({"inputs", "w", "h"})

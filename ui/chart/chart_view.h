@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 #include "chart/chart_series.h"
@@ -15,6 +16,7 @@
 #include "ui/chart/frame_pacer.h"
 #include "ui/chart/chart_zoom_state.h"
 #include "ui/chart/cursor_overlay.h"
+#include "ui/chart/time_grid.h"
 
 namespace velnoris::chart {
 
@@ -78,6 +80,10 @@ class ChartView : public QWidget {
   const ChartFrame& LastFrame() const { return frame_; }
   // The chart as this view shows it, drawn into any painter (printing, export, copy).
   void Render(QPainter& painter, const QRect& target) const;
+  // Paints that moved what was drawn and drew only the new parts, and paints of everything
+  // (tests, benchmarks).
+  int MovedPaints() const { return movedPaints_; }
+  int WholePaints() const { return wholePaints_; }
 
  signals:
   // A frame's paint was just asked for: what else the window shows of the same moment (the
@@ -111,6 +117,16 @@ class ChartView : public QWidget {
   void UpdateCursor(QPoint p);
   void DrawOverlay(QPainter& painter);
   void UpdateDescription();
+  // What the next paint shows: the zoom's view, or while a capture runs unzoomed, the time laid
+  // on whole columns.
+  ChartViewState ViewToShow();
+  // Moves what the last paint drew by whole columns and asks for the new parts only, when only
+  // that changed; false: the whole chart is to be painted.
+  bool TryMove();
+  // After a paint of everything into the window's store: what a move may start from.
+  void NoteMovable(bool direct, const ChartViewState& shown);
+  void FinishPaint(uint32_t start);
+  void NoteMoved();  // after a paint of the moved parts
 
   const velnoris::ChartSeries& series_;
   ZoomState zoom_;
@@ -137,6 +153,21 @@ class ChartView : public QWidget {
   bool highlightStale_ = true;
   ChartViewState paintedView_;   // what the kept image shows
   QSize paintedSize_;
+  // Moving what was drawn (a chart following a capture).
+  TimeGrid grid_;
+  ChartViewState shownView_;     // what the last paint showed
+  bool movable_ = false;         // the last paint can be moved
+  bool movePending_ = false;     // scrolled; the paint of the new parts is due
+  ChartViewState moveView_;
+  std::array<QRect, 4> moveParts_{};
+  int movePartCount_ = 0;
+  uint64_t movableEdits_ = 0;
+  AxisRange movableValues_;
+  int64_t movableStep_ = 0;
+  uint64_t movableLaid_ = 0;
+  double movableLast_ = 0;       // the earliest of the shown series' latest times drawn
+  std::array<bool, velnoris::kSeriesCount> movableShown_{};
+  int movedPaints_ = 0, wholePaints_ = 0;
 };
 
 }  // namespace velnoris::chart

@@ -22,6 +22,7 @@
 #include "ui/base/form_font.h"
 #include "ui/main/action_icons.h"
 #include "ui/main/paced_panel_text.h"
+#include "ui/main/panel_label.h"
 #include "ui/main/cursor_readout_panel.h"
 #include "ui/platform/modal_windows.h"
 #include "ui/platform/qt_platform_services.h"
@@ -161,7 +162,7 @@ void TfmMain::CreateToolBar() {
 
 void TfmMain::CreateStatusBar() {
   for (std::size_t i = 0; i < kPanels.size(); ++i) {
-    auto* label = new QLabel(this);
+    auto* label = new PanelLabel(this);
     label->setObjectName(QStringLiteral("pnl%1").arg(i));
     // A screen reader reads the panel's text as its name; what the panel is for is its
     // description.

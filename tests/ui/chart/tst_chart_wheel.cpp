@@ -219,8 +219,14 @@ class ChartWheelTest : public QObject {
     for (int k = 0; k < 20; ++k) Tick(s.series, dt, 200);
     s.view.repaint();
     QVERIFY(!s.view.ViewState().zoomed);
-    QCOMPARE(s.view.LastFrame().x.max, first.Point(first.Count() - 1).x);
-    QCOMPARE(s.view.LastFrame().x.min, first.Point(0).x);
+    // While a capture runs the automatic range lies on whole columns (so that it can scroll):
+    // the newest point in the last column, the oldest shown, the span hardly wider than theirs.
+    const ChartFrame& f = s.view.LastFrame();
+    const double newest = first.Point(first.Count() - 1).x, oldest = first.Point(0).x;
+    const double column = (f.x.max - f.x.min) / (f.plot.width() - 1);
+    QVERIFY(f.x.max >= newest && f.x.max < newest + column);
+    QVERIFY(f.x.min <= oldest);
+    QVERIFY(f.x.max - f.x.min <= (newest - oldest) * 1.08 + column);
   }
 };
 

@@ -145,9 +145,13 @@ class ReadoutPanelTest : public QObject {
         main.RunCommand(CommandId::ChartZoomMinus);  // back at 100 %
       } else if (read == 75) {
         view.repaint();
-        automaticAtEnd = !view.ViewState().zoomed && core.CurrentZoom == 100 &&
-                         view.LastFrame().x.max == s0.Point(s0.Count() - 1).x &&
-                         view.LastFrame().x.min == s0.Point(0).x;
+        // Automatic, on whole columns while the capture runs: the newest point in the last
+        // column, the oldest shown.
+        const chart::ChartFrame& f = view.LastFrame();
+        const double column = (f.x.max - f.x.min) / (f.plot.width() - 1);
+        const double newest = s0.Point(s0.Count() - 1).x;
+        automaticAtEnd = !view.ViewState().zoomed && core.CurrentZoom == 100 && f.x.max >= newest &&
+                         f.x.max < newest + column && f.x.min <= s0.Point(0).x;
         core.capture.CaptureStopRequested = true;
       }
       if (read > 1000) core.capture.CaptureStopRequested = true;  // a cap, should a stop be lost
