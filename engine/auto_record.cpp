@@ -56,6 +56,7 @@ std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path)
   for (const ShownInput& input : job->shown) job->series[static_cast<std::size_t>(input.channel)] = core.series[input.channel].Snapshot();
   job->decimalSeparator = core.decimalSeparator;
   job->previousDataFileName = core.documents.DataFileName;
+  job->keepFileBytes = PublishingOn(core) && core.publishing.recordFiles;
   return job;
 }
 
@@ -121,6 +122,7 @@ void CollectRecordOutcomes(Core& core) {
       if (!firstError) firstError = outcome.error;
       continue;
     }
+    PublishRecord(core, outcome);
     if (outcome.path == outcome.reservedPath) continue;
     // The name was taken meanwhile: the record went to the next free one.
     core.recordsOfRun.Moved(outcome.reservedPath, outcome.path);
