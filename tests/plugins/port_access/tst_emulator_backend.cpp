@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "emulator_backend.h"
-#include "port_access.h"
-#include "port_address.h"
+#include "plugins/common/emulator/emulator_backend.h"
+#include "plugins/common/port_access/port_access.h"
+#include "plugins/common/port_access/port_address.h"
 #include "tests/support/temp_folder.h"
 
 namespace hwl {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "adc_transfer.h"
-#include "parallel_port_model.h"
-#include "serial_adc_model.h"
-#include "serial_port_model.h"
+#include "plugins/common/emulator/parallel_port_model.h"
+#include "plugins/common/emulator/serial_adc_model.h"
+#include "plugins/common/emulator/serial_port_model.h"
 
 namespace hwl {
 namespace {

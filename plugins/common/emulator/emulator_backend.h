@@ -5,11 +5,11 @@
 #include <array>
 #include <memory>
 
-#include "access_log.h"
-#include "parallel_port_model.h"
-#include "port_backend.h"
-#include "ports_config.h"
-#include "serial_port_model.h"
+#include "plugins/common/emulator/access_log.h"
+#include "plugins/common/emulator/parallel_port_model.h"
+#include "plugins/common/port_access/port_backend.h"
+#include "plugins/common/port_access/ports_config.h"
+#include "plugins/common/emulator/serial_port_model.h"
 
 namespace hwl {
 

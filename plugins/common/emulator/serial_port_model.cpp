@@ -1,8 +1,8 @@
-#include "serial_port_model.h"
+#include "plugins/common/emulator/serial_port_model.h"
 
 #include <utility>
 
-#include "port_backend.h"
+#include "plugins/common/port_access/port_backend.h"
 
 namespace hwl {
 

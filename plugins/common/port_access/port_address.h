@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "port_backend.h"
+#include "plugins/common/port_access/port_backend.h"
 
 namespace hwl {
 

@@ -1,7 +1,7 @@
 // The public access functions and the life of the layer: it starts when the library that carries
 // it loads and stops when that library unloads. Kept in one object file with the access
 // functions, so that every plug-in that calls them also gets the start and the stop.
-#include "port_access.h"
+#include "plugins/common/port_access/port_access.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <utility>
 
-#include "device_backend.h"
-#include "direct_backend.h"
-#include "emulator_backend.h"
-#include "once_per_process.h"
-#include "port_address.h"
-#include "port_layer.h"
+#include "plugins/common/port_access/device_backend.h"
+#include "plugins/common/port_access/direct_backend.h"
+#include "plugins/common/emulator/emulator_backend.h"
+#include "plugins/common/port_access/once_per_process.h"
+#include "plugins/common/port_access/port_address.h"
+#include "plugins/common/port_access/port_layer.h"
 
 namespace hwl {
 namespace {

@@ -4,7 +4,7 @@
 // and last step, and the lines are given back their states afterwards.
 #include <cstdint>
 
-#include "plugin_support.h"
+#include "plugins/common/abi/plugin_support.h"
 
 namespace hwl {
 

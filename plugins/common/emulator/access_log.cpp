@@ -1,9 +1,9 @@
-#include "access_log.h"
+#include "plugins/common/emulator/access_log.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "once_per_process.h"
+#include "plugins/common/port_access/once_per_process.h"
 
 namespace hwl {
 namespace {

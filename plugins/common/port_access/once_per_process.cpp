@@ -1,4 +1,4 @@
-#include "once_per_process.h"
+#include "plugins/common/port_access/once_per_process.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "serial_adc_model.h"
+#include "plugins/common/emulator/serial_adc_model.h"
 
 #include <algorithm>
 #include <cmath>

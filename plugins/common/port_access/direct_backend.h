@@ -3,9 +3,9 @@
 // kernel port driver (x86 only, needs CAP_SYS_RAWIO). Elsewhere it is never ready.
 #include <string>
 
-#include "ioctl_layer.h"
-#include "port_backend.h"
-#include "ports_config.h"
+#include "plugins/common/port_access/ioctl_layer.h"
+#include "plugins/common/port_access/port_backend.h"
+#include "plugins/common/port_access/ports_config.h"
 
 namespace hwl {
 

@@ -6,7 +6,7 @@
 // hardware test of the options dialog, which loads the library anew, tells it again.
 #include <string>
 
-#include "port_backend.h"
+#include "plugins/common/port_access/port_backend.h"
 
 namespace hwl {
 

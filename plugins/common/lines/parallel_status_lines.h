@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "hwl_abi.h"
+#include "plugins/common/abi/hwl_abi.h"
 
 namespace hwl {
 

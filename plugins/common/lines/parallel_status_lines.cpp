@@ -1,8 +1,8 @@
-#include "parallel_status_lines.h"
+#include "plugins/common/lines/parallel_status_lines.h"
 
 #include <algorithm>
 
-#include "port_access.h"
+#include "plugins/common/port_access/port_access.h"
 
 namespace hwl {
 

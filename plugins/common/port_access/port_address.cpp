@@ -1,4 +1,4 @@
-#include "port_address.h"
+#include "plugins/common/port_access/port_address.h"
 
 namespace hwl {
 

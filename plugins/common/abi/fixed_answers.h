@@ -4,8 +4,8 @@
 // fixed answers, so that every library answers them the same way.
 #include <cstdint>
 
-#include "hwl_abi.h"
-#include "plugin_support.h"
+#include "plugins/common/abi/hwl_abi.h"
+#include "plugins/common/abi/plugin_support.h"
 
 namespace hwl {
 

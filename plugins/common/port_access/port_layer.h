@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "port_backend.h"
-#include "ports_config.h"
+#include "plugins/common/port_access/port_backend.h"
+#include "plugins/common/port_access/ports_config.h"
 
 namespace hwl::detail {
 

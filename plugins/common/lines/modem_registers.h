@@ -3,7 +3,7 @@
 // them. The accesses throw PortFault; callers decide what a fault means for them.
 #include <cstdint>
 
-#include "hwl_abi.h"
+#include "plugins/common/abi/hwl_abi.h"
 
 namespace hwl {
 

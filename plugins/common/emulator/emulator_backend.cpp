@@ -1,8 +1,8 @@
-#include "emulator_backend.h"
+#include "plugins/common/emulator/emulator_backend.h"
 
 #include <chrono>
 
-#include "port_access.h"
+#include "plugins/common/port_access/port_access.h"
 
 namespace hwl {
 namespace {

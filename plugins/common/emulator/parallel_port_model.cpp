@@ -1,6 +1,6 @@
-#include "parallel_port_model.h"
+#include "plugins/common/emulator/parallel_port_model.h"
 
-#include "port_backend.h"
+#include "plugins/common/port_access/port_backend.h"
 
 namespace hwl {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hwl_abi.h"
+#include "plugins/common/abi/hwl_abi.h"
 
 namespace hwl {
 

@@ -1,4 +1,4 @@
-#include "device_backend.h"
+#include "plugins/common/port_access/device_backend.h"
 
 #include <fcntl.h>
 #include <linux/ppdev.h>
@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "device_open_errors.h"
-#include "port_access.h"
+#include "plugins/common/port_access/device_open_errors.h"
+#include "plugins/common/port_access/port_access.h"
 
 namespace hwl {
 

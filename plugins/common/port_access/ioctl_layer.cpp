@@ -1,4 +1,4 @@
-#include "ioctl_layer.h"
+#include "plugins/common/port_access/ioctl_layer.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

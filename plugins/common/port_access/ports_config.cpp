@@ -1,4 +1,4 @@
-#include "ports_config.h"
+#include "plugins/common/port_access/ports_config.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

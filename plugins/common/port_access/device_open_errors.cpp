@@ -1,4 +1,4 @@
-#include "device_open_errors.h"
+#include "plugins/common/port_access/device_open_errors.h"
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "plugin_support.h"
+#include "plugins/common/abi/plugin_support.h"
 
 namespace hwl {
 

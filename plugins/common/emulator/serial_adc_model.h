@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ports_config.h"
+#include "plugins/common/port_access/ports_config.h"
 
 namespace hwl {
 

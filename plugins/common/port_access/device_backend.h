@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "ioctl_layer.h"
-#include "port_backend.h"
-#include "ports_config.h"
+#include "plugins/common/port_access/ioctl_layer.h"
+#include "plugins/common/port_access/port_backend.h"
+#include "plugins/common/port_access/ports_config.h"
 
 namespace hwl {
 

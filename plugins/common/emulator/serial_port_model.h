@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "serial_adc_model.h"
+#include "plugins/common/emulator/serial_adc_model.h"
 
 namespace hwl {
 

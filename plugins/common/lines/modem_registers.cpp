@@ -1,6 +1,6 @@
-#include "modem_registers.h"
+#include "plugins/common/lines/modem_registers.h"
 
-#include "port_access.h"
+#include "plugins/common/port_access/port_access.h"
 
 namespace hwl {
 
