@@ -23,11 +23,11 @@ using test_support::TempFolder;
 // The list of the fixture trees: a small copy of the tree's layers.
 constexpr const char* kFixtureList = R"(# fixture layers
 common:
-chart: common
-files: common chart
+store: common
+files: common store
 host: common plugins/common/abi
-engine: common chart files host
-ui/chart: common chart engine/chart_follow.h   # one header of the engine, no more
+engine: common store files host
+ui/view: common store engine/follow.h   # one header of the engine, no more
 plugins/common/abi:
 plugins/*: plugins/common/abi
 tests: *
@@ -67,9 +67,9 @@ TEST(LayerList, RefusesMalformedLines) {
 TEST(LayerList, ReadsRulesCommentsAndWildcards) {
   const LayerRules rules = FixtureRules();
   ASSERT_EQ(rules.Rules().size(), 9u);
-  const LayerRule& uiChart = rules.Rules()[5];
-  EXPECT_EQ(uiChart.folder, "ui/chart");
-  EXPECT_EQ(uiChart.allowed, (std::vector<std::string>{"common", "chart", "engine/chart_follow.h"}));
+  const LayerRule& uiView = rules.Rules()[5];
+  EXPECT_EQ(uiView.folder, "ui/view");
+  EXPECT_EQ(uiView.allowed, (std::vector<std::string>{"common", "store", "engine/follow.h"}));
   EXPECT_TRUE(rules.Rules()[7].eachChild);
   EXPECT_TRUE(rules.Rules()[8].everything);
   EXPECT_FALSE(rules.Rules()[0].everything);
@@ -82,9 +82,9 @@ TEST(LayerList, FindsTheLayerOfAPath) {
     const char* layer;  // nullptr: none
   } const cases[] = {
       {"common/paths.h", "common"},
-      {"chart/series.cpp", "chart"},
-      {"charts/series.cpp", nullptr},  // a prefix of the name is no folder
-      {"ui/chart/view.cpp", "ui/chart"},
+      {"store/series.cpp", "store"},
+      {"stores/series.cpp", nullptr},  // a prefix of the name is no folder
+      {"ui/view/view.cpp", "ui/view"},
       {"ui/main/frm_main.cpp", nullptr},
       {"plugins/common/abi/hwl_abi.h", "plugins/common/abi"},  // the longer line wins
       {"plugins/parlin/parlin_entries.cpp", "plugins/parlin"},
@@ -110,7 +110,7 @@ TEST(IncludeLines, TakesQuotedIncludesOnly) {
   const std::string text =
       "#include \"common/paths.h\"\n"
       "#include <vector>\n"
-      "  #  include \"chart/series.h\"  // spaced\n"
+      "  #  include \"store/series.h\"  // spaced\n"
       "// #include \"host/ports.h\"\n"
       "#define NAME \"host/ports.h\"\n"
       "#include \"unterminated\n"
@@ -121,7 +121,7 @@ TEST(IncludeLines, TakesQuotedIncludesOnly) {
   EXPECT_EQ(found[0].line, 1);
   EXPECT_EQ(found[0].name, "common/paths.h");
   EXPECT_EQ(found[1].line, 3);
-  EXPECT_EQ(found[1].name, "chart/series.h");
+  EXPECT_EQ(found[1].name, "store/series.h");
   EXPECT_EQ(found[2].line, 8);
   EXPECT_EQ(found[2].name, "files/ini.h");
 }
@@ -152,11 +152,11 @@ std::vector<std::string> Found(const fs::path& root) {
 // Headers every fixture tree holds.
 const std::vector<FixtureFile> kBaseTree = {
     {"common/paths.h", "#pragma once\n"},
-    {"chart/series.h", "#pragma once\n#include \"common/paths.h\"\n"},
+    {"store/series.h", "#pragma once\n#include \"common/paths.h\"\n"},
     {"files/ini.h", "#pragma once\n"},
     {"host/ports.h", "#pragma once\n"},
     {"engine/core.h", "#pragma once\n"},
-    {"engine/chart_follow.h", "#pragma once\n#include \"chart/series.h\"\n"},
+    {"engine/follow.h", "#pragma once\n#include \"store/series.h\"\n"},
     {"plugins/common/abi/hwl_abi.h", "#pragma once\n"},
     {"plugins/serlin/serial.h", "#pragma once\n"},
 };
@@ -170,7 +170,7 @@ TEST(IncludeCheck, FindsEveryIncludeAcrossAWall) {
       {"allowed includes: lower layers, its own folder, a header beside it",
        {{"files/reader.cpp",
          "#include \"files/ini.h\"\n#include \"ini.h\"\n#include \"common/paths.h\"\n"
-         "#include \"chart/series.h\"\n#include <string>\n"}},
+         "#include \"store/series.h\"\n#include <string>\n"}},
        {}},
       {"the file layer including the host",
        {{"files/reader.cpp", "#include \"files/ini.h\"\n#include \"host/ports.h\"\n"}},
@@ -182,8 +182,8 @@ TEST(IncludeCheck, FindsEveryIncludeAcrossAWall) {
        {{"common/paths.cpp", "#include \"common/paths.h\"\n#include \"engine/core.h\"\n"}},
        {"common/paths.cpp:2:engine/core.h"}},
       {"one header of a layer allowed, not its neighbours",
-       {{"ui/chart/view.cpp", "#include \"engine/chart_follow.h\"\n#include \"engine/core.h\"\n"}},
-       {"ui/chart/view.cpp:2:engine/core.h"}},
+       {{"ui/view/view.cpp", "#include \"engine/follow.h\"\n#include \"engine/core.h\"\n"}},
+       {"ui/view/view.cpp:2:engine/core.h"}},
       {"a plug-in including another plug-in or the host",
        {{"plugins/parlin/entries.cpp",
          "#include \"plugins/common/abi/hwl_abi.h\"\n#include \"plugins/parlin/entries.h\"\n"
@@ -223,7 +223,7 @@ TEST(IncludeCheck, ReasonNamesTheTargetAndWhatTheLayerMayInclude) {
   WriteTree(folder.Path(), files);
   const std::vector<Violation> found = CheckTree(folder.Path(), FixtureRules());
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].reason, "files may not include host/ports.h (it may include common chart)");
+  EXPECT_EQ(found[0].reason, "files may not include host/ports.h (it may include common store)");
 }
 
 // The command on a tree with one wrong include fails and names it; once the include is gone it
