@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "plugins/common/port_access/port_access.h"
+#include "plugins/common/port_access/port_fault.h"
 
 namespace hwl {
 namespace {

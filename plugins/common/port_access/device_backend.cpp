@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "plugins/common/port_access/device_open_errors.h"
-#include "plugins/common/port_access/port_access.h"
+#include "plugins/common/port_access/port_fault.h"
 
 namespace hwl {
 

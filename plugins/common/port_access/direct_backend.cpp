@@ -1,7 +1,7 @@
 #include "plugins/common/port_access/direct_backend.h"
 
-#include "plugins/common/port_access/port_access.h"
 #include "plugins/common/port_access/port_address.h"
+#include "plugins/common/port_access/port_fault.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>

@@ -7,14 +7,10 @@
 // Known registers: parallel bases 0x378 and 0x278 (base, +1, +2); serial bases 0x3F8, 0x2F8,
 // 0x3E8 and 0x2E8 (base+0 .. base+7). Any other address throws PortFault.
 #include <cstdint>
-#include <exception>
+
+#include "plugins/common/port_access/port_fault.h"
 
 namespace hwl {
-
-class PortFault : public std::exception {
- public:
-  const char* what() const noexcept override { return "port fault"; }
-};
 
 // Whether the backend is usable: the device layer is configured, direct I/O was granted, or the
 // emulator is running.
