@@ -44,7 +44,7 @@ int RunExport(const CommandLine& line, int argc, char** argv, std::FILE* err) {
   core.host.ActivePlugin.DigitalCapacity = 64;
   try {
     ReadDataFile(core, data, true);
-    if (core.channels.DataFileName != data) {
+    if (core.documents.DataFileName != data) {
       Say(err, "le fichier " + data + " n'est pas un fichier de donn\xE9" "es.");
       return kExitExportFailed;
     }

@@ -18,7 +18,7 @@ namespace {
 void RunCapture(Core& core, TerminalPlatform& platform, const HeadlessOptions& options,
                 const Clock& clock) {
   platform.SetStopHandler([&core] {
-    if (core.channels.CaptureRunning) DispatchCommand(core.platform, [&core] { ActCaptureStop(core); });
+    if (core.capture.CaptureRunning) DispatchCommand(core.platform, [&core] { ActCaptureStop(core); });
   });
   if (options.seconds) {
     platform.SetStopDeadline(clock.TickMs() + static_cast<uint32_t>(*options.seconds) * 1000u);
@@ -29,7 +29,7 @@ void RunCapture(Core& core, TerminalPlatform& platform, const HeadlessOptions& o
   if (platform.CaptureStarted()) platform.PrintStatusLine();  // the state it ended in
 
   // A capture ended by an error is still running: stop it, which writes an open record window.
-  if (core.channels.CaptureRunning) DispatchCommand(core.platform, [&core] { ActCaptureStop(core); });
+  if (core.capture.CaptureRunning) DispatchCommand(core.platform, [&core] { ActCaptureStop(core); });
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ int RunHeadless(const HeadlessOptions& options, const std::string& programFile, 
   }
   RunCapture(core, platform, options, clock);
 
-  if (CaptureAllowsClose(core)) DispatchCommand(core.platform, [&core] { RunClosingStep(core); });
+  if (CaptureAllowsClose(core.capture, core.platform)) DispatchCommand(core.platform, [&core] { RunClosingStep(core); });
 
   if (!platform.CaptureStarted()) return kExitNoCapture;
   return platform.ErrorBoxCount() > 0 ? kExitErrorReported : kExitCaptured;

@@ -35,8 +35,8 @@ struct CaptureBench {
   explicit CaptureBench(bool recordsFallDue) {
     std::string pattern = (std::filesystem::temp_directory_path() / "velnoris_bench_XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) records = pattern + "/";
-    core.channels.ProgramDir = VELNORIS_BIN_DIR "/";
-    core.channels.RecordsDir = records;
+    core.paths.ProgramDir = VELNORIS_BIN_DIR "/";
+    core.paths.RecordsDir = records;
     ActivatePlugin(core, "_Simulation.hwl");
     for (int c = 0; c < kChannelCount; ++c) {
       TInput& input = core.channels.Inputs[static_cast<std::size_t>(c)];
@@ -51,7 +51,7 @@ struct CaptureBench {
       }
     }
     ReinitSeries(core);
-    core.channels.CaptureRunning = true;
+    core.capture.CaptureRunning = true;
     // Fill the series to their steady length (a + 1 points) before measuring.
     for (int i = 0; i < 200; ++i) Tick();
   }
@@ -136,7 +136,7 @@ void BM_TickHandingOverALargeRecord(benchmark::State& state) {
   }
   bench.core.settings.ChartMaxPoints = 1000;
   for (int i = 0; i < 1000; ++i) bench.Tick();
-  auto& record = bench.core.channels.AutoRecordToDisk;
+  auto& record = bench.core.capture.AutoRecordToDisk;
   for (auto _ : state) {
     record.Active = 1;
     record.Count = 1000;  // the window is complete: this tick writes it

@@ -69,8 +69,8 @@ struct Capture {
   Core core{platform, clock, '.'};
 
   explicit Capture(const std::string& records) {
-    core.channels.ProgramDir = kBinDir;
-    core.channels.RecordsDir = records;
+    core.paths.ProgramDir = kBinDir;
+    core.paths.RecordsDir = records;
     ActivatePlugin(core, "_Simulation.hwl");
     for (int c = 0; c < kChannelCount; ++c) {
       TInput& input = core.channels.Inputs[static_cast<std::size_t>(c)];
@@ -80,7 +80,7 @@ struct Capture {
       input.MaxLimit = std::numeric_limits<double>::max();
     }
     ReinitSeries(core);
-    core.channels.CaptureRunning = true;
+    core.capture.CaptureRunning = true;
     for (int i = 0; i < 200; ++i) Tick();
   }
   ~Capture() { UnloadPlugin(core.host, core, true); }
@@ -158,7 +158,7 @@ void BM_StartupScan(benchmark::State& state) {
   SilentPlatform platform;
   SystemClock clock;
   Core core{platform, clock, '.'};
-  core.channels.ProgramDir = kBinDir;
+  core.paths.ProgramDir = kBinDir;
   for (auto _ : state) ScanPlugins(core.host, core);
   if (core.host.PluginList.size() != 5) state.SkipWithError("the five plug-ins were not all listed");
 }

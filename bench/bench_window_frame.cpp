@@ -99,8 +99,8 @@ struct Window {
   Window(int inputs, int width, int height) {
     std::string pattern = (std::filesystem::temp_directory_path() / "velnoris_frame_XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) records = pattern + "/";
-    core.channels.ProgramDir = kBinDir;
-    core.channels.RecordsDir = records;
+    core.paths.ProgramDir = kBinDir;
+    core.paths.RecordsDir = records;
     core.settings.CaptureInterval = 10;
     core.settings.ChartMaxPoints = 1001;
     core.settings.ShowMsgPluginTestResult = false;

@@ -30,26 +30,26 @@ bool ConditionIsAlarm(int channel, const TInput& input) {
 }  // namespace
 
 void EvaluateAlarms(Core& core) {
-  ChannelModel& model = core.channels;
-  model.AlarmChanges = 0;
-  const ActiveRanges ranges = GetActiveRanges(core);
+  CaptureState& capture = core.capture;
+  capture.AlarmChanges = 0;
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
 
   // The window's tick count advances before the inputs are examined, so the tick that opens a
   // window does not count itself.
-  TAutoRecordToDisk& record = model.AutoRecordToDisk;
+  TAutoRecordToDisk& record = capture.AutoRecordToDisk;
   if (record.Active != 0) record.Count = Incremented(record.Count);
 
   for (int c = 0; c < kChannelCount; ++c) {
-    TInput& input = model.Inputs[static_cast<std::size_t>(c)];
+    TInput& input = core.channels.Inputs[static_cast<std::size_t>(c)];
     if (!IsInputActive(c, ranges) || input.InputEnabled == 0 || input.StartAlarmEnabled == 0) {
       continue;  // the latch keeps its value
     }
     // The latch is the only memory: the condition is compared with it, not with the last reading.
     const bool alarm = ConditionIsAlarm(c, input);
     const bool latched = input.InAlarm != 0;
-    if (alarm != latched) model.AlarmChanges = Incremented(model.AlarmChanges);
+    if (alarm != latched) capture.AlarmChanges = Incremented(capture.AlarmChanges);
     if (alarm && !latched) {
-      model.AlarmTotal = Incremented(model.AlarmTotal);
+      capture.AlarmTotal = Incremented(capture.AlarmTotal);
       input.InAlarm = 1;
     } else if (!alarm && latched) {
       input.InAlarm = 0;
@@ -57,27 +57,27 @@ void EvaluateAlarms(Core& core) {
   }
 
   // A change opens a window when none is open; an open window keeps its count.
-  if (model.AlarmChanges > 0) record.Active = 1;
+  if (capture.AlarmChanges > 0) record.Active = 1;
 
-  UpdateAlarmPanel(core);
-  UpdateRecordPanel(core);
+  UpdateAlarmPanel(core.statusPanels, capture);
+  UpdateRecordPanel(core.statusPanels, capture);
 }
 
 // "Alarmes : %d (%d)", written without printf: it runs on every tick.
-void UpdateAlarmPanel(Core& core) {
+void UpdateAlarmPanel(StatusPanels& panels, const CaptureState& capture) {
   constexpr std::string_view kLabel = "Alarmes : ";
   char text[64];
   char* p = std::copy(kLabel.begin(), kLabel.end(), text);
-  p = std::to_chars(p, text + 24, core.channels.AlarmTotal).ptr;  // 11 characters at most
+  p = std::to_chars(p, text + 24, capture.AlarmTotal).ptr;  // 11 characters at most
   p = std::copy_n(" (", 2, p);
-  p = std::to_chars(p, text + 48, core.channels.AlarmChanges).ptr;
+  p = std::to_chars(p, text + 48, capture.AlarmChanges).ptr;
   *p++ = ')';
-  core.SetStatusPanel(StatusPanel::Alarms, std::string_view(text, static_cast<std::size_t>(p - text)));
+  panels.Set(StatusPanel::Alarms, std::string_view(text, static_cast<std::size_t>(p - text)));
 }
 
 void ActAlarmResetCount(Core& core) {
-  core.channels.AlarmTotal = 0;
-  UpdateAlarmPanel(core);
+  core.capture.AlarmTotal = 0;
+  UpdateAlarmPanel(core.statusPanels, core.capture);
 }
 
 }  // namespace velnoris

@@ -2,13 +2,15 @@
 
 namespace velnoris {
 
+struct CaptureState;
 struct Core;
+class StatusPanels;
 
 // One pass over the channel table per tick: latches InAlarm, counts alarm starts and changes,
 // opens a record window on any change, refreshes the alarm and record panels.
 void EvaluateAlarms(Core& core);
 // Status panel 3: "Alarmes : %d (%d)" with AlarmTotal and AlarmChanges.
-void UpdateAlarmPanel(Core& core);
+void UpdateAlarmPanel(StatusPanels& panels, const CaptureState& capture);
 // "Reset compteur alarmes": AlarmTotal := 0, then UpdateAlarmPanel.
 void ActAlarmResetCount(Core& core);
 

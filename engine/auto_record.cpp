@@ -48,13 +48,13 @@ std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path)
   job->file = std::make_unique<AtomicFileWriter>(path);
   if (!job->file->Open()) throw Error(DataFileWriteFailure(path) + job->file->Reason());
   job->reservedPath = path;
-  job->folder = core.channels.RecordsDir;
+  job->folder = core.paths.RecordsDir;
   job->prefix = FormattedDate(core, '_', true);
   job->dateText = FormattedDate(core, '/', false);
   job->shown = ShownInputsOf(core);
   for (const ShownInput& input : job->shown) job->series[static_cast<std::size_t>(input.channel)] = core.series[input.channel].Snapshot();
   job->decimalSeparator = core.decimalSeparator;
-  job->previousDataFileName = core.channels.DataFileName;
+  job->previousDataFileName = core.documents.DataFileName;
   return job;
 }
 
@@ -65,19 +65,18 @@ void CheckAutoRecord(Core& core) {
   const TAppSettings& s = core.settings;
   // Summed in 64 bits: the settings are read without a range check.
   const int64_t sum = int64_t{s.ChartMaxPointsAfterLastAlarm} + s.ChartMaxPointsBeforeFirstAlarm +
-                      core.channels.AutoRecordToDisk.Count;
+                      core.capture.AutoRecordToDisk.Count;
   if (sum >= s.ChartMaxPoints) WriteAutoRecord(core);
 }
 
 void WriteAutoRecord(Core& core) {
-  ChannelModel& model = core.channels;
-  TAutoRecordToDisk& record = model.AutoRecordToDisk;
+  TAutoRecordToDisk& record = core.capture.AutoRecordToDisk;
 
   const std::string name = NextRecordFileName(core);
   if (name.empty()) {
     // Every number of the day is taken: say so instead of trying to create a file without a
     // name. The window stays open, so the next attempt tries again.
-    throw Error("Aucun nom de fichier d'enregistrement libre dans " + model.RecordsDir + " pour le " +
+    throw Error("Aucun nom de fichier d'enregistrement libre dans " + core.paths.RecordsDir + " pour le " +
                 FormattedDate(core, '/', false) + ".");
   }
   core.recordWriter.Submit(TakeRecord(core, name));
@@ -88,17 +87,17 @@ void WriteAutoRecord(Core& core) {
   record.SecondCount = 0;
 
   // The record file becomes the current data file, as after Save As.
-  model.DataFileName = name;
+  core.documents.DataFileName = name;
   UpdateWindowCaption(core, name);
-  model.DataModified = false;
-  UpdateRecordPanel(core);
+  core.documents.DataModified = false;
+  UpdateRecordPanel(core.statusPanels, core.capture);
 }
 
 void CollectRecordOutcomes(Core& core) {
-  ChannelModel& model = core.channels;
+  Documents& documents = core.documents;
   std::optional<std::string> firstError;
   for (const RecordOutcome& outcome : core.recordWriter.TakeOutcomes()) {
-    const bool shown = model.DataFileName == outcome.reservedPath;
+    const bool shown = documents.DataFileName == outcome.reservedPath;
     if (outcome.error) {
       // The samples are still in the chart, which now matches no file: the earlier name comes
       // back and the data count as modified, so that closing asks to save them. The earlier
@@ -107,9 +106,9 @@ void CollectRecordOutcomes(Core& core) {
       const std::string givenBack = core.recordsOfRun.Resolve(outcome.previousDataFileName);
       core.recordsOfRun.Failed(outcome.reservedPath, givenBack);
       if (shown) {
-        model.DataFileName = givenBack;
-        ShowDataFileCaption(core, model.DataFileName);
-        model.DataModified = true;
+        documents.DataFileName = givenBack;
+        ShowDataFileCaption(core, documents.DataFileName);
+        documents.DataModified = true;
       }
       if (!firstError) firstError = outcome.error;
       continue;
@@ -117,9 +116,10 @@ void CollectRecordOutcomes(Core& core) {
     if (outcome.path == outcome.reservedPath) continue;
     // The name was taken meanwhile: the record went to the next free one.
     core.recordsOfRun.Moved(outcome.reservedPath, outcome.path);
-    if (model.AutoRecordToDisk.FileName == outcome.reservedPath) model.AutoRecordToDisk.FileName = outcome.path;
+    TAutoRecordToDisk& record = core.capture.AutoRecordToDisk;
+    if (record.FileName == outcome.reservedPath) record.FileName = outcome.path;
     if (shown) {
-      model.DataFileName = outcome.path;
+      documents.DataFileName = outcome.path;
       UpdateWindowCaption(core, outcome.path);
     }
   }
@@ -135,21 +135,21 @@ std::string NextRecordFileName(const Core& core) {
   const std::string prefix = FormattedDate(core, '_', true);
   // One listing of the folder; the records still being written count as taken.
   const int number =
-      FirstFreeRecordNumber(core.channels.RecordsDir, prefix, core.recordWriter.PendingPaths());
-  return number > 0 ? RecordFilePath(core.channels.RecordsDir, prefix, number) : std::string();
+      FirstFreeRecordNumber(core.paths.RecordsDir, prefix, core.recordWriter.PendingPaths());
+  return number > 0 ? RecordFilePath(core.paths.RecordsDir, prefix, number) : std::string();
 }
 
-void UpdateRecordPanel(Core& core) {
-  const TAutoRecordToDisk& record = core.channels.AutoRecordToDisk;
+void UpdateRecordPanel(StatusPanels& panels, const CaptureState& capture) {
+  const TAutoRecordToDisk& record = capture.AutoRecordToDisk;
   if (record.Active == 0) {
-    core.SetStatusPanel(StatusPanel::Record, "");
+    panels.Set(StatusPanel::Record, "");
     return;
   }
   constexpr std::string_view kLabel = "Enr. - ";  // "Enr. - %d", without printf: every tick
   char text[32];
   char* p = std::copy(kLabel.begin(), kLabel.end(), text);
   p = std::to_chars(p, text + sizeof text, record.Count).ptr;
-  core.SetStatusPanel(StatusPanel::Record, std::string_view(text, static_cast<std::size_t>(p - text)));
+  panels.Set(StatusPanel::Record, std::string_view(text, static_cast<std::size_t>(p - text)));
 }
 
 }  // namespace velnoris

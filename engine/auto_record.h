@@ -3,7 +3,9 @@
 
 namespace velnoris {
 
+struct CaptureState;
 struct Core;
+class StatusPanels;
 
 // Last step of every tick: the outcomes of the records written since the last tick, then the
 // record file once the window holds its points.
@@ -21,6 +23,6 @@ void FinishRecordWrites(Core& core);
 // being written count as taken); empty when all 9999 names of the day are taken.
 std::string NextRecordFileName(const Core& core);
 // Status panel 4: "Enr. - %d" while a record window is open, empty otherwise.
-void UpdateRecordPanel(Core& core);
+void UpdateRecordPanel(StatusPanels& panels, const CaptureState& capture);
 
 }  // namespace velnoris

@@ -23,7 +23,7 @@ namespace {
 // tick's wait. A Start dispatched while this loop finishes a stopped tick runs a whole new loop
 // inside it; this loop then resumes, sees the stop request of the inner one and ends too.
 void RunCaptureLoop(Core& core) {
-  ChannelModel& model = core.channels;
+  CaptureState& capture = core.capture;
   const int32_t interval = core.settings.CaptureInterval;  // later changes wait for the next capture
   // An isolated plug-in is given ten intervals to answer a read before it counts as hung.
   if (core.host.ActivePlugin.Handle)
@@ -31,11 +31,11 @@ void RunCaptureLoop(Core& core) {
   if (core.settings.ChartClearAtStartOfCapture) ClearAllSeries(core);
   if (core.settings.ChartInsertMarkerOnStartCapture) InsertStartMarker(core);
 
-  TAutoRecordToDisk& record = model.AutoRecordToDisk;
+  TAutoRecordToDisk& record = capture.AutoRecordToDisk;
   record.Active = 0;
   record.Count = 0;
   record.SecondCount = 0;
-  model.DataModified = true;
+  core.documents.DataModified = true;
   BeginContinuousLog(core);
   // However the loop ends, what the log holds is written and a failure of it told.
   struct LogEnd {
@@ -50,15 +50,15 @@ void RunCaptureLoop(Core& core) {
 
   // An error from any step below leaves the loop; the Start command then stops the capture.
   do {
-    UpdateRunIndicator(core);
+    UpdateRunIndicator(core.statusPanels);
     core.platform.ProcessEvents();
     ReadInputs(core);
     PlotInputs(core);
     LogTick(core);
     EvaluateAlarms(core);
     CheckAutoRecord(core);
-    WaitCaptureInterval(core, interval);
-  } while (!model.CaptureStopRequested);
+    WaitCaptureInterval(core.clock, core.platform, capture, interval);
+  } while (!capture.CaptureStopRequested);
 
   // A stop requested before the alarm step of the last tick let that step run: a change there
   // opened a window after the Stop command had written the open one. Write it now, or the next
@@ -80,12 +80,12 @@ std::string CaptureFailureText(const Core& core, const std::string& why) {
 
 void ActCaptureStart(Core& core) {
   RequirePluginLoaded(core.host, core.platform);  // without a plug-in: its message, then a silent abort
-  ChannelModel& model = core.channels;
-  model.CaptureStopRequested = false;
-  model.CaptureRunning = true;
+  CaptureState& capture = core.capture;
+  capture.CaptureStopRequested = false;
+  capture.CaptureRunning = true;
   core.platform.ActionStatesChanged(true);
-  UpdateCaptureStatePanel(core);
-  core.channels.CaptureFailure.clear();
+  UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog);
+  core.capture.CaptureFailure.clear();
   // A plug-in's messages go to the log and the status while the capture runs: a box would hold
   // the capture until it is closed.
   struct QuietPluginMessages {
@@ -98,7 +98,7 @@ void ActCaptureStart(Core& core) {
     // Nothing is captured any more: the window must say so (idle state, Start enabled, Stop
     // disabled) instead of "Acquisition en cours" over a dead loop. The open record window gets
     // its write as at a Stop; should that fail too, the first error is the one told.
-    if (model.CaptureRunning) {
+    if (capture.CaptureRunning) {
       try {
         ActCaptureStop(core);
       } catch (const Error&) {
@@ -108,27 +108,27 @@ void ActCaptureStart(Core& core) {
   }
   // A capture that ended on a failed read says so once it has stopped: meant to run unattended,
   // it must not end in silence.
-  if (!core.channels.CaptureFailure.empty()) {
+  if (!core.capture.CaptureFailure.empty()) {
     std::string text;
-    text.swap(core.channels.CaptureFailure);
+    text.swap(core.capture.CaptureFailure);
     throw Error(text);
   }
 }
 
 void ActCaptureStop(Core& core) {
-  ChannelModel& model = core.channels;
-  model.CaptureStopRequested = true;
-  model.CaptureRunning = false;
+  CaptureState& capture = core.capture;
+  capture.CaptureStopRequested = true;
+  capture.CaptureRunning = false;
 
   // The idle state is shown even when writing the open record window fails: the program is
   // idle from here on, and the commands must say so (Start enabled again, Stop disabled).
   auto showIdle = [&core] {
     core.platform.ActionStatesChanged(false);
-    core.SetStatusPanel(StatusPanel::RunIndicator, "");
-    UpdateCaptureStatePanel(core);
+    core.statusPanels.Set(StatusPanel::RunIndicator, "");
+    UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog);
   };
   try {
-    if (model.AutoRecordToDisk.Active != 0) WriteAutoRecord(core);
+    if (capture.AutoRecordToDisk.Active != 0) WriteAutoRecord(core);
     FinishRecordWrites(core);
   } catch (...) {
     showIdle();
@@ -147,7 +147,7 @@ void ReadInputs(Core& core) {
   if (!core.host.ActivePlugin.Loaded || !PluginReadValues(core.host, analog, digital, &why)) {
     // A failed read stops the capture; the values of the last tick stay in the table, and the
     // reason is told once the capture has ended.
-    core.channels.CaptureFailure = CaptureFailureText(core, why);
+    core.capture.CaptureFailure = CaptureFailureText(core, why);
     ActCaptureStop(core);
     return;
   }
@@ -166,8 +166,8 @@ void ReadInputs(Core& core) {
   }
 }
 
-void UpdateRunIndicator(Core& core) {
-  const std::string& now = core.StatusPanelText(StatusPanel::RunIndicator);
+void UpdateRunIndicator(StatusPanels& panels) {
+  const std::string& now = panels.Text(StatusPanel::RunIndicator);
   const char* next = ">";
   if (now == ">") {
     next = " >";
@@ -176,14 +176,15 @@ void UpdateRunIndicator(Core& core) {
   } else if (now == "  >") {
     next = "   >";
   }
-  core.SetStatusPanel(StatusPanel::RunIndicator, next);
+  panels.Set(StatusPanel::RunIndicator, next);
 }
 
-void UpdateCaptureStatePanel(Core& core) {
-  std::string text = core.channels.CaptureRunning ? "Acquisition en cours (Stop = F10)..."
+void UpdateCaptureStatePanel(StatusPanels& panels, const CaptureState& capture,
+                             const ContinuousLog& log) {
+  std::string text = capture.CaptureRunning ? "Acquisition en cours (Stop = F10)..."
                                                  : "En attente (Start = F9)...";
-  text += ContinuousLogNote(core);
-  core.SetStatusPanel(StatusPanel::CaptureState, text);
+  text += ContinuousLogNote(log);
+  panels.Set(StatusPanel::CaptureState, text);
 }
 
 }  // namespace velnoris

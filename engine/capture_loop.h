@@ -2,7 +2,10 @@
 
 namespace velnoris {
 
+struct CaptureState;
+struct ContinuousLog;
 struct Core;
+class StatusPanels;
 
 // Start command (F9): runs the capture inside the call and returns when it has ended.
 void ActCaptureStart(Core& core);
@@ -11,8 +14,9 @@ void ActCaptureStop(Core& core);
 // One ReadValues call of the bound plug-in copied into the channel table; stops on failure.
 void ReadInputs(Core& core);
 // Status panel 0: ">", " >", "  >", "   >" cycling once per tick.
-void UpdateRunIndicator(Core& core);
+void UpdateRunIndicator(StatusPanels& panels);
 // Status panel 5: capture state text.
-void UpdateCaptureStatePanel(Core& core);
+void UpdateCaptureStatePanel(StatusPanels& panels, const CaptureState& capture,
+                             const ContinuousLog& log);
 
 }  // namespace velnoris

@@ -1,6 +1,8 @@
 #include "engine/capture_wait.h"
 
-#include "engine/core.h"
+#include "common/clock.h"
+#include "common/platform_services.h"
+#include "engine/capture_state.h"
 
 namespace velnoris {
 
@@ -11,24 +13,25 @@ namespace {
 // requested, while waits in the dialog's range keep their exact timing.
 constexpr int32_t kLongestDialogIntervalMs = 10000;
 
-int32_t ElapsedSince(const Core& core, uint32_t t0) {
+int32_t ElapsedSince(const Clock& clock, uint32_t t0) {
   // C++20 makes the conversion modular: a wrap of the counter gives the right difference.
-  return static_cast<int32_t>(core.clock.TickMs() - t0);
+  return static_cast<int32_t>(clock.TickMs() - t0);
 }
 
 }  // namespace
 
-void WaitCaptureInterval(Core& core, int32_t intervalMs) {
+void WaitCaptureInterval(const Clock& clock, PlatformServices& platform,
+                         const CaptureState& capture, int32_t intervalMs) {
   const bool stopEndsTheWait = intervalMs > kLongestDialogIntervalMs;
-  const uint32_t t0 = core.clock.TickMs();
-  for (int32_t elapsed = ElapsedSince(core, t0); elapsed <= intervalMs;
-       elapsed = ElapsedSince(core, t0)) {
-    if (stopEndsTheWait && core.channels.CaptureStopRequested) return;
+  const uint32_t t0 = clock.TickMs();
+  for (int32_t elapsed = ElapsedSince(clock, t0); elapsed <= intervalMs;
+       elapsed = ElapsedSince(clock, t0)) {
+    if (stopEndsTheWait && capture.CaptureStopRequested) return;
     // Asking for one millisecond more than what remains lets the platform sleep through to the
     // first reading past the interval; an early return (an event) just loops again. A counter
     // reading behind t0 (negative difference) waits for the whole interval again, at most.
     const int64_t remaining = int64_t{intervalMs} - (elapsed < 0 ? 0 : elapsed);
-    core.platform.WaitForEvents(static_cast<uint32_t>(remaining + 1));
+    platform.WaitForEvents(static_cast<uint32_t>(remaining + 1));
   }
 }
 

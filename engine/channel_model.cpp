@@ -15,8 +15,8 @@ namespace {
 // channels, so a larger figure counts as 64.
 constexpr uint8_t kMaxCapacity = 64;
 
-TInput& InputAt(ChannelModel& model, int channel) {
-  return model.Inputs[static_cast<std::size_t>(channel)];
+TInput& InputAt(ChannelTable& table, int channel) {
+  return table.Inputs[static_cast<std::size_t>(channel)];
 }
 
 }  // namespace
@@ -36,8 +36,7 @@ ActiveRanges GetActiveRanges(uint8_t analogCapacity, uint8_t digitalCapacity) {
   return ranges;
 }
 
-ActiveRanges GetActiveRanges(const Core& core) {
-  const TPlugin& plugin = core.host.ActivePlugin;
+ActiveRanges GetActiveRanges(const TPlugin& plugin) {
   return GetActiveRanges(plugin.AnalogCapacity, plugin.DigitalCapacity);
 }
 
@@ -51,13 +50,13 @@ uint32_t DefaultLineColor(int channel) {
 }
 
 void ApplyChannelDefaults(Core& core) {
-  ChannelModel& model = core.channels;
+  ChannelTable& table = core.channels;
   for (int g = 0; g < kGroupCount; ++g) {
-    model.Groups[static_cast<std::size_t>(g)].Caption =
+    table.Groups[static_cast<std::size_t>(g)].Caption =
         g < 4 ? StrPrintf("Groupe_A%d", g + 1) : StrPrintf("Groupe_D%d", g - 3);
   }
   for (int c = 0; c < kChannelCount; ++c) {
-    TInput& input = InputAt(model, c);
+    TInput& input = InputAt(table, c);
     input.Caption = c < kFirstDigitalChannel ? StrPrintf("Entr\xE9" "e_A%d", c + 1)
                                              : StrPrintf("Entr\xE9" "e_D%d", c - 63);
     input.InputEnabled = (c >= 64 && c <= 67) ? 1 : 0;
@@ -69,7 +68,7 @@ void ApplyChannelDefaults(Core& core) {
 }
 
 void ApplyPluginChannelDefaults(Core& core) {
-  const ActiveRanges ranges = GetActiveRanges(core);
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
   bool anyActive = false;
   for (int c = 0; c < kChannelCount; ++c) {
     if (!IsInputActive(c, ranges)) continue;
@@ -86,8 +85,8 @@ void ApplyPluginChannelDefaults(Core& core) {
   if (anyActive) RepaintChart(core);
 }
 
-void BackupInputs(ChannelModel& model) { model.InputsBackup = model.Inputs; }
+void BackupInputs(ChannelTable& table) { table.InputsBackup = table.Inputs; }
 
-void RestoreInputs(ChannelModel& model) { model.Inputs = model.InputsBackup; }
+void RestoreInputs(ChannelTable& table) { table.Inputs = table.InputsBackup; }
 
 }  // namespace velnoris

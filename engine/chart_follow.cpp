@@ -1,10 +1,10 @@
 #include "engine/chart_follow.h"
 
-#include "engine/core.h"
+#include "engine/capture_state.h"
 
 namespace velnoris {
 
-bool ChartFollowsCapture(const Core& core) { return core.channels.CaptureRunning; }
+bool ChartFollowsCapture(const CaptureState& capture) { return capture.CaptureRunning; }
 
 bool NewestShownTime(const ChartSeries& series, double& newest) {
   bool any = false;

@@ -7,7 +7,7 @@
 
 namespace velnoris {
 
-struct Core;
+struct CaptureState;
 
 // The shown time window of a zoomed chart and the newest time it was last placed against.
 struct FollowedWindow {
@@ -18,7 +18,7 @@ struct FollowedWindow {
 };
 
 // True while the zoomed chart moves with the capture: a capture is running.
-bool ChartFollowsCapture(const Core& core);
+bool ChartFollowsCapture(const CaptureState& capture);
 // The latest time among the shown series; false when none holds a point.
 bool NewestShownTime(const ChartSeries& series, double& newest);
 // Moves the window forward by as much as `newest` is later than its anchor, span unchanged, and

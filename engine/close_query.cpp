@@ -5,21 +5,21 @@
 
 namespace velnoris {
 
-bool CaptureAllowsClose(Core& core) {
-  if (!core.channels.CaptureRunning) return true;
-  core.platform.ShowMessage("Acquisition en cours !");
+bool CaptureAllowsClose(const CaptureState& capture, PlatformServices& platform) {
+  if (!capture.CaptureRunning) return true;
+  platform.ShowMessage("Acquisition en cours !");
   return false;
 }
 
 bool QueryClose(Core& core, const std::function<bool()>& askSaveConfig) {
-  if (!CaptureAllowsClose(core)) return false;
-  if (core.channels.ConfigModified && askSaveConfig && !askSaveConfig()) return false;
-  if (core.channels.DataModified) {
+  if (!CaptureAllowsClose(core.capture, core.platform)) return false;
+  if (core.documents.ConfigModified && askSaveConfig && !askSaveConfig()) return false;
+  if (core.documents.DataModified) {
     switch (AskSaveData(core)) {
       case Answer::Yes:
         ActDataSave(core);
         // Still modified: the save dialog was cancelled, so nothing was saved.
-        if (core.channels.DataModified) return false;
+        if (core.documents.DataModified) return false;
         break;
       case Answer::No: break;
       case Answer::Cancel: return false;

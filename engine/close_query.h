@@ -4,11 +4,13 @@
 
 namespace velnoris {
 
+struct CaptureState;
 struct Core;
+class PlatformServices;
 
 // The first closing rule: while a capture runs, closing is refused with the message
 // "Acquisition en cours !". True when closing may go on to the save questions.
-bool CaptureAllowsClose(Core& core);
+bool CaptureAllowsClose(const CaptureState& capture, PlatformServices& platform);
 
 // All the rules in order: the capture refusal, then (ConfigModified) the configuration question
 // through askSaveConfig, which returns false for Cancel, then (DataModified) the data question:

@@ -32,7 +32,7 @@ std::string DefaultCaption(int channel) {
 void ActivateConfigPlugin(Core& core, const std::string& pluginFileName) {
   const std::string name = ExtractFileName(pluginFileName);
   if (name.empty()) return;
-  const auto onDisk = FindFileIgnoringCase(core.channels.ProgramDir, name);
+  const auto onDisk = FindFileIgnoringCase(core.paths.ProgramDir, name);
   // The file name alone: activation takes it from the program folder, and no folder name can
   // be mistaken for an interface-list entry ("... HWL - ...").
   if (onDisk) ActivatePlugin(core, *onDisk);
@@ -41,13 +41,13 @@ void ActivateConfigPlugin(Core& core, const std::string& pluginFileName) {
 // The groups, and the inputs under the capacities now active; inactive inputs are disabled,
 // named by default and keep their other fields.
 void ApplyConfigContent(Core& core, const InputConfigContent& content) {
-  ChannelModel& model = core.channels;
-  const ActiveRanges ranges = GetActiveRanges(core);
+  ChannelTable& table = core.channels;
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
   const double pluginFullScale = core.host.ActivePlugin.CANFullScale;
-  model.Groups = content.Groups;
+  table.Groups = content.Groups;
   for (int c = 0; c < kChannelCount; ++c) {
     const auto i = static_cast<std::size_t>(c);
-    TInput& input = model.Inputs[i];
+    TInput& input = table.Inputs[i];
     input.InputEnabled = 0;
     input.Caption = DefaultCaption(c);
     if (!IsInputActive(c, ranges)) continue;
@@ -70,7 +70,7 @@ void ApplyConfigContent(Core& core, const InputConfigContent& content) {
 }
 
 std::string ConfigQuestion(const Core& core) {
-  const std::string& name = core.channels.ConfigFileName;
+  const std::string& name = core.documents.ConfigFileName;
   std::string question = "La configuration actuelle des entr\xE9" "es a \xE9t\xE9 modifi\xE9" "e.\r\n"
                          "Voulez-vous sauvegarder les modifications";
   if (!name.empty() && FileExists(name)) question += " dans\r" + name;
@@ -94,27 +94,27 @@ void LoadInputConfig(Core& core, const std::string& path) {
   const InputConfigContent content = ReadInputConfigFile(path, core.decimalSeparator, ProgressOf(busy));
   ActivateConfigPlugin(core, content.PluginFileName);
   ApplyConfigContent(core, content);
-  core.channels.ConfigFileName = path;
-  core.channels.ConfigModified = false;
+  core.documents.ConfigFileName = path;
+  core.documents.ConfigModified = false;
 }
 
 void SaveInputConfig(Core& core, const std::string& path) {
   BusyIndicator busy(core.platform, core.clock);
-  const ChannelModel& model = core.channels;
+  const ChannelTable& table = core.channels;
   InputConfigContent content;
   content.PluginFileName = core.host.ActivePlugin.PluginFileName;
   content.PortLPTToUse = core.settings.PortLPTToUse;
   content.PortCOMToUse = core.settings.PortCOMToUse;
   content.PortJOYToUse = core.settings.PortJOYToUse;
-  content.Groups = model.Groups;
-  content.Inputs = model.Inputs;
-  const ActiveRanges ranges = GetActiveRanges(core);
+  content.Groups = table.Groups;
+  content.Inputs = table.Inputs;
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
   std::array<bool, kChannelCount> active{};
   for (int c = 0; c < kChannelCount; ++c) active[static_cast<std::size_t>(c)] = IsInputActive(c, ranges);
   // Throws before the file state changes; the file itself is replaced whole or not at all.
   WriteInputConfigFile(path, core.decimalSeparator, content, active, ProgressOf(busy));
-  core.channels.ConfigFileName = path;
-  core.channels.ConfigModified = false;
+  core.documents.ConfigFileName = path;
+  core.documents.ConfigModified = false;
 }
 
 Answer AskSaveConfig(Core& core) {
@@ -140,7 +140,7 @@ bool AskSaveConfigBeforeClose(Core& core) {
 }
 
 void ActConfigNew(Core& core) {
-  if (core.channels.ConfigModified) AskSaveConfig(core);
+  if (core.documents.ConfigModified) AskSaveConfig(core);
   // The configuration fields as at start-up; the live ones (alarm latch, last values) stay.
   for (TInput& input : core.channels.Inputs) {
     TInput fresh;
@@ -151,8 +151,8 @@ void ActConfigNew(Core& core) {
   }
   ApplyChannelDefaults(core);
   ApplyPluginChannelDefaults(core);
-  core.channels.ConfigFileName.clear();
-  core.channels.ConfigModified = false;
+  core.documents.ConfigFileName.clear();
+  core.documents.ConfigModified = false;
   // Last, so that a plug-in whose labels fail leaves everything else done before its report.
   if (core.host.ActivePlugin.Loaded) {
     LoadInputLabels(core);  // rebuilds the series
@@ -177,7 +177,7 @@ void ActConfigOpen(Core& core) {
 }
 
 void ActConfigSave(Core& core) {
-  const std::string name = core.channels.ConfigFileName;
+  const std::string name = core.documents.ConfigFileName;
   if (!name.empty() && FileExists(name)) {
     SaveInputConfig(core, name);
   } else {

@@ -46,7 +46,7 @@ std::string DefaultLogFolder(const std::string& recordsDir) {
 
 std::string LogFolderOf(const Core& core) {
   std::string folder = core.settings.LogFolder;
-  if (folder.empty()) folder = DefaultLogFolder(core.channels.RecordsDir);
+  if (folder.empty()) folder = DefaultLogFolder(core.paths.RecordsDir);
   if (folder.back() != '/') folder += '/';
   return folder;
 }
@@ -74,7 +74,7 @@ void BeginContinuousLog(Core& core) {
 void LogTick(Core& core) {
   ContinuousLog& log = core.continuousLog;
   if (!log.active) return;
-  const ActiveRanges ranges = GetActiveRanges(core);
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
   std::size_t drawn = 0;
   if (!log.described || !SameInputs(log.inputs, core, ranges, drawn)) {
     log.inputs = DrawnInputs(core, ranges);
@@ -88,12 +88,12 @@ void LogTick(Core& core) {
     const TInput& input = core.channels.Inputs[static_cast<std::size_t>(it->channel)];
     values[count++] = it->channel < kFirstDigitalChannel ? input.ActualValue : DigitalLevel(input.ActualState);
   }
-  log.writer.Push(core.channels.SampleTime, values, count);
+  log.writer.Push(core.capture.SampleTime, values, count);
 
   if (log.writer.Failing() != log.failing) {
     log.failing = !log.failing;
     if (auto text = log.writer.TakeFailure(); text && !log.failure) log.failure = std::move(text);
-    UpdateCaptureStatePanel(core);
+    UpdateCaptureStatePanel(core.statusPanels, core.capture, log);
   }
 }
 
@@ -104,7 +104,7 @@ void EndContinuousLog(Core& core) {
   log.active = false;
   if (auto text = log.writer.TakeFailure(); text && !log.failure) log.failure = std::move(text);
   log.failing = false;
-  UpdateCaptureStatePanel(core);
+  UpdateCaptureStatePanel(core.statusPanels, core.capture, log);
   if (log.failure) {
     std::string text = std::move(*log.failure);
     log.failure.reset();
@@ -112,8 +112,8 @@ void EndContinuousLog(Core& core) {
   }
 }
 
-const char* ContinuousLogNote(const Core& core) {
-  return core.continuousLog.failing ? " (journal interrompu)" : "";
+const char* ContinuousLogNote(const ContinuousLog& log) {
+  return log.failing ? " (journal interrompu)" : "";
 }
 
 }  // namespace velnoris

@@ -36,6 +36,6 @@ void LogTick(Core& core);
 // At the end of a capture: what is queued is written, the file closed, a failure told.
 void EndContinuousLog(Core& core);
 // " (journal interrompu)" while the log is interrupted, for the capture-state panel.
-const char* ContinuousLogNote(const Core& core);
+const char* ContinuousLogNote(const ContinuousLog& log);
 
 }  // namespace velnoris

@@ -1,8 +1,8 @@
 #pragma once
 // The one state object of the program: created once in main() (or by a test) and passed by
-// reference. It holds what the running program shares: the channel table, the settings, the
-// plug-in host, the chart series, the zoom and the status-panel texts. It is also what the
-// plug-in host sees of the program (HostEnvironment).
+// reference. It holds what the running program shares: the channel table, the capture state, the
+// documents, the program's paths, the settings, the plug-in host, the chart series, the zoom and
+// the status-panel texts. It is also what the plug-in host sees of the program (HostEnvironment).
 #include <array>
 #include <string>
 #include <string_view>
@@ -10,10 +10,14 @@
 #include "chart/chart_series.h"
 #include "common/clock.h"
 #include "common/platform_services.h"
+#include "engine/capture_state.h"
 #include "engine/channel_model.h"
 #include "engine/continuous_log.h"
+#include "engine/documents.h"
+#include "engine/program_paths.h"
 #include "engine/record_writer.h"
 #include "engine/records_of_run.h"
+#include "engine/status_panels.h"
 #include "files/app_settings.h"
 #include "files/recent_files.h"
 #include "host/host_environment.h"
@@ -26,7 +30,10 @@ inline constexpr const char* kWindowCaptionBase = "Acquisition de donn\xE9" "es 
 
 struct Core final : HostEnvironment {
   Core(PlatformServices& platformServices, Clock& clockSource, char userDecimalSeparator)
-      : platform(platformServices), clock(clockSource), decimalSeparator(userDecimalSeparator) {}
+      : platform(platformServices),
+        clock(clockSource),
+        decimalSeparator(userDecimalSeparator),
+        statusPanels(platformServices) {}
   Core(const Core&) = delete;
   Core& operator=(const Core&) = delete;
 
@@ -34,33 +41,27 @@ struct Core final : HostEnvironment {
   Clock& clock;
   char decimalSeparator;  // the user's, read once at start-up
 
-  ChannelModel channels;
+  ChannelTable channels;
+  CaptureState capture;
+  Documents documents;
+  ProgramPaths paths;
   TAppSettings settings;
   PluginHost host;
   ChartSeries series;
   int CurrentZoom = 100;          // the chart's zoom percentage, set by the zoom commands
   bool ZoomAndPanAllowed = true;  // the switch "Permettre Zoom et Déplacement"
-  std::array<std::string, kStatusPanelCount> statusPanels{};
+  StatusPanels statusPanels;
   std::string windowCaption = kWindowCaptionBase;
   RecordWriter recordWriter;  // the automatic records on their way to the disk
   RecordsOfRun recordsOfRun;  // every record named in this run, and what became of it
   ContinuousLog continuousLog;  // every sample of a capture, when the settings ask for it
   RecentFiles recentFiles;    // the Fichier menu's recent files and the dialogs' folders
 
-  // Sets a status panel's text and tells the platform, unless the text is the one shown: the
-  // capture sets some panels on every tick, mostly to the same text.
-  void SetStatusPanel(StatusPanel panel, std::string_view text) {
-    std::string& shown = statusPanels[static_cast<std::size_t>(panel)];
-    if (shown == text) return;
-    shown.assign(text);
-    platform.StatusPanelChanged(panel, shown);
-  }
-  const std::string& StatusPanelText(StatusPanel panel) const {
-    return statusPanels[static_cast<std::size_t>(panel)];
-  }
+  void SetStatusPanel(StatusPanel panel, std::string_view text) { statusPanels.Set(panel, text); }
+  const std::string& StatusPanelText(StatusPanel panel) const { return statusPanels.Text(panel); }
 
   // HostEnvironment
-  const std::string& ProgramDir() const override { return channels.ProgramDir; }
+  const std::string& ProgramDir() const override { return paths.ProgramDir; }
   char DecimalSeparator() const override { return decimalSeparator; }
   PortChoice PortsToUse() const override {
     return {settings.PortLPTToUse, settings.PortCOMToUse, settings.PortJOYToUse};

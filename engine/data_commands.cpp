@@ -27,11 +27,11 @@ FileDialogRequest DataFileRequest(const Core& core, bool multiSelect) {
 // Modified data about to be replaced: the question of the closing rules. False when they must
 // stay (Cancel, or Yes and then no file written).
 bool MayReplaceModifiedData(Core& core) {
-  if (!core.channels.DataModified) return true;
+  if (!core.documents.DataModified) return true;
   switch (AskSaveData(core)) {
     case Answer::Yes:
       ActDataSave(core);
-      return !core.channels.DataModified;
+      return !core.documents.DataModified;
     case Answer::No: return true;
     case Answer::Cancel: break;
   }
@@ -72,15 +72,15 @@ void ActDataInsert(Core& core) {
     }
   }
   ReinitSeries(core);
-  core.channels.DataFileName = kNewDataFileName;
+  core.documents.DataFileName = kNewDataFileName;
   UpdateWindowCaption(core, kNewDataFileName);
-  core.channels.DataModified = true;
+  core.documents.DataModified = true;
 }
 
 // A record written by this run is never replaced by Save: after a capture the last record is
 // the current data file, and the chart may hold more than it.
 void ActDataSave(Core& core) {
-  const std::string& name = core.channels.DataFileName;
+  const std::string& name = core.documents.DataFileName;
   if (!name.empty() && FileExists(name) && !core.recordsOfRun.Holds(name)) {
     WriteDataFile(core, name);
   } else {

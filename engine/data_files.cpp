@@ -36,9 +36,9 @@ void WriteDataFile(Core& core, const std::string& path) {
   const std::string caption = "Enregistrement de " + ExtractFileName(path) + "...";
   WriteSeriesDataFile(path, core.series, ShownInputsOf(core), core.decimalSeparator,
                       [&](int percent) { busy.Progress(caption, percent); });
-  core.channels.DataFileName = path;
+  core.documents.DataFileName = path;
   UpdateWindowCaption(core, path);
-  core.channels.DataModified = false;
+  core.documents.DataModified = false;
 }
 
 std::string NotADataFileText(const std::string& path) {
@@ -96,12 +96,12 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
   if (result == DataFileReadResult::Failed) {
     // The lines read before the failure stay in the chart; the chart now matches no file, so
     // the name is kept and the data count as modified.
-    core.channels.DataModified = true;
+    core.documents.DataModified = true;
     throw Error(DataFileReadFailure(path));
   }
-  core.channels.DataFileName = path;
+  core.documents.DataFileName = path;
   UpdateWindowCaption(core, path);
-  core.channels.DataModified = false;
+  core.documents.DataModified = false;
 }
 
 }  // namespace velnoris

@@ -40,11 +40,11 @@ void OpenConfig(Core& core, const std::string& path) {
 
 // Modified data: the question of the Open command. False when the user cancelled.
 bool DataMayBeReplaced(Core& core) {
-  if (!core.channels.DataModified) return true;
+  if (!core.documents.DataModified) return true;
   switch (AskSaveData(core)) {
     case Answer::Cancel: return false;
     case Answer::No: return true;
-    case Answer::Yes: return ShowingFailure(core, [&] { ActDataSave(core); }) && !core.channels.DataModified;
+    case Answer::Yes: return ShowingFailure(core, [&] { ActDataSave(core); }) && !core.documents.DataModified;
   }
   return false;
 }
@@ -71,9 +71,9 @@ void OpenData(Core& core, const std::vector<std::string>& files) {
   ReinitSeries(core);
   if (read < 2) return;
   // Merged data are a new file, as after Insert.
-  core.channels.DataFileName = kNewDataFileName;
+  core.documents.DataFileName = kNewDataFileName;
   UpdateWindowCaption(core, kNewDataFileName);
-  core.channels.DataModified = true;
+  core.documents.DataModified = true;
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ GivenFileKind KindOfGivenFile(const std::string& path) {
 
 void OpenGivenFiles(Core& core, const std::vector<std::string>& files) {
   if (files.empty()) return;
-  if (core.channels.CaptureRunning) {
+  if (core.capture.CaptureRunning) {
     core.platform.ShowMessage(kNoFilesDuringCapture);
     return;
   }
@@ -111,7 +111,7 @@ void NoteFileUsed(Core& core, const std::string& path, GivenFileKind kind) {
 
 std::string DialogFolder(const Core& core, GivenFileKind kind) {
   if (kind == GivenFileKind::Data)
-    return core.recentFiles.dataFolder.empty() ? core.channels.RecordsDir : core.recentFiles.dataFolder;
+    return core.recentFiles.dataFolder.empty() ? core.paths.RecordsDir : core.recentFiles.dataFolder;
   return core.recentFiles.configFolder;
 }
 

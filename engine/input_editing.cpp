@@ -13,10 +13,10 @@ std::string GroupLineName(int line) {
   return IsAnalogLine(line) ? StrPrintf("A%d", line + 1) : StrPrintf("D%d", line - 3);
 }
 
-InputEdit InputEditOf(const ChannelModel& model, int line, int channel) {
-  const TInput& input = model.Inputs[static_cast<std::size_t>(channel)];
+InputEdit InputEditOf(const ChannelTable& table, int line, int channel) {
+  const TInput& input = table.Inputs[static_cast<std::size_t>(channel)];
   InputEdit edit;
-  edit.groupCaption = model.Groups[static_cast<std::size_t>(line)].Caption;
+  edit.groupCaption = table.Groups[static_cast<std::size_t>(line)].Caption;
   edit.inputEnabled = input.InputEnabled != 0;
   edit.caption = input.Caption;
   edit.startAlarmEnabled = input.StartAlarmEnabled != 0;
@@ -50,10 +50,10 @@ namespace {
 // The dialog's store, in its order. `readNumber` gives a number field its value from its text
 // and the value it holds; it may throw, which ends the store there.
 template <typename ReadNumber>
-void StoreFields(ChannelModel& model, int line, int channel, const InputEdit& edit,
-                 ReadNumber&& readNumber) {
-  model.Groups[static_cast<std::size_t>(line)].Caption = edit.groupCaption;
-  TInput& input = model.Inputs[static_cast<std::size_t>(channel)];
+void StoreFields(ChannelTable& table, Documents& documents, int line, int channel,
+                 const InputEdit& edit, ReadNumber&& readNumber) {
+  table.Groups[static_cast<std::size_t>(line)].Caption = edit.groupCaption;
+  TInput& input = table.Inputs[static_cast<std::size_t>(channel)];
   input.InputEnabled = edit.inputEnabled ? 1 : 0;
   input.Caption = edit.caption;
   input.StartAlarmEnabled = edit.startAlarmEnabled ? 1 : 0;
@@ -66,7 +66,7 @@ void StoreFields(ChannelModel& model, int line, int channel, const InputEdit& ed
   } else {
     input.NominalStateIsOn = edit.nominalStateIsOn ? 1 : 0;
   }
-  model.ConfigModified = true;
+  documents.ConfigModified = true;
 }
 
 const std::string& NumberText(const InputEdit& edit, NumberField field) {
@@ -80,44 +80,45 @@ const std::string& NumberText(const InputEdit& edit, NumberField field) {
 
 }  // namespace
 
-void StoreInputEditAsTyped(ChannelModel& model, int line, int channel, const InputEdit& edit,
-                           char decimalSeparator, std::optional<NumberField> typed) {
+void StoreInputEditAsTyped(ChannelTable& table, Documents& documents, int line, int channel,
+                           const InputEdit& edit, char decimalSeparator,
+                           std::optional<NumberField> typed) {
   if (channel < kFirstDigitalChannel && typed &&
       !IsTypedFloat(NumberText(edit, *typed), decimalSeparator))
     return;
-  StoreFields(model, line, channel, edit, [decimalSeparator](const std::string& text, double held) {
+  StoreFields(table, documents, line, channel, edit, [decimalSeparator](const std::string& text, double held) {
     return IsTypedFloat(text, decimalSeparator) ? ParseTypedFloat(text, decimalSeparator) : held;
   });
 }
 
-void StoreInputEdit(ChannelModel& model, int line, int channel, const InputEdit& edit,
-                    char decimalSeparator) {
-  StoreFields(model, line, channel, edit, [decimalSeparator](const std::string& text, double) {
+void StoreInputEdit(ChannelTable& table, Documents& documents, int line, int channel,
+                    const InputEdit& edit, char decimalSeparator) {
+  StoreFields(table, documents, line, channel, edit, [decimalSeparator](const std::string& text, double) {
     return ParseTypedFloat(text, decimalSeparator);
   });
 }
 
-void CopyInput(ChannelModel& model, int channel) {
-  model.InputClipboard = model.Inputs[static_cast<std::size_t>(channel)];
+void CopyInput(ChannelTable& table, int channel) {
+  table.InputClipboard = table.Inputs[static_cast<std::size_t>(channel)];
 }
 
-void PasteInput(ChannelModel& model, int channel) {
-  TInput& input = model.Inputs[static_cast<std::size_t>(channel)];
+void PasteInput(ChannelTable& table, int channel) {
+  TInput& input = table.Inputs[static_cast<std::size_t>(channel)];
   std::string caption = std::move(input.Caption);
-  input = model.InputClipboard;
+  input = table.InputClipboard;
   input.Caption = std::move(caption);
 }
 
-bool IsInputAvailable(const Core& core, int channel) {
-  return IsInputActive(channel, GetActiveRanges(core));
+bool IsInputAvailable(const TPlugin& plugin, int channel) {
+  return IsInputActive(channel, GetActiveRanges(plugin));
 }
 
-std::optional<std::string> ReadActualText(Core& core, int channel) {
-  if (!core.host.ActivePlugin.Loaded || !core.host.Bound.ReadValues) return std::nullopt;
-  if (!IsInputAvailable(core, channel)) return std::nullopt;
+std::optional<std::string> ReadActualText(PluginHost& host, int channel) {
+  if (!host.ActivePlugin.Loaded || !host.Bound.ReadValues) return std::nullopt;
+  if (!IsInputAvailable(host.ActivePlugin, channel)) return std::nullopt;
   AnalogValues analog{};
   DigitalValues digital{};
-  if (!PluginReadValues(core.host, analog, digital)) return std::nullopt;
+  if (!PluginReadValues(host, analog, digital)) return std::nullopt;
   if (channel < kFirstDigitalChannel)
     return FormatFixedDecimals(analog[static_cast<std::size_t>(channel)], 3);
   return OnOffText(digital[static_cast<std::size_t>(channel - kFirstDigitalChannel)] != 0);

@@ -9,10 +9,12 @@
 #include <string_view>
 
 #include "engine/channel_model.h"
+#include "engine/documents.h"
 
 namespace velnoris {
 
-struct Core;
+struct PluginHost;
+struct TPlugin;
 
 constexpr int kMatrixColumns = 16;  // inputs per group line of the dialog's matrix
 
@@ -39,7 +41,7 @@ struct InputEdit {
 
 // The controls' contents when the input on `line` and `channel` is shown: numbers with three
 // decimals and a point; empty limit texts for a digital input.
-InputEdit InputEditOf(const ChannelModel& model, int line, int channel);
+InputEdit InputEditOf(const ChannelTable& table, int line, int channel);
 
 // A number as typed in the dialog: an empty text counts as "0.0", either separator is taken.
 // Throws Error("'<text>' n'est pas une valeur en virgule flottante correcte") otherwise, with
@@ -57,43 +59,44 @@ enum class NumberField { CANFullScale, MinLimit, MaxLimit };
 // says nothing; the dialog checks the numbers when their field is left and on OK or Appliquer.
 // `typed` names the number field whose text has just changed, when the edit is one: while that
 // text does not convert, nothing is stored and ConfigModified stays as it was.
-void StoreInputEditAsTyped(ChannelModel& model, int line, int channel, const InputEdit& edit,
-                           char decimalSeparator, std::optional<NumberField> typed);
+void StoreInputEditAsTyped(ChannelTable& table, Documents& documents, int line, int channel,
+                           const InputEdit& edit, char decimalSeparator,
+                           std::optional<NumberField> typed);
 
 // Stores the controls into the group caption and the input, in the dialog's order, then marks
 // the configuration modified. Analog channels take CANFullScale, MinLimit, MaxLimit in that
 // order from their texts: a text that is not a number throws at that field, leaving the fields
 // after it and ConfigModified as they were.
-void StoreInputEdit(ChannelModel& model, int line, int channel, const InputEdit& edit,
-                    char decimalSeparator);
+void StoreInputEdit(ChannelTable& table, Documents& documents, int line, int channel,
+                    const InputEdit& edit, char decimalSeparator);
 
 // The clipboard takes every field of the input; pasting gives the input every field of the
 // clipboard under its own caption. Neither marks the configuration modified.
-void CopyInput(ChannelModel& model, int channel);
-void PasteInput(ChannelModel& model, int channel);
+void CopyInput(ChannelTable& table, int channel);
+void PasteInput(ChannelTable& table, int channel);
 
 // Runs `work` (a choice of input, the opening of the dialog) and puts ConfigModified back to
 // false when it was false before: the stores such work makes are not edits of the user.
 template <typename Work>
-void KeepConfigUnmodified(ChannelModel& model, Work&& work) {
-  const bool wasModified = model.ConfigModified;
+void KeepConfigUnmodified(Documents& documents, Work&& work) {
+  const bool wasModified = documents.ConfigModified;
   struct Restore {
-    ChannelModel& m;
+    Documents& m;
     bool was;
     ~Restore() {
       if (!was) m.ConfigModified = false;
     }
-  } restore{model, wasModified};
+  } restore{documents, wasModified};
   work();
 }
 
 // The channel is one the active (or last probed) plug-in has.
-bool IsInputAvailable(const Core& core, int channel);
+bool IsInputAvailable(const TPlugin& plugin, int channel);
 
 // The input's value read now from the loaded plug-in, as the dialog shows it: three decimals
 // with a point, or "ON" / "OFF". Nothing when no plug-in is loaded, the plug-in does not have
 // the input, or the read failed. The channel table is left as it is.
-std::optional<std::string> ReadActualText(Core& core, int channel);
+std::optional<std::string> ReadActualText(PluginHost& host, int channel);
 
 // Texts of the dialog.
 std::string OnOffText(bool on);  // "ON" / "OFF"

@@ -7,13 +7,11 @@
 
 namespace velnoris {
 
-LogChoice CurrentLogChoice(const Core& core) {
-  const TAppSettings& s = core.settings;
+LogChoice CurrentLogChoice(const TAppSettings& s) {
   return {s.LogContinuous, s.LogFolder, s.LogRollEvery == "hour", s.LogKeepDays};
 }
 
-void StoreLogChoice(Core& core, const LogChoice& choice) {
-  TAppSettings& s = core.settings;
+void StoreLogChoice(TAppSettings& s, const LogChoice& choice) {
   s.LogContinuous = choice.continuous;
   std::string folder = choice.folder;
   folder.erase(0, folder.find_first_not_of(" \t"));
@@ -23,6 +21,6 @@ void StoreLogChoice(Core& core, const LogChoice& choice) {
   s.LogKeepDays = std::max<int32_t>(choice.keepDays, 0);
 }
 
-std::string DefaultLogFolderText(const Core& core) { return DefaultLogFolder(core.channels.RecordsDir); }
+std::string DefaultLogFolderText(const Core& core) { return DefaultLogFolder(core.paths.RecordsDir); }
 
 }  // namespace velnoris

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "files/app_settings.h"
+
 namespace velnoris {
 
 struct Core;
@@ -14,9 +16,9 @@ struct LogChoice {
   int32_t keepDays = 0;
 };
 
-LogChoice CurrentLogChoice(const Core& core);
+LogChoice CurrentLogChoice(const TAppSettings& settings);
 // Into the settings; they apply from the next capture start. Blanks around the folder go.
-void StoreLogChoice(Core& core, const LogChoice& choice);
+void StoreLogChoice(TAppSettings& settings, const LogChoice& choice);
 // The folder the log goes to when the dialog's field is left empty.
 std::string DefaultLogFolderText(const Core& core);
 

@@ -105,33 +105,21 @@ std::string PluginFileNameOfEntry(const std::string& entry) {
   return at == std::string::npos ? std::string() : upper.substr(0, at + 3);
 }
 
-void StoreOptions(Core& core, const OptionsChoice& choice, const PluginBeforeOptions& before) {
-  const std::string chosen = PluginFileNameOfEntry(choice.interfaceEntry);
+void StoreOptions(Core& core, const std::string& interfaceEntry, const TAppSettings& edited,
+                  const PluginBeforeOptions& before) {
+  const std::string chosen = PluginFileNameOfEntry(interfaceEntry);
   core.host.ActivePlugin.PluginFileName = chosen;
-  if (choice.lpt) SetLPTPort(core, *choice.lpt);
-  if (choice.com) SetCOMPort(core, *choice.com);
-  if (choice.joy) SetJOYPort(core, *choice.joy);
-
-  TAppSettings& s = core.settings;
-  s.CaptureInterval = choice.captureInterval;
-  s.ChartClearAtStartOfCapture = choice.chartClearAtStartOfCapture;
-  s.AlarmCounterResetOnStartCapture = choice.alarmCounterResetOnStartCapture;
-  s.ChartInsertMarkerOnStartCapture = choice.chartInsertMarkerOnStartCapture;
-  s.ChartMaxPoints = choice.chartMaxPoints;
-  s.ChartMaxPointsBeforeFirstAlarm = choice.chartMaxPointsBeforeFirstAlarm;
-  s.ChartMaxPointsAfterLastAlarm = choice.chartMaxPointsAfterLastAlarm;
-  s.ShowMsgNTDriver = choice.showMsgNTDriver;
-  s.ShowMsgPluginTestResult = choice.showMsgPluginTestResult;
+  core.settings = edited;
 
   if (!before.loaded || chosen != AsciiUpper(ExtractFileName(before.pluginFileName))) {
     // Another plug-in, or one the table has not been set up for (none was loaded): the table
     // takes its captions and defaults, and the configuration, which names its plug-in, no
     // longer matches its file.
-    core.channels.ConfigModified = true;
-    ActivatePlugin(core, choice.interfaceEntry);
+    core.documents.ConfigModified = true;
+    ActivatePlugin(core, interfaceEntry);
     return;
   }
-  ActivateKeepingInputs(core, choice.interfaceEntry);
+  ActivateKeepingInputs(core, interfaceEntry);
 }
 
 PluginBeforeOptions RememberPlugin(const Core& core) {

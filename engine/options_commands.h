@@ -4,8 +4,9 @@
 // activates the chosen plug-in, the return to the plug-in of before on a cancel, and the
 // durations shown for the record-window sizes. Texts are cp1252.
 #include <cstdint>
-#include <optional>
 #include <string>
+
+#include "files/app_settings.h"
 
 namespace velnoris {
 
@@ -25,22 +26,6 @@ bool ProbePlugin(Core& core, int row);
 // a reset. A fault goes to ReportPluginFault (it throws), after the library was released.
 void TestPlugin(Core& core, int row);
 
-// The choices of the dialog when OK is pressed.
-struct OptionsChoice {
-  std::string interfaceEntry;  // the selected entry's text; empty when none is selected
-  // The ticked button of each port row as its address; none: the setting stays.
-  std::optional<uint16_t> lpt, com, joy;
-  int32_t captureInterval = 100;
-  bool chartClearAtStartOfCapture = false;
-  bool alarmCounterResetOnStartCapture = true;
-  bool chartInsertMarkerOnStartCapture = true;
-  int32_t chartMaxPoints = 100;
-  int32_t chartMaxPointsBeforeFirstAlarm = 10;
-  int32_t chartMaxPointsAfterLastAlarm = 10;
-  bool showMsgNTDriver = true;
-  bool showMsgPluginTestResult = true;
-};
-
 // The file name the entry names in upper case ("ABC.HWL" for "abc.hwl - ..."), or empty when
 // the text is not an interface entry.
 std::string PluginFileNameOfEntry(const std::string& entry);
@@ -53,12 +38,14 @@ struct PluginBeforeOptions {
 };
 PluginBeforeOptions RememberPlugin(const Core& core);
 
-// Stores the choices into the settings and the plug-in record, then activates the entry's
-// plug-in (an empty entry reports that the load failed). The plug-in in use when the dialog
+// Stores the dialog's settings (the copy of the settings it opened with, edited) and the entry's
+// plug-in file into the plug-in record, then activates that plug-in (an empty entry reports that
+// the load failed). The plug-in in use when the dialog
 // opened, chosen again, keeps the channel table as it is (a loaded configuration stays whole);
 // another plug-in, or any when none was loaded, gives the table its captions and defaults and
 // marks the configuration modified.
-void StoreOptions(Core& core, const OptionsChoice& choice, const PluginBeforeOptions& before);
+void StoreOptions(Core& core, const std::string& interfaceEntry, const TAppSettings& edited,
+                  const PluginBeforeOptions& before);
 // PluginFileName back; when a plug-in was loaded at the opening, it is activated again and the
 // channel table keeps what it held (the activation's captions and defaults are not applied).
 void RestorePluginAfterCancel(Core& core, const PluginBeforeOptions& before);

@@ -44,10 +44,11 @@ void ActivatePlugin(Core& core, const std::string& text) {
       ApplyPluginChannelDefaults(core);
     }
   } catch (...) {
-    UpdateInterfacePanels(core);  // the panels follow the record even when activation stops
+    // The panels follow the record even when activation stops.
+    UpdateInterfacePanels(core.statusPanels, core.host.ActivePlugin, core.PortsToUse());
     throw;
   }
-  UpdateInterfacePanels(core);
+  UpdateInterfacePanels(core.statusPanels, core.host.ActivePlugin, core.PortsToUse());
 }
 
 void LoadInputLabels(Core& core) {
@@ -61,16 +62,18 @@ void LoadInputLabels(Core& core) {
   }
 }
 
-void UpdateInterfacePanels(Core& core) {
-  const InterfacePanelTexts texts = InterfacePanelsOf(core.host.ActivePlugin, core.PortsToUse());
-  core.SetStatusPanel(StatusPanel::Plugin, texts.plugin);
-  core.SetStatusPanel(StatusPanel::Ports, texts.ports);
+void UpdateInterfacePanels(StatusPanels& panels, const TPlugin& plugin, PortChoice ports) {
+  const InterfacePanelTexts texts = InterfacePanelsOf(plugin, ports);
+  panels.Set(StatusPanel::Plugin, texts.plugin);
+  panels.Set(StatusPanel::Ports, texts.ports);
 }
 
-void Core::PluginRecordChanged() { UpdateInterfacePanels(*this); }
+void Core::PluginRecordChanged() {
+  UpdateInterfacePanels(statusPanels, host.ActivePlugin, PortsToUse());
+}
 
-void SetLPTPort(Core& core, uint16_t address) { core.settings.PortLPTToUse = address; }
-void SetCOMPort(Core& core, uint16_t address) { core.settings.PortCOMToUse = address; }
-void SetJOYPort(Core& core, uint16_t address) { core.settings.PortJOYToUse = address; }
+void SetLPTPort(TAppSettings& settings, uint16_t address) { settings.PortLPTToUse = address; }
+void SetCOMPort(TAppSettings& settings, uint16_t address) { settings.PortCOMToUse = address; }
+void SetJOYPort(TAppSettings& settings, uint16_t address) { settings.PortJOYToUse = address; }
 
 }  // namespace velnoris

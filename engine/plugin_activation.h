@@ -4,9 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "host/host_environment.h"  // PortChoice
+
 namespace velnoris {
 
 struct Core;
+class StatusPanels;
+struct TAppSettings;
+struct TPlugin;
 
 // `text` is a path, a file name or an interface-list entry "NAME.HWL - description".
 void ActivatePlugin(Core& core, const std::string& text);
@@ -14,11 +19,11 @@ void ActivatePlugin(Core& core, const std::string& text);
 // to ReportPluginFault with the test's first line.
 void LoadInputLabels(Core& core);
 // Status panels 1 and 2.
-void UpdateInterfacePanels(Core& core);
+void UpdateInterfacePanels(StatusPanels& panels, const TPlugin& plugin, PortChoice ports);
 
 // The port settings the options dialog changes.
-void SetLPTPort(Core& core, uint16_t address);
-void SetCOMPort(Core& core, uint16_t address);
-void SetJOYPort(Core& core, uint16_t address);
+void SetLPTPort(TAppSettings& settings, uint16_t address);
+void SetCOMPort(TAppSettings& settings, uint16_t address);
+void SetJOYPort(TAppSettings& settings, uint16_t address);
 
 }  // namespace velnoris

@@ -58,9 +58,9 @@ void PlotDigitalPoint(Core& core, int channel, int lane, uint8_t state, double t
 }
 
 void PlotInputs(Core& core) {
-  const ActiveRanges ranges = GetActiveRanges(core);
-  core.channels.SampleTime = core.clock.NowDays();
-  const double time = core.channels.SampleTime;
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
+  core.capture.SampleTime = core.clock.NowDays();
+  const double time = core.capture.SampleTime;
   // A negative bound counts as 0: the series keep the newest point only.
   const std::size_t maxPoints =
       static_cast<std::size_t>(std::max<int32_t>(core.settings.ChartMaxPoints, 0));
@@ -76,11 +76,11 @@ void PlotInputs(Core& core) {
 }
 
 void InsertStartMarker(Core& core) {
-  const ActiveRanges ranges = GetActiveRanges(core);
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
   for (int k = 1; k <= 3; ++k) {
     const double value = k == 2 ? 1.0 : 0.0;
-    core.channels.SampleTime = core.clock.NowDays();
-    const double time = core.channels.SampleTime;
+    core.capture.SampleTime = core.clock.NowDays();
+    const double time = core.capture.SampleTime;
     ForEachDrawnInLaneOrder(core, ranges, [&](int n, int lane) {
       if (n < kFirstDigitalChannel) PlotAnalogPoint(core, n, lane, value, time);
       else PlotDigitalPoint(core, n, lane, DigitalStateFromMarkerValue(value), time);
@@ -98,7 +98,7 @@ void ClearAllSeries(Core& core) {
 }
 
 void ReinitSeries(Core& core) {
-  const ActiveRanges ranges = GetActiveRanges(core);
+  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
   for (int i = 0; i < kSeriesCount; ++i) {
     Series& series = core.series[i];
     series.Visible = false;

@@ -18,11 +18,11 @@
 
 namespace velnoris {
 
-void DeriveProgramPaths(ChannelModel& model, const FileLayout& layout) {
-  model.Layout = layout;
-  model.ProgramDir = layout.libraryDir;
-  model.SettingsFile = layout.settingsFile;
-  model.RecordsDir = layout.recordsDir;
+void DeriveProgramPaths(ProgramPaths& paths, const FileLayout& layout) {
+  paths.Layout = layout;
+  paths.ProgramDir = layout.libraryDir;
+  paths.SettingsFile = layout.settingsFile;
+  paths.RecordsDir = layout.recordsDir;
 }
 
 namespace {
@@ -30,18 +30,18 @@ namespace {
 // The folders the program writes into, created when missing (each failure is reported and
 // start-up goes on), and the plug-in folder refused when anybody could have put a library there.
 void PrepareFolders(Core& core) {
-  ChannelModel& model = core.channels;
+  ProgramPaths& paths = core.paths;
   const auto tell = [&core](const std::string& text) { core.platform.ShowMessage(text); };
-  if (model.Layout.kind == FileLayoutKind::Installed && !DirectoryExists(model.Layout.settingsDir))
-    ForceFolderPath(model.Layout.settingsDir, tell);
-  if (!DirectoryExists(model.RecordsDir)) ForceFolderPath(model.RecordsDir, tell);
-  if (const std::string reason = UntrustedLibraryFolderReason(model.Layout); !reason.empty()) {
+  if (paths.Layout.kind == FileLayoutKind::Installed && !DirectoryExists(paths.Layout.settingsDir))
+    ForceFolderPath(paths.Layout.settingsDir, tell);
+  if (!DirectoryExists(paths.RecordsDir)) ForceFolderPath(paths.RecordsDir, tell);
+  if (const std::string reason = UntrustedLibraryFolderReason(paths.Layout); !reason.empty()) {
     tell(reason);
-    model.ProgramDir.clear();
+    paths.ProgramDir.clear();
   }
   // The plug-ins (and the helper that runs them) read the ports file the layout names.
-  if (model.Layout.kind == FileLayoutKind::Installed)
-    ::setenv("VELNORIS_PORTS_FILE", model.Layout.portsFile.c_str(), 0);
+  if (paths.Layout.kind == FileLayoutKind::Installed)
+    ::setenv("VELNORIS_PORTS_FILE", paths.Layout.portsFile.c_str(), 0);
 }
 
 }  // namespace
@@ -52,9 +52,9 @@ void PrepareFolders(Core& core) {
 void ApplyPluginIsolation(Core& core) {
   bool isolated = core.settings.PluginIsolation;
   IsolationOptions options = CurrentIsolationOptions();
-  options.helperProgram = core.channels.ProgramDir + "velnoris-hwl-host";
+  options.helperProgram = core.paths.ProgramDir + "velnoris-hwl-host";
   SetIsolationOptions(options);
-  if (isolated && !core.channels.ProgramDir.empty()) {
+  if (isolated && !core.paths.ProgramDir.empty()) {
     const std::string& helper = options.helperProgram;
     if (::access(helper.c_str(), X_OK) != 0) {
       core.platform.ShowMessage("Le programme " + helper +
@@ -67,25 +67,25 @@ void ApplyPluginIsolation(Core& core) {
 }
 
 void StartUpBeforeWindows(Core& core, const std::string& programFile) {
-  ChannelModel& model = core.channels;
-  DeriveProgramPaths(model, ChooseFileLayout(CurrentLayoutInputs(programFile)));
+  ProgramPaths& paths = core.paths;
+  DeriveProgramPaths(paths, ChooseFileLayout(CurrentLayoutInputs(programFile)));
   PrepareFolders(core);
 
   // Temporary files left by a write that a crash or a kill interrupted (their writer is gone).
-  RemoveStaleTempFiles(model.Layout.settingsDir);
-  RemoveStaleTempFiles(model.RecordsDir);
+  RemoveStaleTempFiles(paths.Layout.settingsDir);
+  RemoveStaleTempFiles(paths.RecordsDir);
 
-  model.ConfigFileName.clear();
-  model.ConfigModified = false;
+  core.documents.ConfigFileName.clear();
+  core.documents.ConfigModified = false;
 
-  const bool firstStart = !FileExists(model.SettingsFile);
-  ReadAppSettings(model.SettingsFile, core.decimalSeparator, core.settings,
+  const bool firstStart = !FileExists(paths.SettingsFile);
+  ReadAppSettings(paths.SettingsFile, core.decimalSeparator, core.settings,
                   core.host.ActivePlugin.PluginFileName);
   // A first start captures at once: the simulation plug-in until the user chooses another.
   if (firstStart && core.host.ActivePlugin.PluginFileName.empty())
     core.host.ActivePlugin.PluginFileName = kFirstStartPlugin;
   if (core.settings.FileRefused) core.platform.ShowMessage(core.settings.FileRefusal);
-  core.recentFiles = ReadRecentFiles(model.SettingsFile, core.decimalSeparator);
+  core.recentFiles = ReadRecentFiles(paths.SettingsFile, core.decimalSeparator);
   FillPortsAvailable(core.host);
   ApplyPluginIsolation(core);
 
@@ -93,10 +93,10 @@ void StartUpBeforeWindows(Core& core, const std::string& programFile) {
   ApplySeriesStyles(core);
   ReinitSeries(core);
 
-  UpdateInterfacePanels(core);
-  UpdateCaptureStatePanel(core);
-  UpdateAlarmPanel(core);
-  UpdateRecordPanel(core);
+  UpdateInterfacePanels(core.statusPanels, core.host.ActivePlugin, core.PortsToUse());
+  UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog);
+  UpdateAlarmPanel(core.statusPanels, core.capture);
+  UpdateRecordPanel(core.statusPanels, core.capture);
   core.platform.ActionStatesChanged(false);
 }
 
@@ -120,10 +120,10 @@ void RunStartUp(Core& core, const std::string& programFile) {
 }
 
 void RunClosingStep(Core& core) {
-  WriteAppSettings(core.channels.SettingsFile, core.decimalSeparator, core.settings,
+  WriteAppSettings(core.paths.SettingsFile, core.decimalSeparator, core.settings,
                    core.host.ActivePlugin.PluginFileName);
   if (!core.settings.FileRefused)
-    WriteRecentFiles(core.channels.SettingsFile, core.decimalSeparator, core.recentFiles);
+    WriteRecentFiles(core.paths.SettingsFile, core.decimalSeparator, core.recentFiles);
 }
 
 }  // namespace velnoris

@@ -7,7 +7,7 @@
 
 namespace velnoris {
 
-struct ChannelModel;
+struct ProgramPaths;
 struct Core;
 struct FileLayout;
 
@@ -15,7 +15,7 @@ struct FileLayout;
 inline constexpr const char* kFirstStartPlugin = "_Simulation.hwl";
 
 // The layout, and ProgramDir (its plug-in folder), SettingsFile and RecordsDir taken from it.
-void DeriveProgramPaths(ChannelModel& model, const FileLayout& layout);
+void DeriveProgramPaths(ProgramPaths& paths, const FileLayout& layout);
 
 // Paths (the layout of the program file; settings and records folders created when missing, a
 // failure is reported and start-up goes on; the settings without a file choose the simulation

@@ -92,7 +92,7 @@ TEST_F(ChartSeriesTest, OneTickStampsEveryPointWithOneReadingOfTheClock) {
   clock.nowStepDays = 0.001;  // a second reading would differ
   PlotInputs(core);
   EXPECT_EQ(clock.nowReadings, 1);
-  EXPECT_EQ(core.channels.SampleTime, 45000.25);
+  EXPECT_EQ(core.capture.SampleTime, 45000.25);
   for (int c = 0; c < 128; ++c) EXPECT_EQ(LastX(c), 45000.25) << "channel " << c;
 }
 
@@ -151,7 +151,7 @@ TEST_F(ChartSeriesTest, ZeroBoundKeepsExactlyTheNewestPointEveryTick) {
     PlotInputs(core);
     for (int c : {0, 1, 64, 65}) {
       ASSERT_EQ(core.series[c].Count(), 1u);
-      EXPECT_EQ(core.series[c].Point(0).x, core.channels.SampleTime);
+      EXPECT_EQ(core.series[c].Point(0).x, core.capture.SampleTime);
     }
   }
 }
@@ -207,7 +207,7 @@ TEST_F(ChartSeriesTest, StartMarkerIsAThreePointPulseOnEveryDrawnInput) {
     EXPECT_DOUBLE_EQ(core.series[0].Point(k).y, analog[k]);
     EXPECT_DOUBLE_EQ(core.series[64].Point(k).y, digital[k]);
   }
-  EXPECT_DOUBLE_EQ(core.channels.SampleTime, 45000.25 + 2 * kSecond);
+  EXPECT_DOUBLE_EQ(core.capture.SampleTime, 45000.25 + 2 * kSecond);
   EXPECT_EQ(core.series[1].Count(), 0u);
 }
 

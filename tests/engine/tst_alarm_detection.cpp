@@ -29,7 +29,7 @@ class Alarms : public ::testing::Test {
     Input(c).InputEnabled = 1;
     Input(c).StartAlarmEnabled = 1;
   }
-  ChannelModel& Model() { return rig.core.channels; }
+  CaptureState& Model() { return rig.core.capture; }
   EngineRig rig;
 };
 
@@ -142,16 +142,16 @@ TEST_F(Alarms, OnlyActiveEnabledAndStartEnabledInputsTakePart) {
     input.InAlarm = 0;
     EvaluateAlarms(r.core);
     EXPECT_EQ(input.InAlarm, 0) << c.name;
-    EXPECT_EQ(r.core.channels.AlarmTotal, 0) << c.name;
-    EXPECT_EQ(r.core.channels.AlarmChanges, 0) << c.name;
-    EXPECT_EQ(r.core.channels.AutoRecordToDisk.Active, 0) << c.name;
+    EXPECT_EQ(r.core.capture.AlarmTotal, 0) << c.name;
+    EXPECT_EQ(r.core.capture.AlarmChanges, 0) << c.name;
+    EXPECT_EQ(r.core.capture.AutoRecordToDisk.Active, 0) << c.name;
     // A latch set earlier stays set while the input is left out.
     input.InAlarm = 1;
     input.ActualValue = 0.0;
     input.NominalStateIsOn = 0;
     EvaluateAlarms(r.core);
     EXPECT_EQ(input.InAlarm, 1) << c.name;
-    EXPECT_EQ(r.core.channels.AlarmChanges, 0) << c.name;
+    EXPECT_EQ(r.core.capture.AlarmChanges, 0) << c.name;
   }
 }
 
@@ -222,7 +222,7 @@ TEST_F(Alarms, ResetCommandLeavesTheChangesAndTheLatches) {
 TEST_F(Alarms, PanelShowsTotalThenChanges) {
   Model().AlarmTotal = 12;
   Model().AlarmChanges = 3;
-  UpdateAlarmPanel(rig.core);
+  UpdateAlarmPanel(rig.core.statusPanels, rig.core.capture);
   EXPECT_EQ(rig.core.statusPanels[3], "Alarmes : 12 (3)");
   EXPECT_EQ(rig.platform.statusPanels[3], "Alarmes : 12 (3)");
 }

@@ -83,11 +83,10 @@ TEST_F(AutoRecord, DefaultWindowIsWrittenEightyTicksAfterTheChange) {
   EXPECT_EQ(filesAtWait[110], 1);  // tick 111 = T + 80
   // 20 points before T, the point of T, 80 after: a + 1 in all.
   EXPECT_EQ(ChannelValues(Record("05_03_2024_0001.dat"), 0), Range(11, 111));
-  const auto& model = rig.core.channels;
-  EXPECT_EQ(model.AutoRecordToDisk.Active, 0);
-  EXPECT_EQ(model.AutoRecordToDisk.FileName, Record("05_03_2024_0001.dat"));
-  EXPECT_EQ(model.DataFileName, Record("05_03_2024_0001.dat"));
-  EXPECT_FALSE(model.DataModified);
+  EXPECT_EQ(rig.core.capture.AutoRecordToDisk.Active, 0);
+  EXPECT_EQ(rig.core.capture.AutoRecordToDisk.FileName, Record("05_03_2024_0001.dat"));
+  EXPECT_EQ(rig.core.documents.DataFileName, Record("05_03_2024_0001.dat"));
+  EXPECT_FALSE(rig.core.documents.DataModified);
   EXPECT_EQ(rig.platform.windowCaption, "Acquisition de donn\xE9" "es A / D - 05_03_2024_0001.dat");
   EXPECT_EQ(rig.core.statusPanels[4], "");
 }
@@ -107,7 +106,7 @@ TEST_F(AutoRecord, NegativeRemainderWritesTheWindowAtTheTickThatOpensIt) {
   SetWindow(10, 8, 8);
   AlarmFromTick(3);
   std::vector<int> activeAtWait;
-  RunTicks(3, [&](int) { activeAtWait.push_back(rig.core.channels.AutoRecordToDisk.Active); });
+  RunTicks(3, [&](int) { activeAtWait.push_back(rig.core.capture.AutoRecordToDisk.Active); });
   EXPECT_EQ(activeAtWait, (std::vector<int>{0, 0, 0}));  // opened and closed within tick 3
   EXPECT_EQ(ChannelValues(Record("05_03_2024_0003.dat"), 0), Range(1, 3));
 }
@@ -122,7 +121,7 @@ TEST_F(AutoRecord, ChangesInsideAnOpenWindowNeitherRestartNorLengthenIt) {
   ASSERT_EQ(rig.RecordFiles(), std::vector<std::string>{"05_03_2024_0001.dat"});
   EXPECT_EQ(ChannelValues(Record("05_03_2024_0001.dat"), 0).size(), 9u);  // ticks 1 to 9
   // The change at the writing tick opened no new window.
-  EXPECT_EQ(rig.core.channels.AutoRecordToDisk.Active, 0);
+  EXPECT_EQ(rig.core.capture.AutoRecordToDisk.Active, 0);
 }
 
 TEST_F(AutoRecord, StopWithAnOpenWindowWritesItAtOnce) {
@@ -133,8 +132,8 @@ TEST_F(AutoRecord, StopWithAnOpenWindowWritesItAtOnce) {
   ActCaptureStart(rig.core);
   ASSERT_EQ(rig.RecordFiles(), std::vector<std::string>{"05_03_2024_0001.dat"});
   EXPECT_EQ(ChannelValues(Record("05_03_2024_0001.dat"), 0), Range(1, 5));
-  EXPECT_EQ(rig.core.channels.AutoRecordToDisk.Active, 0);
-  EXPECT_FALSE(rig.core.channels.DataModified);
+  EXPECT_EQ(rig.core.capture.AutoRecordToDisk.Active, 0);
+  EXPECT_FALSE(rig.core.documents.DataModified);
 }
 
 // Stop pressed at the dispatch of a tick lets that tick's alarm step run: a change there opens a
@@ -170,10 +169,10 @@ TEST_F(AutoRecord, WindowOpenedByTheStoppingTickIsWrittenWhenTheLoopEnds) {
     for (std::size_t i = 0; i < files.size(); ++i) {
       EXPECT_EQ(ChannelValues(r.folder.Path() + files[i], 0), c.files[i]) << c.name << " " << files[i];
     }
-    EXPECT_EQ(r.core.channels.AutoRecordToDisk.Active, 0) << c.name;
+    EXPECT_EQ(r.core.capture.AutoRecordToDisk.Active, 0) << c.name;
     EXPECT_EQ(r.core.statusPanels[4], "") << c.name;
-    EXPECT_FALSE(r.core.channels.DataModified) << c.name;
-    EXPECT_EQ(r.core.channels.DataFileName, r.folder.Path() + files.back()) << c.name;
+    EXPECT_FALSE(r.core.documents.DataModified) << c.name;
+    EXPECT_EQ(r.core.documents.DataFileName, r.folder.Path() + files.back()) << c.name;
   }
 }
 
@@ -182,9 +181,9 @@ TEST_F(AutoRecord, NamesFillGapsFirst) {
   Touch(Record("05_03_2024_0003.dat"));
   Touch(Record("04_03_2024_0002.dat"));  // yesterday's files do not count
   EXPECT_EQ(NextRecordFileName(rig.core), Record("05_03_2024_0002.dat"));
-  rig.core.channels.AutoRecordToDisk.Active = 1;
+  rig.core.capture.AutoRecordToDisk.Active = 1;
   WriteAutoRecord(rig.core);
-  EXPECT_EQ(rig.core.channels.AutoRecordToDisk.FileName, Record("05_03_2024_0002.dat"));
+  EXPECT_EQ(rig.core.capture.AutoRecordToDisk.FileName, Record("05_03_2024_0002.dat"));
   EXPECT_EQ(NextRecordFileName(rig.core), Record("05_03_2024_0004.dat"));
   std::filesystem::remove(Record("05_03_2024_0001.dat"));
   EXPECT_EQ(NextRecordFileName(rig.core), Record("05_03_2024_0001.dat"));
@@ -209,10 +208,9 @@ TEST_F(AutoRecord, AllNamesOfTheDayTakenFailsClearlyAndKeepsTheWindowOpen) {
     std::ofstream(Record(name)).flush();
   }
   EXPECT_EQ(NextRecordFileName(rig.core), "");
-  auto& model = rig.core.channels;
-  model.AutoRecordToDisk.Active = 1;
-  model.AutoRecordToDisk.Count = 7;
-  model.DataFileName = "essai.dat";
+  rig.core.capture.AutoRecordToDisk.Active = 1;
+  rig.core.capture.AutoRecordToDisk.Count = 7;
+  rig.core.documents.DataFileName = "essai.dat";
   const std::string expected = "Aucun nom de fichier d'enregistrement libre dans " + rig.folder.Path() +
                                " pour le 05/03/2024.";
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -222,22 +220,21 @@ TEST_F(AutoRecord, AllNamesOfTheDayTakenFailsClearlyAndKeepsTheWindowOpen) {
     } catch (const Error& e) {
       EXPECT_EQ(e.Text(), expected);
     }
-    EXPECT_EQ(model.AutoRecordToDisk.Active, 1);
-    EXPECT_EQ(model.AutoRecordToDisk.Count, 7);
-    EXPECT_EQ(model.DataFileName, "essai.dat");
+    EXPECT_EQ(rig.core.capture.AutoRecordToDisk.Active, 1);
+    EXPECT_EQ(rig.core.capture.AutoRecordToDisk.Count, 7);
+    EXPECT_EQ(rig.core.documents.DataFileName, "essai.dat");
   }
 }
 
 TEST_F(AutoRecord, UncreatableFileKeepsTheWindowOpen) {
-  rig.core.channels.RecordsDir = rig.folder.Path() + "missing/";
-  auto& model = rig.core.channels;
-  model.AutoRecordToDisk.Active = 1;
-  model.DataFileName = "essai.dat";
-  model.DataModified = true;
+  rig.core.paths.RecordsDir = rig.folder.Path() + "missing/";
+  rig.core.capture.AutoRecordToDisk.Active = 1;
+  rig.core.documents.DataFileName = "essai.dat";
+  rig.core.documents.DataModified = true;
   EXPECT_THROW(WriteAutoRecord(rig.core), Error);
-  EXPECT_EQ(model.AutoRecordToDisk.Active, 1);
-  EXPECT_EQ(model.DataFileName, "essai.dat");
-  EXPECT_TRUE(model.DataModified);
+  EXPECT_EQ(rig.core.capture.AutoRecordToDisk.Active, 1);
+  EXPECT_EQ(rig.core.documents.DataFileName, "essai.dat");
+  EXPECT_TRUE(rig.core.documents.DataModified);
 }
 
 // A record that the tick could open but the writer thread could not write (the disk is full):
@@ -248,19 +245,18 @@ TEST_F(AutoRecord, UncreatableFileKeepsTheWindowOpen) {
 TEST_F(AutoRecord, ARecordThatFailsOnTheWriterThreadGivesTheDataBack) {
   test_support::SmallFileSystem full(test_support::SmallFileSystem::Kind::Full);
   ASSERT_TRUE(full.Mounted()) << full.Error();
-  auto& model = rig.core.channels;
-  model.RecordsDir = full.Path();
+  rig.core.paths.RecordsDir = full.Path();
   for (int records : {1, 2}) {
     SCOPED_TRACE(std::to_string(records) + " record(s)");
-    model.DataFileName = rig.folder.Path() + "essai.dat";
-    UpdateWindowCaption(rig.core, model.DataFileName);
-    model.DataModified = false;
+    rig.core.documents.DataFileName = rig.folder.Path() + "essai.dat";
+    UpdateWindowCaption(rig.core, rig.core.documents.DataFileName);
+    rig.core.documents.DataModified = false;
     std::vector<std::string> names;
     for (int i = 0; i < records; ++i) {
-      model.AutoRecordToDisk.Active = 1;
+      rig.core.capture.AutoRecordToDisk.Active = 1;
       WriteAutoRecord(rig.core);  // the file opens: the failure comes from the writer thread
-      names.push_back(model.DataFileName);
-      EXPECT_FALSE(model.DataModified);
+      names.push_back(rig.core.documents.DataFileName);
+      EXPECT_FALSE(rig.core.documents.DataModified);
     }
     try {
       FinishRecordWrites(rig.core);
@@ -268,9 +264,9 @@ TEST_F(AutoRecord, ARecordThatFailsOnTheWriterThreadGivesTheDataBack) {
     } catch (const Error& e) {
       EXPECT_EQ(e.Text(), "Impossible de cr\xE9" "er le fichier " + names.front() + " : le disque est plein.");
     }
-    EXPECT_EQ(model.DataFileName, rig.folder.Path() + "essai.dat");
+    EXPECT_EQ(rig.core.documents.DataFileName, rig.folder.Path() + "essai.dat");
     EXPECT_EQ(rig.platform.windowCaption, "Acquisition de donn\xE9" "es A / D - essai.dat");
-    EXPECT_TRUE(model.DataModified);
+    EXPECT_TRUE(rig.core.documents.DataModified);
     EXPECT_TRUE(full.Entries().empty());
   }
 }
@@ -288,21 +284,21 @@ TEST_F(AutoRecord, CheckWritesWhenTheWindowHoldsItsPoints) {
     r.core.settings.ChartMaxPoints = c.a;
     r.core.settings.ChartMaxPointsBeforeFirstAlarm = c.b;
     r.core.settings.ChartMaxPointsAfterLastAlarm = c.c;
-    r.core.channels.AutoRecordToDisk.Active = 1;
-    r.core.channels.AutoRecordToDisk.Count = c.count;
+    r.core.capture.AutoRecordToDisk.Active = 1;
+    r.core.capture.AutoRecordToDisk.Count = c.count;
     CheckAutoRecord(r.core);
     EXPECT_EQ(r.RecordFiles().size(), c.writes ? 1u : 0u) << c.a << " " << c.b << " " << c.c << " " << c.count;
   }
 }
 
 TEST_F(AutoRecord, PanelShowsTheCountWhileTheWindowIsOpen) {
-  auto& record = rig.core.channels.AutoRecordToDisk;
+  auto& record = rig.core.capture.AutoRecordToDisk;
   record.Active = 1;
   record.Count = 12;
-  UpdateRecordPanel(rig.core);
+  UpdateRecordPanel(rig.core.statusPanels, rig.core.capture);
   EXPECT_EQ(rig.core.statusPanels[4], "Enr. - 12");
   record.Active = 0;
-  UpdateRecordPanel(rig.core);
+  UpdateRecordPanel(rig.core.statusPanels, rig.core.capture);
   EXPECT_EQ(rig.core.statusPanels[4], "");
 }
 

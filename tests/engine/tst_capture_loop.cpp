@@ -48,10 +48,10 @@ TEST_F(CaptureLoop, StartWithoutPluginShowsTheMessageAndDoesNotRun) {
   rig.core.host.ActivePlugin.Loaded = false;
   EXPECT_THROW(ActCaptureStart(rig.core), SilentAbort);
   EXPECT_EQ(rig.platform.messages, std::vector<std::string>{kNoPlugin});
-  EXPECT_FALSE(rig.core.channels.CaptureRunning);
+  EXPECT_FALSE(rig.core.capture.CaptureRunning);
   EXPECT_TRUE(rig.platform.actionStates.empty());
   EXPECT_EQ(rig.plugin->reads, 0);
-  EXPECT_FALSE(rig.core.channels.DataModified);
+  EXPECT_FALSE(rig.core.documents.DataModified);
 }
 
 TEST_F(CaptureLoop, StopDuringTheWaitEndsTheLoopAfterThatWait) {
@@ -60,8 +60,8 @@ TEST_F(CaptureLoop, StopDuringTheWaitEndsTheLoopAfterThatWait) {
   EXPECT_EQ(rig.plugin->reads, 3);
   EXPECT_EQ(rig.ticks, 3);
   EXPECT_EQ(rig.platform.waits.size(), 3u);
-  EXPECT_FALSE(rig.core.channels.CaptureRunning);
-  EXPECT_TRUE(rig.core.channels.CaptureStopRequested);
+  EXPECT_FALSE(rig.core.capture.CaptureRunning);
+  EXPECT_TRUE(rig.core.capture.CaptureStopRequested);
   EXPECT_EQ(rig.platform.actionStates, (std::vector<bool>{true, false}));
   EXPECT_EQ(rig.core.statusPanels[0], "");
   EXPECT_EQ(rig.core.statusPanels[5], kIdle);
@@ -107,7 +107,7 @@ TEST_F(CaptureLoop, StopDuringTheWaitStillWaitsTheWholeInterval) {
 TEST_F(CaptureLoop, StartAndStopShowTheCaptureState) {
   rig.atDispatch = [this](int tick) {
     EXPECT_EQ(rig.core.statusPanels[5], kRunning);
-    EXPECT_TRUE(rig.core.channels.CaptureRunning);
+    EXPECT_TRUE(rig.core.capture.CaptureRunning);
     if (tick == 1) ActCaptureStop(rig.core);
   };
   ActCaptureStart(rig.core);
@@ -133,7 +133,7 @@ TEST(RunIndicator, AnyOtherTextRestartsTheCycle) {
       {"", ">"}, {">", " >"}, {" >", "  >"}, {"  >", "   >"}, {"   >", ">"}, {"x", ">"}, {"    >", ">"}};
   for (const auto& [before, after] : cases) {
     core.SetStatusPanel(StatusPanel::RunIndicator, before);
-    UpdateRunIndicator(core);
+    UpdateRunIndicator(core.statusPanels);
     EXPECT_EQ(core.statusPanels[0], after) << "from \"" << before << "\"";
   }
 }
@@ -170,9 +170,9 @@ TEST_F(CaptureLoop, ReadFailuresStopTheCaptureKeepThePreviousValuesAndSayWhy) {
       raised = error.Text();
     }
     EXPECT_EQ(raised, failure.text) << failure.name;
-    EXPECT_TRUE(r.core.channels.CaptureFailure.empty()) << failure.name;
+    EXPECT_TRUE(r.core.capture.CaptureFailure.empty()) << failure.name;
     EXPECT_EQ(r.plugin->reads, 3) << failure.name;
-    EXPECT_FALSE(r.core.channels.CaptureRunning) << failure.name;
+    EXPECT_FALSE(r.core.capture.CaptureRunning) << failure.name;
     EXPECT_TRUE(r.platform.messages.empty()) << failure.name;
     EXPECT_TRUE(r.platform.errorBoxes.empty()) << failure.name;
     EXPECT_DOUBLE_EQ(r.core.channels.Inputs[0].ActualValue, 3.0) << failure.name;  // tick 2's
@@ -194,13 +194,13 @@ TEST_F(CaptureLoop, ReadCopiesTheActiveInputsOnly) {
   r.core.channels.Inputs[2].ActualValue = -7.0;
   r.core.channels.Inputs[64].ActualState = 0;
   r.core.channels.Inputs[1].InputEnabled = 0;  // disabled inputs are read all the same
-  r.core.channels.CaptureRunning = true;
+  r.core.capture.CaptureRunning = true;
   ReadInputs(r.core);
   EXPECT_DOUBLE_EQ(r.core.channels.Inputs[0].ActualValue, 10.0);
   EXPECT_DOUBLE_EQ(r.core.channels.Inputs[1].ActualValue, 11.0);
   EXPECT_DOUBLE_EQ(r.core.channels.Inputs[2].ActualValue, -7.0);
   for (int c = 64; c < 128; ++c) EXPECT_EQ(r.core.channels.Inputs[static_cast<std::size_t>(c)].ActualState, 0);
-  EXPECT_TRUE(r.core.channels.CaptureRunning);
+  EXPECT_TRUE(r.core.capture.CaptureRunning);
 }
 
 TEST_F(CaptureLoop, CapacityAbove64CopiesOnlyTheBuffers) {
@@ -214,16 +214,16 @@ TEST_F(CaptureLoop, CapacityAbove64CopiesOnlyTheBuffers) {
 }
 
 TEST_F(CaptureLoop, StartResetsTheRecordStateAndMarksTheData) {
-  auto& record = rig.core.channels.AutoRecordToDisk;
+  auto& record = rig.core.capture.AutoRecordToDisk;
   record.Active = 1;
   record.Count = 55;
   record.SecondCount = 9;
-  rig.core.channels.DataModified = false;
+  rig.core.documents.DataModified = false;
   rig.atDispatch = [&](int) {
     EXPECT_EQ(record.Active, 0);
     EXPECT_EQ(record.Count, 0);
     EXPECT_EQ(record.SecondCount, 0);
-    EXPECT_TRUE(rig.core.channels.DataModified);
+    EXPECT_TRUE(rig.core.documents.DataModified);
     ActCaptureStop(rig.core);
   };
   ActCaptureStart(rig.core);
@@ -277,10 +277,10 @@ TEST_F(CaptureLoop, StartDuringAStoppingTickRunsANewLoopInsideTheOldOne) {
     if (tick == 2 && !restarted) {
       restarted = true;
       ActCaptureStop(rig.core);
-      rig.core.channels.AutoRecordToDisk.Count = 77;
+      rig.core.capture.AutoRecordToDisk.Count = 77;
       ActCaptureStart(rig.core);  // the inner loop: ticks 3 and 4
       log.push_back("inner ended");
-      EXPECT_FALSE(rig.core.channels.CaptureRunning);
+      EXPECT_FALSE(rig.core.capture.CaptureRunning);
     }
     if (tick == 4) ActCaptureStop(rig.core);
   };
@@ -289,9 +289,9 @@ TEST_F(CaptureLoop, StartDuringAStoppingTickRunsANewLoopInsideTheOldOne) {
                                              "read 2",     "dispatch 4", "read 3", "inner ended",
                                              "read 4"};
   EXPECT_EQ(log, expected);
-  EXPECT_EQ(rig.core.channels.AutoRecordToDisk.Count, 0);  // the inner start reset the record
+  EXPECT_EQ(rig.core.capture.AutoRecordToDisk.Count, 0);  // the inner start reset the record
   EXPECT_EQ(rig.platform.actionStates, (std::vector<bool>{true, false, true, false}));
-  EXPECT_FALSE(rig.core.channels.CaptureRunning);
+  EXPECT_FALSE(rig.core.capture.CaptureRunning);
   EXPECT_EQ(rig.platform.waits.size(), 4u);  // both loops waited after each of their ticks
 }
 
@@ -301,33 +301,33 @@ TEST_F(CaptureLoop, ErrorFromTheRecordStepEndsTheLoopAndShowsTheStoppedState) {
   rig.core.settings.ChartMaxPoints = 0;  // the record step writes at the first tick
   rig.core.settings.ChartMaxPointsBeforeFirstAlarm = 0;
   rig.core.settings.ChartMaxPointsAfterLastAlarm = 0;
-  rig.core.channels.RecordsDir = rig.folder.Path() + "missing/";
+  rig.core.paths.RecordsDir = rig.folder.Path() + "missing/";
   EXPECT_THROW(ActCaptureStart(rig.core), Error);
-  EXPECT_FALSE(rig.core.channels.CaptureRunning);
-  EXPECT_TRUE(rig.core.channels.CaptureStopRequested);
+  EXPECT_FALSE(rig.core.capture.CaptureRunning);
+  EXPECT_TRUE(rig.core.capture.CaptureStopRequested);
   EXPECT_EQ(rig.plugin->reads, 1);
   EXPECT_TRUE(rig.platform.waits.empty());
   EXPECT_EQ(rig.platform.actionStates, (std::vector<bool>{true, false}));
   EXPECT_EQ(rig.core.statusPanels[5], kIdle);
   EXPECT_EQ(rig.core.statusPanels[0], "");
   // A new capture can start at once.
-  rig.core.channels.RecordsDir = rig.folder.Path();
+  rig.core.paths.RecordsDir = rig.folder.Path();
   rig.core.settings.ChartMaxPoints = 1000;
   rig.core.settings.ChartMaxPointsBeforeFirstAlarm = 100;
   rig.core.settings.ChartMaxPointsAfterLastAlarm = 100;
   StopAtWait(2);
   ActCaptureStart(rig.core);
-  EXPECT_FALSE(rig.core.channels.CaptureRunning);
+  EXPECT_FALSE(rig.core.capture.CaptureRunning);
 }
 
 TEST_F(CaptureLoop, StopWhoseRecordWriteFailsStillShowsTheIdleState) {
-  rig.core.channels.CaptureRunning = true;
-  rig.core.channels.AutoRecordToDisk.Active = 1;
-  rig.core.channels.RecordsDir = rig.folder.Path() + "missing/";
+  rig.core.capture.CaptureRunning = true;
+  rig.core.capture.AutoRecordToDisk.Active = 1;
+  rig.core.paths.RecordsDir = rig.folder.Path() + "missing/";
   EXPECT_THROW(ActCaptureStop(rig.core), Error);
-  EXPECT_FALSE(rig.core.channels.CaptureRunning);
-  EXPECT_TRUE(rig.core.channels.CaptureStopRequested);
-  EXPECT_EQ(rig.core.channels.AutoRecordToDisk.Active, 1);
+  EXPECT_FALSE(rig.core.capture.CaptureRunning);
+  EXPECT_TRUE(rig.core.capture.CaptureStopRequested);
+  EXPECT_EQ(rig.core.capture.AutoRecordToDisk.Active, 1);
   EXPECT_EQ(rig.platform.actionStates, std::vector<bool>{false});
   EXPECT_EQ(rig.core.statusPanels[5], kIdle);
 }
@@ -373,7 +373,7 @@ TEST_P(CaptureWait, EndsAtTheFirstReadingPastTheInterval) {
   test_support::FakeClock clock(45000.0, c.t0);
   Core core(platform, clock, '.');
   platform.onWait = [&](uint32_t ms) { clock.AdvanceMs(c.advancePerWait != 0 ? c.advancePerWait : ms); };
-  WaitCaptureInterval(core, c.interval);
+  WaitCaptureInterval(core.clock, core.platform, core.capture, c.interval);
   EXPECT_EQ(platform.waits, c.waits);
   EXPECT_EQ(clock.PeekTickMs() - c.t0, c.elapsedAtEnd);
   EXPECT_EQ(platform.processEventsCalls, 0);

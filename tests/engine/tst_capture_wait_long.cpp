@@ -37,7 +37,7 @@ TEST_P(CaptureWaitLong, StopEndsOnlyWaitsLongerThanTheDialogAllows) {
   test_support::FakePlatform platform;
   test_support::FakeClock clock(45000.0, 5000);
   Core core(platform, clock, '.');
-  core.channels.CaptureRunning = true;
+  core.capture.CaptureRunning = true;
   if (c.stopAtWait == 0) ActCaptureStop(core);
   int waits = 0;
   platform.onWait = [&](uint32_t asked) {
@@ -45,9 +45,9 @@ TEST_P(CaptureWaitLong, StopEndsOnlyWaitsLongerThanTheDialogAllows) {
     clock.AdvanceMs(asked < c.stepMs ? asked : c.stepMs);
     if (waits == c.stopAtWait) ActCaptureStop(core);
   };
-  WaitCaptureInterval(core, c.interval);
+  WaitCaptureInterval(core.clock, core.platform, core.capture, c.interval);
   EXPECT_EQ(clock.PeekTickMs() - 5000u, c.elapsedAtEnd);
-  EXPECT_TRUE(core.channels.CaptureStopRequested);
+  EXPECT_TRUE(core.capture.CaptureStopRequested);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,7 +81,7 @@ TEST(CaptureLoopLongInterval, StopDuringTheWaitEndsTheCaptureAtOnce) {
   EXPECT_LE(rig.clock.PeekTickMs() - start, 1000u);
   EXPECT_EQ(rig.ticks, 1);
   EXPECT_EQ(rig.plugin->reads, 1);
-  EXPECT_FALSE(rig.core.channels.CaptureRunning);
+  EXPECT_FALSE(rig.core.capture.CaptureRunning);
   EXPECT_EQ(rig.core.statusPanels[5], "En attente (Start = F9)...");
 }
 

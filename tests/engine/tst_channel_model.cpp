@@ -70,7 +70,7 @@ class ChannelModelTest : public ::testing::Test {
 TEST_F(ChannelModelTest, RangesOfTheCoreFollowTheActivePlugin) {
   core.host.ActivePlugin.AnalogCapacity = 3;
   core.host.ActivePlugin.DigitalCapacity = 2;
-  const ActiveRanges r = GetActiveRanges(core);
+  const ActiveRanges r = GetActiveRanges(core.host.ActivePlugin);
   EXPECT_EQ(r.analogLast, 2);
   EXPECT_EQ(r.digitalLast, 65);
 }

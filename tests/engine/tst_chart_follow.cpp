@@ -48,9 +48,9 @@ TEST(ChartFollow, NewestOverShownSeriesOnlyAndOnlyWhileCapturing) {
   core.series[1].Visible = true;
   ASSERT_TRUE(NewestShownTime(core.series, newest));
   EXPECT_EQ(newest, 9.0);
-  EXPECT_FALSE(ChartFollowsCapture(core));
-  core.channels.CaptureRunning = true;
-  EXPECT_TRUE(ChartFollowsCapture(core));
+  EXPECT_FALSE(ChartFollowsCapture(core.capture));
+  core.capture.CaptureRunning = true;
+  EXPECT_TRUE(ChartFollowsCapture(core.capture));
 }
 
 }  // namespace

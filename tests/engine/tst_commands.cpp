@@ -195,10 +195,10 @@ TEST_F(DataCommands, OpenReadsTheChosenFileAndResetsTheZoom) {
   const FileDialogRequest& request = rig.platform.openRequests[0];
   EXPECT_EQ(request.filter, "Fichiers de donn\xE9" "es (*.dat)|*.dat");
   EXPECT_EQ(request.defaultExtension, "dat");
-  EXPECT_EQ(request.initialDir, rig.core.channels.RecordsDir);
+  EXPECT_EQ(request.initialDir, rig.core.paths.RecordsDir);
   EXPECT_FALSE(request.multiSelect);
   EXPECT_EQ(rig.core.series[0].Count(), 1u);
-  EXPECT_EQ(rig.core.channels.DataFileName, path);
+  EXPECT_EQ(rig.core.documents.DataFileName, path);
   EXPECT_EQ(rig.core.CurrentZoom, 100);
   EXPECT_EQ(rig.platform.zoomsApplied.back(), 100);
 }
@@ -225,8 +225,8 @@ TEST_F(DataCommands, OpenAsksBeforeReplacingModifiedData) {
     r.ShowChannels({0, 64});
     r.core.series[0].Add(45100.0, 3.0, 255);
     r.core.series[0].Add(45100.5, 4.0, 255);
-    r.core.channels.DataFileName = "nouveau.dat";
-    r.core.channels.DataModified = true;
+    r.core.documents.DataFileName = "nouveau.dat";
+    r.core.documents.DataModified = true;
     r.platform.answers.push_back(c.answer);
     r.platform.openChoices.push_back({other});
     const std::string saved = r.folder.Path() + "saved.dat";
@@ -235,19 +235,19 @@ TEST_F(DataCommands, OpenAsksBeforeReplacingModifiedData) {
     ASSERT_EQ(r.platform.questions.size(), 1u) << c.name;
     EXPECT_EQ(r.platform.questions[0], kSaveDataQuestion) << c.name;
     EXPECT_EQ(r.core.series[0].Count(), c.opened ? 1u : 2u) << c.name;
-    EXPECT_EQ(r.core.channels.DataFileName, c.opened ? other : "nouveau.dat") << c.name;
-    EXPECT_EQ(r.core.channels.DataModified, !c.opened) << c.name;
+    EXPECT_EQ(r.core.documents.DataFileName, c.opened ? other : "nouveau.dat") << c.name;
+    EXPECT_EQ(r.core.documents.DataModified, !c.opened) << c.name;
     EXPECT_EQ(std::ifstream(saved).good(), c.saveAsChosen) << c.name;
   }
 }
 
 TEST_F(DataCommands, OpenOverUnmodifiedDataAsksNothing) {
   const std::string path = WriteSample("a.dat", 45000.0);
-  rig.core.channels.DataModified = false;
+  rig.core.documents.DataModified = false;
   rig.platform.openChoices.push_back({path});
   ActDataOpen(rig.core);
   EXPECT_TRUE(rig.platform.questions.empty());
-  EXPECT_EQ(rig.core.channels.DataFileName, path);
+  EXPECT_EQ(rig.core.documents.DataFileName, path);
 }
 
 // A file holding a value or a time the chart cannot place keeps every point, and the user is
@@ -278,11 +278,11 @@ TEST_F(DataCommands, OpenTellsHowManyPointsAreLeftOutOfTheScale) {
 }
 
 TEST_F(DataCommands, CancelledOpenAndInsertChangeNothing) {
-  rig.core.channels.DataFileName = "x.dat";
+  rig.core.documents.DataFileName = "x.dat";
   ActDataOpen(rig.core);
   ActDataInsert(rig.core);
-  EXPECT_EQ(rig.core.channels.DataFileName, "x.dat");
-  EXPECT_FALSE(rig.core.channels.DataModified);
+  EXPECT_EQ(rig.core.documents.DataFileName, "x.dat");
+  EXPECT_FALSE(rig.core.documents.DataModified);
   EXPECT_TRUE(rig.platform.openRequests[1].multiSelect);
 }
 
@@ -292,27 +292,27 @@ TEST_F(DataCommands, InsertMergesEveryFileAndNamesTheResultNouveau) {
   rig.platform.openChoices.push_back({first, second});
   ActDataInsert(rig.core);
   EXPECT_EQ(rig.core.series[0].Count(), 2u);
-  EXPECT_EQ(rig.core.channels.DataFileName, "nouveau.dat");
+  EXPECT_EQ(rig.core.documents.DataFileName, "nouveau.dat");
   EXPECT_EQ(rig.platform.windowCaption, "Acquisition de donn\xE9" "es A / D - nouveau.dat");
-  EXPECT_TRUE(rig.core.channels.DataModified);
+  EXPECT_TRUE(rig.core.documents.DataModified);
 }
 
 TEST_F(DataCommands, SaveWritesAnExistingFileAndAsksForANameOtherwise) {
   const std::string path = WriteSample("a.dat", 45000.0);
-  rig.core.channels.DataFileName = path;
-  rig.core.channels.DataModified = true;
+  rig.core.documents.DataFileName = path;
+  rig.core.documents.DataModified = true;
   ActDataSave(rig.core);
   EXPECT_TRUE(rig.platform.saveRequests.empty());
-  EXPECT_FALSE(rig.core.channels.DataModified);
+  EXPECT_FALSE(rig.core.documents.DataModified);
 
-  rig.core.channels.DataFileName = "nouveau.dat";  // no such file in the current folder
+  rig.core.documents.DataFileName = "nouveau.dat";  // no such file in the current folder
   const std::string chosen = rig.folder.Path() + "chosen.dat";
   rig.platform.saveChoices.push_back(chosen);
   ActDataSave(rig.core);
   ASSERT_EQ(rig.platform.saveRequests.size(), 1u);
   EXPECT_EQ(rig.platform.saveRequests[0].defaultExtension, "dat");
   EXPECT_TRUE(std::ifstream(chosen).good());
-  EXPECT_EQ(rig.core.channels.DataFileName, chosen);
+  EXPECT_EQ(rig.core.documents.DataFileName, chosen);
 }
 
 // A file that is not a data file, chosen alone or among data files, is named in the error box
@@ -336,7 +336,7 @@ TEST_F(DataCommands, AFileThatIsNotADataFileIsToldAndChangesNothing) {
       SCOPED_TRACE(std::string(c.name) + (modified ? ", data modified" : ""));
       rig.platform.openChoices.push_back({good});
       ActDataOpen(rig.core);
-      rig.core.channels.DataModified = modified;
+      rig.core.documents.DataModified = modified;
       const std::string caption = rig.platform.windowCaption;
       const uint32_t color = rig.core.channels.Inputs[0].LineColor;
       rig.platform.errorBoxes.clear();
@@ -349,10 +349,10 @@ TEST_F(DataCommands, AFileThatIsNotADataFileIsToldAndChangesNothing) {
       EXPECT_EQ(rig.core.series[0].Count(), 1u);
       EXPECT_EQ(rig.core.series[64].Count(), 1u);
       EXPECT_EQ(rig.core.channels.Inputs[0].LineColor, color);
-      EXPECT_EQ(rig.core.channels.DataFileName, good);
-      EXPECT_EQ(rig.core.channels.DataModified, modified);
+      EXPECT_EQ(rig.core.documents.DataFileName, good);
+      EXPECT_EQ(rig.core.documents.DataModified, modified);
       EXPECT_EQ(rig.platform.windowCaption, caption);
-      rig.core.channels.DataModified = false;
+      rig.core.documents.DataModified = false;
     }
   }
 }
@@ -370,27 +370,27 @@ TEST_F(DataCommands, SaveNeverWritesOverARecordOfThisRun) {
     if (tick == 3) ActCaptureStop(rig.core);
   };
   ActCaptureStart(rig.core);
-  const std::string record = rig.core.channels.DataFileName;
+  const std::string record = rig.core.documents.DataFileName;
   ASSERT_EQ(record.rfind(rig.folder.Path() + "05_03_2024_", 0), 0u) << record;
-  EXPECT_FALSE(rig.core.channels.DataModified);
+  EXPECT_FALSE(rig.core.documents.DataModified);
   const std::string written = test_support::ReadBytes(record);
   rig.core.series[0].Add(45356.6, 5.0, 255);  // the chart goes on after the record
 
   const std::string sameRecord = rig.folder.Path() + "./" + ExtractFileName(record);
   for (const std::string& name : {record, sameRecord}) {
     SCOPED_TRACE(name);
-    rig.core.channels.DataFileName = name;
+    rig.core.documents.DataFileName = name;
     rig.platform.saveRequests.clear();
     ActDataSave(rig.core);  // the dialog is cancelled
     EXPECT_EQ(rig.platform.saveRequests.size(), 1u);
     EXPECT_EQ(test_support::ReadBytes(record), written);
-    EXPECT_EQ(rig.core.channels.DataFileName, name);
+    EXPECT_EQ(rig.core.documents.DataFileName, name);
   }
 
   const std::string chosen = rig.folder.Path() + "essai.dat";
   rig.platform.saveChoices.push_back(chosen);
   ActDataSave(rig.core);
-  EXPECT_EQ(rig.core.channels.DataFileName, chosen);
+  EXPECT_EQ(rig.core.documents.DataFileName, chosen);
   EXPECT_EQ(test_support::ReadBytes(record), written);
   rig.platform.saveRequests.clear();
   ActDataSave(rig.core);  // a file of the user's: written again without a question
@@ -400,7 +400,7 @@ TEST_F(DataCommands, SaveNeverWritesOverARecordOfThisRun) {
   EngineRig next;
   next.ShowChannels({0});
   next.core.series[0].Add(45357.0, 1.0, 255);
-  next.core.channels.DataFileName = record;
+  next.core.documents.DataFileName = record;
   ActDataSave(next.core);
   EXPECT_TRUE(next.platform.saveRequests.empty());
   EXPECT_NE(test_support::ReadBytes(record), written);
@@ -410,13 +410,13 @@ TEST_F(DataCommands, SaveNeverWritesOverARecordOfThisRun) {
 TEST_F(DataCommands, OpenAndInsertOfAFifoSayItIsNoRegularFile) {
   const std::string fifo = rig.folder.Path() + "pipe.dat";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  rig.core.channels.DataFileName = "avant.dat";
+  rig.core.documents.DataFileName = "avant.dat";
   for (const bool insert : {false, true}) {
     rig.platform.errorBoxes.clear();
     rig.platform.openChoices.push_back({fifo});
     EXPECT_FALSE(DispatchCommand(rig.platform, [&] { insert ? ActDataInsert(rig.core) : ActDataOpen(rig.core); }));
     EXPECT_EQ(rig.platform.errorBoxes, std::vector<std::string>{"Le fichier " + fifo + " n'est pas un fichier ordinaire."});
-    EXPECT_EQ(rig.core.channels.DataFileName, "avant.dat");
+    EXPECT_EQ(rig.core.documents.DataFileName, "avant.dat");
   }
 }
 
@@ -433,14 +433,14 @@ TEST_F(DataCommands, SaveAsOntoAFileThatMayNotBeReplacedSaysWhy) {
       {fifo, " : " + fifo + " n'est pas un fichier ordinaire."},
   };
   for (const auto& [path, reason] : cases) {
-    rig.core.channels.DataFileName = "avant.dat";
-    rig.core.channels.DataModified = true;
+    rig.core.documents.DataFileName = "avant.dat";
+    rig.core.documents.DataModified = true;
     rig.platform.errorBoxes.clear();
     rig.platform.saveChoices.push_back(path);
     EXPECT_FALSE(DispatchCommand(rig.platform, [&] { ActDataSaveAs(rig.core); }));
     EXPECT_EQ(rig.platform.errorBoxes, std::vector<std::string>{"Impossible de cr\xE9" "er le fichier " + path + reason});
-    EXPECT_EQ(rig.core.channels.DataFileName, "avant.dat");
-    EXPECT_TRUE(rig.core.channels.DataModified);
+    EXPECT_EQ(rig.core.documents.DataFileName, "avant.dat");
+    EXPECT_TRUE(rig.core.documents.DataModified);
   }
   EXPECT_EQ(test_support::ReadBytes(readOnly), "kept");
   EXPECT_TRUE(fs::is_fifo(fifo));
@@ -560,9 +560,9 @@ TEST(CloseRules, Matrix) {
   };
   for (const auto& c : cases) {
     EngineRig rig;
-    rig.core.channels.CaptureRunning = c.capture;
-    rig.core.channels.ConfigModified = c.config;
-    rig.core.channels.DataModified = c.data;
+    rig.core.capture.CaptureRunning = c.capture;
+    rig.core.documents.ConfigModified = c.config;
+    rig.core.documents.DataModified = c.data;
     rig.platform.defaultAnswer = c.dataAnswer;
     int configQuestions = 0;
     const bool closes = QueryClose(rig.core, [&] {
@@ -582,24 +582,24 @@ TEST(CloseRules, Matrix) {
 // closes; leaving the dialog without a name keeps both the window and the unsaved data.
 TEST(CloseRules, YesClosesOnlyOnceTheDataAreSaved) {
   EngineRig rig;
-  rig.core.channels.DataModified = true;
-  rig.core.channels.DataFileName = "nouveau.dat";  // no such file: Save asks for a name
+  rig.core.documents.DataModified = true;
+  rig.core.documents.DataFileName = "nouveau.dat";  // no such file: Save asks for a name
   rig.platform.answers = {Answer::Yes, Answer::Yes};
   rig.platform.saveChoices.push_back(std::nullopt);
   EXPECT_FALSE(QueryClose(rig.core, nullptr));
-  EXPECT_TRUE(rig.core.channels.DataModified);
+  EXPECT_TRUE(rig.core.documents.DataModified);
   EXPECT_EQ(rig.platform.saveRequests.size(), 1u);
 
   const std::string chosen = rig.folder.Path() + "garde.dat";
   rig.platform.saveChoices.push_back(chosen);
   EXPECT_TRUE(QueryClose(rig.core, nullptr));
-  EXPECT_FALSE(rig.core.channels.DataModified);
+  EXPECT_FALSE(rig.core.documents.DataModified);
   EXPECT_TRUE(std::ifstream(chosen).good());
 }
 
 TEST(CloseRules, TheDataQuestionText) {
   EngineRig rig;
-  rig.core.channels.DataModified = true;
+  rig.core.documents.DataModified = true;
   rig.platform.defaultAnswer = Answer::No;
   EXPECT_TRUE(QueryClose(rig.core, nullptr));
   EXPECT_EQ(rig.platform.questions, std::vector<std::string>{kSaveDataQuestion});

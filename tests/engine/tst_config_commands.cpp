@@ -77,7 +77,7 @@ class ConfigInProgramFolder : public ::testing::Test {
 
 TEST_F(ConfigInProgramFolder, ASavedConfigurationComesBackThroughOpen) {
   Start(true);
-  ChannelModel& model = core.channels;
+  ChannelTable& model = core.channels;
   TInput& pressure = model.Inputs[0];
   pressure.Caption = "Pression cuve";
   pressure.CountBeforeAlarm = 3;
@@ -89,13 +89,13 @@ TEST_F(ConfigInProgramFolder, ASavedConfigurationComesBackThroughOpen) {
   model.Inputs[70].NominalStateIsOn = 1;
   model.Inputs[127].DelayBeforeAlarm = -40;
   model.Groups[2].Caption = "Cuves";
-  model.ConfigModified = true;
+  core.documents.ConfigModified = true;
   const auto savedInputs = model.Inputs;
   const auto savedGroups = model.Groups;
 
   SaveInputConfig(core, ConfigPath());
-  EXPECT_EQ(model.ConfigFileName, ConfigPath());
-  EXPECT_FALSE(model.ConfigModified);
+  EXPECT_EQ(core.documents.ConfigFileName, ConfigPath());
+  EXPECT_FALSE(core.documents.ConfigModified);
   ExpectProgressAndCursorGone(platform);
   const std::string text = ReadBytes(ConfigPath());
   EXPECT_NE(text.find("PluginFileName=" + folder.PathOf("_Simulation.hwl") + "\r\n"), std::string::npos);
@@ -115,8 +115,8 @@ TEST_F(ConfigInProgramFolder, ASavedConfigurationComesBackThroughOpen) {
   EXPECT_EQ(platform.openRequests[0].filter, "Fichiers de config. (*.hwc)|*.hwc");
   EXPECT_EQ(platform.openRequests[0].defaultExtension, "hwc");
   EXPECT_FALSE(platform.openRequests[0].multiSelect);
-  EXPECT_EQ(model.ConfigFileName, ConfigPath());
-  EXPECT_FALSE(model.ConfigModified);
+  EXPECT_EQ(core.documents.ConfigFileName, ConfigPath());
+  EXPECT_FALSE(core.documents.ConfigModified);
   EXPECT_EQ(model.Groups, savedGroups);
   for (int c = 0; c < kChannelCount; ++c) {
     TInput expected = savedInputs[static_cast<std::size_t>(c)];
@@ -148,7 +148,7 @@ TEST_F(ConfigInProgramFolder, AWindowsPathFindsThePluginOfTheProgramFolder) {
   EXPECT_EQ(core.channels.Inputs[0].MinLimit, 0.5);
   EXPECT_EQ(core.channels.Inputs[1].MinLimit, 0.5);
   EXPECT_EQ(core.channels.Inputs[100].Caption, "DIn_036");  // no section at all
-  EXPECT_EQ(core.channels.ConfigFileName, ConfigPath());
+  EXPECT_EQ(core.documents.ConfigFileName, ConfigPath());
 }
 
 TEST_F(ConfigInProgramFolder, ALibraryInAnotherFolderIsNeverLoaded) {
@@ -173,7 +173,7 @@ TEST_F(ConfigInProgramFolder, ALibraryInAnotherFolderIsNeverLoaded) {
   }
   EXPECT_EQ(core.channels.Inputs[0].Caption, "Entr\xE9" "e_A1");
   EXPECT_EQ(core.channels.Inputs[127].Caption, "Entr\xE9" "e_D64");
-  EXPECT_EQ(core.channels.ConfigFileName, ConfigPath());
+  EXPECT_EQ(core.documents.ConfigFileName, ConfigPath());
 
   // A name that the program folder also holds: the program folder's library, not the other.
   WriteConfig("[HWInterface]\nPluginFileName=" + elsewhere.PathOf("_Simulation.hwl") + "\n");
@@ -185,9 +185,9 @@ TEST_F(ConfigInProgramFolder, ALibraryInAnotherFolderIsNeverLoaded) {
 
 TEST_F(ConfigInProgramFolder, ABadFloatChangesNothing) {
   Start(false);
-  ChannelModel& model = core.channels;
-  model.ConfigFileName = "ancienne.hwc";
-  model.ConfigModified = true;
+  ChannelTable& model = core.channels;
+  core.documents.ConfigFileName = "ancienne.hwc";
+  core.documents.ConfigModified = true;
   core.series[64].Add(1.0, 1.0, 0);
   const auto inputs = model.Inputs;
   const auto groups = model.Groups;
@@ -201,8 +201,8 @@ TEST_F(ConfigInProgramFolder, ABadFloatChangesNothing) {
   EXPECT_FALSE(core.host.ActivePlugin.Loaded);
   EXPECT_EQ(model.Inputs, inputs);
   EXPECT_EQ(model.Groups, groups);
-  EXPECT_EQ(model.ConfigFileName, "ancienne.hwc");
-  EXPECT_TRUE(model.ConfigModified);
+  EXPECT_EQ(core.documents.ConfigFileName, "ancienne.hwc");
+  EXPECT_TRUE(core.documents.ConfigModified);
   EXPECT_EQ(core.series[64].Count(), 1u);  // the chart steps did not run
   ExpectProgressAndCursorGone(platform);
 
@@ -210,16 +210,16 @@ TEST_F(ConfigInProgramFolder, ABadFloatChangesNothing) {
   platform.errorBoxes.clear();
   EXPECT_FALSE(DispatchCommand(platform, [&] { LoadInputConfig(core, files.PathOf("absent.hwc")); }));
   EXPECT_EQ(platform.errorBoxes, std::vector<std::string>{"Impossible d'ouvrir le fichier " + files.PathOf("absent.hwc")});
-  EXPECT_EQ(model.ConfigFileName, "ancienne.hwc");
+  EXPECT_EQ(core.documents.ConfigFileName, "ancienne.hwc");
   ExpectProgressAndCursorGone(platform);
 }
 
 TEST_F(ConfigInProgramFolder, NewGoesBackToThePluginDefaults) {
   Start(true);
-  ChannelModel& model = core.channels;
+  ChannelTable& model = core.channels;
   WriteConfig("gard\xE9");
-  model.ConfigFileName = ConfigPath();
-  model.ConfigModified = true;
+  core.documents.ConfigFileName = ConfigPath();
+  core.documents.ConfigModified = true;
   model.Inputs[0].Caption = "Pression";
   model.Inputs[0].MinLimit = 2.0;
   model.Inputs[0].CountBeforeAlarm = 9;
@@ -233,14 +233,14 @@ TEST_F(ConfigInProgramFolder, NewGoesBackToThePluginDefaults) {
   platform.answers = {Answer::Cancel};
   EXPECT_FALSE(DispatchCommand(platform, [&] { ActConfigNew(core); }));
   EXPECT_EQ(model.Inputs, before);
-  EXPECT_EQ(model.ConfigFileName, ConfigPath());
+  EXPECT_EQ(core.documents.ConfigFileName, ConfigPath());
   EXPECT_EQ(platform.questions, std::vector<std::string>{kQuestion + " dans\r" + ConfigPath() + " ?"});
 
   platform.answers = {Answer::No};
   ActConfigNew(core);
   EXPECT_EQ(ReadBytes(ConfigPath()), "gard\xE9");  // No saves nothing
-  EXPECT_EQ(model.ConfigFileName, "");
-  EXPECT_FALSE(model.ConfigModified);
+  EXPECT_EQ(core.documents.ConfigFileName, "");
+  EXPECT_FALSE(core.documents.ConfigModified);
   EXPECT_EQ(model.Groups[4].Caption, "Groupe_D1");
   for (int c : {0, 3, 4, 5, 7, 64, 68, 69, 80}) {
     const TInput& input = model.Inputs[static_cast<std::size_t>(c)];
@@ -278,7 +278,7 @@ TEST_F(ConfigInProgramFolder, NewWithoutAPluginGivesTheStartUpTable) {
 
 struct ScriptedRig : EngineRig {
   ScriptedRig() {
-    core.channels.ProgramDir = folder.Path();
+    core.paths.ProgramDir = folder.Path();
     core.host.ActivePlugin.CANFullScale = 2.5;
   }
   std::string Path(const std::string& name = "essai.hwc") const { return files.PathOf(name); }
@@ -301,7 +301,7 @@ TEST(ConfigCommands, AFileOfMoreInputsThanThePluginHas) {
   }
   WriteInputConfigFile(rig.Path(), '.', content, written);
 
-  ChannelModel& model = rig.core.channels;
+  ChannelTable& model = rig.core.channels;
   for (int c : {0, 10, 70}) {
     TInput& input = model.Inputs[static_cast<std::size_t>(c)];
     input.InputEnabled = 1;
@@ -340,15 +340,15 @@ TEST(ConfigCommands, AFileOfMoreInputsThanThePluginHas) {
 
 TEST(ConfigCommands, SaveWritesTheActiveInputsAndAsksForANameOnlyWhenNeeded) {
   ScriptedRig rig;
-  ChannelModel& model = rig.core.channels;
-  model.ConfigModified = true;
+  ChannelTable& model = rig.core.channels;
+  rig.core.documents.ConfigModified = true;
   rig.platform.saveChoices.push_back(rig.Path());
   ActConfigSave(rig.core);  // no file name yet: the dialog
   ASSERT_EQ(rig.platform.saveRequests.size(), 1u);
   EXPECT_EQ(rig.platform.saveRequests[0].filter, kConfigFileFilter);
   EXPECT_EQ(rig.platform.saveRequests[0].defaultExtension, "hwc");
-  EXPECT_EQ(model.ConfigFileName, rig.Path());
-  EXPECT_FALSE(model.ConfigModified);
+  EXPECT_EQ(rig.core.documents.ConfigFileName, rig.Path());
+  EXPECT_FALSE(rig.core.documents.ConfigModified);
   std::string text = ReadBytes(rig.Path());
   for (const char* present : {"[AIn_003]", "[DIn_003]", "PortCOMToUse=1016"}) {
     EXPECT_NE(text.find(present), std::string::npos) << present;
@@ -359,31 +359,30 @@ TEST(ConfigCommands, SaveWritesTheActiveInputsAndAsksForANameOnlyWhenNeeded) {
 
   // The file exists now: Save writes there again without a dialog.
   model.Inputs[1].MaxLimit = 9.75;
-  model.ConfigModified = true;
+  rig.core.documents.ConfigModified = true;
   ActConfigSave(rig.core);
   EXPECT_EQ(rig.platform.saveRequests.size(), 1u);
   EXPECT_EQ(ReadInputConfigFile(rig.Path(), '.').Inputs[1].MaxLimit, 9.75);
-  EXPECT_FALSE(model.ConfigModified);
+  EXPECT_FALSE(rig.core.documents.ConfigModified);
 
   // Save As cancelled: nothing.
   ActConfigSaveAs(rig.core);
   EXPECT_EQ(rig.platform.saveRequests.size(), 2u);
-  EXPECT_EQ(model.ConfigFileName, rig.Path());
+  EXPECT_EQ(rig.core.documents.ConfigFileName, rig.Path());
   ExpectProgressAndCursorGone(rig.platform);
 }
 
 TEST(ConfigCommands, AFailedSaveKeepsTheFileStateAndHidesTheProgress) {
   ScriptedRig rig;
-  ChannelModel& model = rig.core.channels;
-  model.ConfigFileName = "avant.hwc";
-  model.ConfigModified = true;
+  rig.core.documents.ConfigFileName = "avant.hwc";
+  rig.core.documents.ConfigModified = true;
   const std::string target = rig.Path("dossier.hwc");
   fs::create_directory(target);  // a folder where the file should go
   rig.platform.saveChoices.push_back(target);
   EXPECT_FALSE(DispatchCommand(rig.platform, [&] { ActConfigSaveAs(rig.core); }));
   EXPECT_EQ(rig.platform.errorBoxes, std::vector<std::string>{"Impossible d'\xE9" "crire dans " + target});
-  EXPECT_EQ(model.ConfigFileName, "avant.hwc");
-  EXPECT_TRUE(model.ConfigModified);
+  EXPECT_EQ(rig.core.documents.ConfigFileName, "avant.hwc");
+  EXPECT_TRUE(rig.core.documents.ConfigModified);
   EXPECT_TRUE(fs::is_directory(target));
   ExpectProgressAndCursorGone(rig.platform);
 }
@@ -413,12 +412,11 @@ TEST(ConfigCommands, TheQuestionAndItsThreeAnswers) {
     for (bool beforeClose : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (beforeClose ? " (closing)" : " (command)"));
       ScriptedRig rig;
-      ChannelModel& model = rig.core.channels;
       const std::string current = rig.Path("actuelle.hwc");
       const std::string chosen = rig.Path("choisie.hwc");
-      model.ConfigFileName = current;
+      rig.core.documents.ConfigFileName = current;
       if (c.fileExists) WriteBytes(current, "");
-      model.ConfigModified = true;
+      rig.core.documents.ConfigModified = true;
       rig.platform.answers = {c.answer};
       if (c.dialogGivesName) rig.platform.saveChoices.push_back(chosen);
 
@@ -434,7 +432,7 @@ TEST(ConfigCommands, TheQuestionAndItsThreeAnswers) {
       EXPECT_EQ(rig.platform.saveRequests.size(), c.dialogs);
       EXPECT_EQ(!ReadBytes(current).empty(), c.savedToCurrent);
       EXPECT_EQ(fs::exists(chosen), c.savedToChosen);
-      EXPECT_EQ(model.ConfigModified, !(c.savedToCurrent || c.savedToChosen));
+      EXPECT_EQ(rig.core.documents.ConfigModified, !(c.savedToCurrent || c.savedToChosen));
     }
   }
 }
@@ -442,8 +440,8 @@ TEST(ConfigCommands, TheQuestionAndItsThreeAnswers) {
 TEST(ConfigCommands, ClosingAsksAboutTheConfigurationFirst) {
   for (Answer configAnswer : {Answer::Cancel, Answer::Yes}) {
     ScriptedRig rig;
-    rig.core.channels.ConfigModified = true;
-    rig.core.channels.DataModified = true;
+    rig.core.documents.ConfigModified = true;
+    rig.core.documents.DataModified = true;
     rig.platform.answers = {configAnswer, Answer::No};  // Yes then a cancelled save dialog
     const bool closes = QueryClose(rig.core, [&] { return AskSaveConfigBeforeClose(rig.core); });
     EXPECT_EQ(closes, configAnswer != Answer::Cancel);

@@ -89,12 +89,12 @@ class ContinuousLogTest : public ::testing::Test {
     // What the tick drew, channel by channel from 127 down, recorded from the channel table.
     rig.atWait = [this](int tick) {
       if (onWait) onWait(tick);
-      const ActiveRanges ranges = GetActiveRanges(core);
+      const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
       for (int n = kChannelCount - 1; n >= 0; --n) {
         const TInput& in = core.channels.Inputs[static_cast<std::size_t>(n)];
         if (!IsInputActive(n, ranges) || in.InputEnabled == 0) continue;
         const double v = n < kFirstDigitalChannel ? in.ActualValue : DigitalLevel(in.ActualState);
-        expected.push_back({n, core.channels.SampleTime, ThreeDecimals(v)});
+        expected.push_back({n, core.capture.SampleTime, ThreeDecimals(v)});
       }
     };
   }
@@ -186,8 +186,8 @@ TEST_F(ContinuousLogTest, OffByDefaultWritesNothing) {
 // Without a folder in the settings the log goes to Logs/ beside the records folder.
 TEST_F(ContinuousLogTest, DefaultFolderIsLogsBesideTheRecords) {
   core.settings.LogFolder.clear();
-  core.channels.RecordsDir = rig.folder.Path() + "Records/";
-  fs::create_directory(core.channels.RecordsDir);
+  core.paths.RecordsDir = rig.folder.Path() + "Records/";
+  fs::create_directory(core.paths.RecordsDir);
   EXPECT_EQ(LogFolderOf(core), rig.folder.Path() + "Logs/");
   core.settings.LogRollEvery = "day";
   Capture(3);

@@ -79,8 +79,8 @@ TEST(DataInsertTest, ManyFilesAtOnceGiveWhatMergingThemOneByOneGives) {
     EXPECT_TRUE(std::is_sorted(expected.points[3].begin(), expected.points[3].end(),
                                [](const SeriesPoint& a, const SeriesPoint& b) { return a.x < b.x; }));
     EXPECT_TRUE(ChartOf(all.core) == expected) << "seed " << seed;
-    EXPECT_EQ(all.core.channels.DataFileName, kNewDataFileName);
-    EXPECT_TRUE(all.core.channels.DataModified);
+    EXPECT_EQ(all.core.documents.DataFileName, kNewDataFileName);
+    EXPECT_TRUE(all.core.documents.DataModified);
   }
 }
 

@@ -45,8 +45,8 @@ TEST(GivenFileKinds, ByTheExtensionInAnyCase) {
 TEST_F(GivenFiles, OneDataFileIsOpenedAndRemembered) {
   OpenGivenFiles(rig.core, {Path("a.dat")});
   EXPECT_TRUE(rig.platform.errorBoxes.empty());
-  EXPECT_EQ(rig.core.channels.DataFileName, Path("a.dat"));
-  EXPECT_FALSE(rig.core.channels.DataModified);
+  EXPECT_EQ(rig.core.documents.DataFileName, Path("a.dat"));
+  EXPECT_FALSE(rig.core.documents.DataModified);
   EXPECT_FALSE(rig.core.series[0].Count() == 0);
   EXPECT_EQ(rig.core.recentFiles.files, std::vector<std::string>{Path("a.dat")});
   EXPECT_EQ(rig.core.recentFiles.dataFolder, files.Path());
@@ -56,13 +56,13 @@ TEST_F(GivenFiles, OneDataFileIsOpenedAndRemembered) {
 // The first data file opened, the others inserted: a new, modified file as after Insert. The
 // configuration is loaded before any data, whatever its place on the line.
 TEST_F(GivenFiles, TheFirstDataFileIsOpenedTheOthersInsertedTheConfigurationFirst) {
-  rig.core.channels.DataFileName = "ancien.dat";
+  rig.core.documents.DataFileName = "ancien.dat";
   OpenGivenFiles(rig.core, {Path("a.dat"), Path("b.dat"), Path("banc.hwc")});
   EXPECT_TRUE(rig.platform.errorBoxes.empty()) << rig.platform.errorBoxes[0];
-  EXPECT_EQ(rig.core.channels.ConfigFileName, Path("banc.hwc"));
+  EXPECT_EQ(rig.core.documents.ConfigFileName, Path("banc.hwc"));
   EXPECT_EQ(rig.core.channels.Groups[5].Caption, "Portes");
-  EXPECT_EQ(rig.core.channels.DataFileName, kNewDataFileName);
-  EXPECT_TRUE(rig.core.channels.DataModified);
+  EXPECT_EQ(rig.core.documents.DataFileName, kNewDataFileName);
+  EXPECT_TRUE(rig.core.documents.DataModified);
   EXPECT_NE(rig.platform.windowCaption.find(kNewDataFileName), std::string::npos);
   // Both files' points: twice the first file's.
   EXPECT_EQ(rig.core.series[0].Count(), 4u);
@@ -73,16 +73,16 @@ TEST_F(GivenFiles, TheFirstDataFileIsOpenedTheOthersInsertedTheConfigurationFirs
 
 TEST_F(GivenFiles, ModifiedDataAreAskedAboutAndCancelOpensNothing) {
   OpenGivenFiles(rig.core, {Path("a.dat"), Path("b.dat")});
-  ASSERT_TRUE(rig.core.channels.DataModified);
+  ASSERT_TRUE(rig.core.documents.DataModified);
   rig.platform.answers = {Answer::Cancel};
   OpenGivenFiles(rig.core, {Path("c.dat")});
   EXPECT_EQ(rig.platform.questions.size(), 1u);
-  EXPECT_EQ(rig.core.channels.DataFileName, kNewDataFileName);
+  EXPECT_EQ(rig.core.documents.DataFileName, kNewDataFileName);
   EXPECT_EQ(rig.core.recentFiles.files.front(), Path("b.dat"));
 
   rig.platform.answers = {Answer::No};
   OpenGivenFiles(rig.core, {Path("c.dat")});
-  EXPECT_EQ(rig.core.channels.DataFileName, Path("c.dat"));
+  EXPECT_EQ(rig.core.documents.DataFileName, Path("c.dat"));
 }
 
 TEST_F(GivenFiles, AFailingFileIsShownAndTheOthersStillOpen) {
@@ -123,18 +123,18 @@ TEST_F(GivenFiles, TheFirstFileThatOpensReplacesTheChart) {
     ASSERT_EQ(rig.core.series[0].Count(), 2u);
     OpenGivenFiles(rig.core, c.files);
     EXPECT_EQ(rig.core.series[0].Count(), c.points) << c.files[0] << " " << c.files[1];
-    EXPECT_EQ(rig.core.channels.DataFileName, c.name) << c.files[0] << " " << c.files[1];
-    EXPECT_EQ(rig.core.channels.DataModified, c.modified) << c.files[0] << " " << c.files[1];
-    rig.core.channels.DataModified = false;  // nothing to ask before the next case
+    EXPECT_EQ(rig.core.documents.DataFileName, c.name) << c.files[0] << " " << c.files[1];
+    EXPECT_EQ(rig.core.documents.DataModified, c.modified) << c.files[0] << " " << c.files[1];
+    rig.core.documents.DataModified = false;  // nothing to ask before the next case
   }
 }
 
 TEST_F(GivenFiles, NothingOpensDuringACapture) {
-  rig.core.channels.CaptureRunning = true;
+  rig.core.capture.CaptureRunning = true;
   OpenGivenFiles(rig.core, {Path("a.dat"), Path("banc.hwc")});
   EXPECT_EQ(rig.platform.messages, std::vector<std::string>{kNoFilesDuringCapture});
-  EXPECT_EQ(rig.core.channels.DataFileName, "");
-  EXPECT_EQ(rig.core.channels.ConfigFileName, "");
+  EXPECT_EQ(rig.core.documents.DataFileName, "");
+  EXPECT_EQ(rig.core.documents.ConfigFileName, "");
   EXPECT_TRUE(rig.core.recentFiles.files.empty());
 }
 
@@ -144,7 +144,7 @@ TEST_F(GivenFiles, TheDialogsStartInTheFolderLastUsedForTheirKind) {
   ActDataOpen(rig.core);
   ActConfigOpen(rig.core);
   ASSERT_EQ(rig.platform.openRequests.size(), 2u);
-  EXPECT_EQ(rig.platform.openRequests[0].initialDir, rig.core.channels.RecordsDir);
+  EXPECT_EQ(rig.platform.openRequests[0].initialDir, rig.core.paths.RecordsDir);
   EXPECT_EQ(rig.platform.openRequests[1].initialDir, "");
 
   TempFolder other{"velnoris_other"};

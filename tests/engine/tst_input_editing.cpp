@@ -53,8 +53,8 @@ TEST(TypedNumbers, ATextThatIsNoNumberNamesItself) {
 class StoringAnInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    model.Groups[0].Caption = "Groupe_A1";
-    model.Groups[5].Caption = "Groupe_D2";
+    table.Groups[0].Caption = "Groupe_A1";
+    table.Groups[5].Caption = "Groupe_D2";
   }
   InputEdit AnalogEdit() const {
     InputEdit edit;
@@ -69,14 +69,15 @@ class StoringAnInput : public ::testing::Test {
     edit.maxLimitText = "4.5";
     return edit;
   }
-  ChannelModel model;
+  ChannelTable table;
+  Documents documents;
 };
 
 TEST_F(StoringAnInput, AnalogTakesEveryFieldAndMarksTheConfiguration) {
-  model.Inputs[3].NominalStateIsOn = 1;
-  StoreInputEdit(model, 0, 3, AnalogEdit(), ',');
-  const TInput& input = model.Inputs[3];
-  EXPECT_EQ(model.Groups[0].Caption, "Moteurs");
+  table.Inputs[3].NominalStateIsOn = 1;
+  StoreInputEdit(table, documents, 0, 3, AnalogEdit(), ',');
+  const TInput& input = table.Inputs[3];
+  EXPECT_EQ(table.Groups[0].Caption, "Moteurs");
   EXPECT_EQ(input.InputEnabled, 1);
   EXPECT_EQ(input.Caption, "Pression");
   EXPECT_EQ(input.StartAlarmEnabled, 1);
@@ -86,21 +87,21 @@ TEST_F(StoringAnInput, AnalogTakesEveryFieldAndMarksTheConfiguration) {
   EXPECT_DOUBLE_EQ(input.MinLimit, 0.5);
   EXPECT_DOUBLE_EQ(input.MaxLimit, 4.5);
   EXPECT_EQ(input.NominalStateIsOn, 1);  // an analog input's nominal state is not touched
-  EXPECT_TRUE(model.ConfigModified);
+  EXPECT_TRUE(documents.ConfigModified);
 }
 
 TEST_F(StoringAnInput, ABadNumberStopsAtItsField) {
-  model.Inputs[3].MinLimit = 1.0;
-  model.Inputs[3].MaxLimit = 2.0;
+  table.Inputs[3].MinLimit = 1.0;
+  table.Inputs[3].MaxLimit = 2.0;
   InputEdit edit = AnalogEdit();
   edit.minLimitText = "-";  // on its way to "-5"
-  EXPECT_THROW(StoreInputEdit(model, 0, 3, edit, '.'), Error);
-  const TInput& input = model.Inputs[3];
+  EXPECT_THROW(StoreInputEdit(table, documents, 0, 3, edit, '.'), Error);
+  const TInput& input = table.Inputs[3];
   EXPECT_EQ(input.Caption, "Pression");         // before the numbers: stored
   EXPECT_DOUBLE_EQ(input.CANFullScale, 5.0);    // the number before it: stored
   EXPECT_DOUBLE_EQ(input.MinLimit, 1.0);        // its own field and the one after: not
   EXPECT_DOUBLE_EQ(input.MaxLimit, 2.0);
-  EXPECT_FALSE(model.ConfigModified);
+  EXPECT_FALSE(documents.ConfigModified);
 }
 
 // While the dialog is open: a number still being typed stores nothing and says nothing; an edit
@@ -117,14 +118,15 @@ TEST_F(StoringAnInput, AsTypedAnUnfinishedNumberKeepsItsFieldAndThrowsNothing) {
       {"a control that is no number", std::nullopt, true},
   };
   for (const Case& c : cases) {
-    model = ChannelModel{};
-    model.Inputs[3].MinLimit = 1.0;
-    model.Inputs[3].MaxLimit = 2.0;
+    table = ChannelTable{};
+    documents = Documents{};
+    table.Inputs[3].MinLimit = 1.0;
+    table.Inputs[3].MaxLimit = 2.0;
     InputEdit edit = AnalogEdit();
     edit.minLimitText = "-";
-    EXPECT_NO_THROW(StoreInputEditAsTyped(model, 0, 3, edit, '.', c.typed)) << c.name;
-    const TInput& input = model.Inputs[3];
-    EXPECT_EQ(model.ConfigModified, c.stored) << c.name;
+    EXPECT_NO_THROW(StoreInputEditAsTyped(table, documents, 0, 3, edit, '.', c.typed)) << c.name;
+    const TInput& input = table.Inputs[3];
+    EXPECT_EQ(documents.ConfigModified, c.stored) << c.name;
     EXPECT_EQ(input.Caption, c.stored ? "Pression" : "") << c.name;
     EXPECT_DOUBLE_EQ(input.MinLimit, 1.0) << c.name;
     EXPECT_DOUBLE_EQ(input.MaxLimit, c.stored ? 4.5 : 2.0) << c.name;
@@ -132,82 +134,85 @@ TEST_F(StoringAnInput, AsTypedAnUnfinishedNumberKeepsItsFieldAndThrowsNothing) {
   // A cleared field is no unfinished number: it counts as 0.
   InputEdit cleared = AnalogEdit();
   cleared.maxLimitText.clear();
-  StoreInputEditAsTyped(model, 0, 3, cleared, '.', NumberField::MaxLimit);
-  EXPECT_DOUBLE_EQ(model.Inputs[3].MaxLimit, 0.0);
+  StoreInputEditAsTyped(table, documents, 0, 3, cleared, '.', NumberField::MaxLimit);
+  EXPECT_DOUBLE_EQ(table.Inputs[3].MaxLimit, 0.0);
   EXPECT_TRUE(IsTypedFloat("", '.'));
   EXPECT_FALSE(IsTypedFloat("-", '.'));
   EXPECT_TRUE(IsTypedFloat("-5,5", '.'));
 }
 
 TEST_F(StoringAnInput, DigitalTakesTheNominalStateAndIgnoresTheNumberTexts) {
-  model.Inputs[84].MinLimit = 7.0;
+  table.Inputs[84].MinLimit = 7.0;
   InputEdit edit = AnalogEdit();
   edit.groupCaption = "Vannes";
   edit.minLimitText = "not a number";
   edit.nominalStateIsOn = true;
-  StoreInputEdit(model, 5, 84, edit, '.');
-  EXPECT_EQ(model.Groups[5].Caption, "Vannes");
-  EXPECT_EQ(model.Inputs[84].NominalStateIsOn, 1);
-  EXPECT_DOUBLE_EQ(model.Inputs[84].MinLimit, 7.0);
-  EXPECT_TRUE(model.ConfigModified);
+  StoreInputEdit(table, documents, 5, 84, edit, '.');
+  EXPECT_EQ(table.Groups[5].Caption, "Vannes");
+  EXPECT_EQ(table.Inputs[84].NominalStateIsOn, 1);
+  EXPECT_DOUBLE_EQ(table.Inputs[84].MinLimit, 7.0);
+  EXPECT_TRUE(documents.ConfigModified);
 }
 
 TEST_F(StoringAnInput, LimitsShowThreeDecimalsAndAreStoredWithThoseOnly) {
-  model.Inputs[2].MinLimit = 1.23456;
-  model.Inputs[2].MaxLimit = -0.0004;
-  model.Inputs[2].CANFullScale = 10.0;
-  const InputEdit shown = InputEditOf(model, 0, 2);
+  table.Inputs[2].MinLimit = 1.23456;
+  table.Inputs[2].MaxLimit = -0.0004;
+  table.Inputs[2].CANFullScale = 10.0;
+  const InputEdit shown = InputEditOf(table, 0, 2);
   EXPECT_EQ(shown.minLimitText, "1.235");
   EXPECT_EQ(shown.maxLimitText, "0.000");
   EXPECT_EQ(shown.canFullScaleText, "10.000");
-  StoreInputEdit(model, 0, 2, shown, ',');
-  EXPECT_DOUBLE_EQ(model.Inputs[2].MinLimit, 1.235);
-  EXPECT_DOUBLE_EQ(model.Inputs[2].MaxLimit, 0.0);
+  StoreInputEdit(table, documents, 0, 2, shown, ',');
+  EXPECT_DOUBLE_EQ(table.Inputs[2].MinLimit, 1.235);
+  EXPECT_DOUBLE_EQ(table.Inputs[2].MaxLimit, 0.0);
   // A digital input shows no limits.
-  model.Inputs[70].MinLimit = 3.0;
-  EXPECT_EQ(InputEditOf(model, 4, 70).minLimitText, "");
+  table.Inputs[70].MinLimit = 3.0;
+  EXPECT_EQ(InputEditOf(table, 4, 70).minLimitText, "");
 }
 
 TEST(CopyAndPaste, PasteBeforeAnyCopyGivesAnAllZeroRecordUnderItsOwnCaption) {
-  ChannelModel model;
-  TInput& input = model.Inputs[10];
+  ChannelTable table;
+  Documents documents;
+  TInput& input = table.Inputs[10];
   input = {"Temp\xE9rature", 1, 5, 2, 1, 1, 1, 0x0000FF, 1, 5.0, 2.5, -1.0, 4.0, 1, 1};
-  PasteInput(model, 10);
+  PasteInput(table, 10);
   TInput expected;
   expected.Caption = "Temp\xE9rature";
-  EXPECT_EQ(model.Inputs[10], expected);
-  EXPECT_FALSE(model.ConfigModified);
+  EXPECT_EQ(table.Inputs[10], expected);
+  EXPECT_FALSE(documents.ConfigModified);
 }
 
 TEST(CopyAndPaste, AnAnalogInputOntoADigitalOneCopiesEveryField) {
-  ChannelModel model;
-  model.Inputs[1] = {"A2", 1, 5, 2, 1, 0, 1, 0xFF00FF, 1, 5.0, 2.5, -1.0, 4.0, 0, 0};
-  model.Inputs[100].Caption = "D37";
-  CopyInput(model, 1);
-  model.Inputs[1].MinLimit = 99.0;  // the clipboard holds a copy, not a reference
-  PasteInput(model, 100);
-  TInput expected = model.InputClipboard;
+  ChannelTable table;
+  Documents documents;
+  table.Inputs[1] = {"A2", 1, 5, 2, 1, 0, 1, 0xFF00FF, 1, 5.0, 2.5, -1.0, 4.0, 0, 0};
+  table.Inputs[100].Caption = "D37";
+  CopyInput(table, 1);
+  table.Inputs[1].MinLimit = 99.0;  // the clipboard holds a copy, not a reference
+  PasteInput(table, 100);
+  TInput expected = table.InputClipboard;
   expected.Caption = "D37";
-  EXPECT_EQ(model.Inputs[100], expected);
-  EXPECT_DOUBLE_EQ(model.Inputs[100].MinLimit, -1.0);
-  EXPECT_EQ(model.Inputs[100].InAlarm, 1);  // live fields too
-  EXPECT_FALSE(model.ConfigModified);
+  EXPECT_EQ(table.Inputs[100], expected);
+  EXPECT_DOUBLE_EQ(table.Inputs[100].MinLimit, -1.0);
+  EXPECT_EQ(table.Inputs[100].InAlarm, 1);  // live fields too
+  EXPECT_FALSE(documents.ConfigModified);
 }
 
 TEST(ChoosingInputs, NeverMarksTheConfigurationButKeepsAMarkAlreadyThere) {
-  ChannelModel model;
-  KeepConfigUnmodified(model, [&] { StoreInputEdit(model, 4, 64, InputEdit{}, '.'); });
-  EXPECT_FALSE(model.ConfigModified);
+  ChannelTable table;
+  Documents documents;
+  KeepConfigUnmodified(documents, [&] { StoreInputEdit(table, documents, 4, 64, InputEdit{}, '.'); });
+  EXPECT_FALSE(documents.ConfigModified);
   // A failure inside still puts the flag back.
-  EXPECT_THROW(KeepConfigUnmodified(model, [&] {
-                 model.ConfigModified = true;
+  EXPECT_THROW(KeepConfigUnmodified(documents, [&] {
+                 documents.ConfigModified = true;
                  throw std::runtime_error("stop");
                }),
                std::runtime_error);
-  EXPECT_FALSE(model.ConfigModified);
-  model.ConfigModified = true;
-  KeepConfigUnmodified(model, [] {});
-  EXPECT_TRUE(model.ConfigModified);
+  EXPECT_FALSE(documents.ConfigModified);
+  documents.ConfigModified = true;
+  KeepConfigUnmodified(documents, [] {});
+  EXPECT_TRUE(documents.ConfigModified);
 }
 
 TEST(Matrix, LinesColumnsAndNames) {

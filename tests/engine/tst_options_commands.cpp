@@ -64,7 +64,7 @@ class OptionsCommands : public ::testing::Test {
   void SetUp() override {
     for (const char* name : {"_Simulation.hwl", "Miravel.hwl", "Parlin.hwl", "Parmux.hwl", "Serlin.hwl"})
       Copy(std::string(VELNORIS_BIN_DIR) + "/" + name);
-    core.channels.ProgramDir = folder.Path();
+    core.paths.ProgramDir = folder.Path();
   }
   void Copy(const std::string& from) {
     std::filesystem::copy_file(from, folder.Path() + ExtractFileName(from));
@@ -161,22 +161,20 @@ TEST_F(OptionsCommands, TheTestShowsItsResultOnlyWhenAsked) {
 
 TEST_F(OptionsCommands, OkStoresEverySettingAndActivatesTheEntry) {
   Scan();
-  OptionsChoice choice;
-  choice.interfaceEntry = InterfaceEntryText(core, RowOf("SERLIN.HWL"));
-  choice.lpt = 632;
-  choice.com = 744;
-  choice.joy = std::nullopt;  // no ticked button: the setting stays
   core.settings.PortJOYToUse = 777;
-  choice.captureInterval = 250;
-  choice.chartClearAtStartOfCapture = true;
-  choice.alarmCounterResetOnStartCapture = false;
-  choice.chartInsertMarkerOnStartCapture = false;
-  choice.chartMaxPoints = 500;
-  choice.chartMaxPointsBeforeFirstAlarm = 20;
-  choice.chartMaxPointsAfterLastAlarm = 30;
-  choice.showMsgNTDriver = false;
-  choice.showMsgPluginTestResult = false;
-  StoreOptions(core, choice, RememberPlugin(core));
+  TAppSettings edited = core.settings;  // what the dialog opens with
+  edited.PortLPTToUse = 632;
+  edited.PortCOMToUse = 744;  // no ticked game-port button: that setting stays
+  edited.CaptureInterval = 250;
+  edited.ChartClearAtStartOfCapture = true;
+  edited.AlarmCounterResetOnStartCapture = false;
+  edited.ChartInsertMarkerOnStartCapture = false;
+  edited.ChartMaxPoints = 500;
+  edited.ChartMaxPointsBeforeFirstAlarm = 20;
+  edited.ChartMaxPointsAfterLastAlarm = 30;
+  edited.ShowMsgNTDriver = false;
+  edited.ShowMsgPluginTestResult = false;
+  StoreOptions(core, InterfaceEntryText(core, RowOf("SERLIN.HWL")), edited, RememberPlugin(core));
 
   const TAppSettings& s = core.settings;
   EXPECT_EQ(s.PortLPTToUse, 632);
@@ -211,31 +209,27 @@ TEST_F(OptionsCommands, OkKeepsTheLoadedConfigurationUnlessThePluginChanges) {
   SaveInputConfig(core, file);
   ActConfigNew(core);  // the plug-in's defaults again, then the user's file loaded over them
   LoadInputConfig(core, file);
-  ASSERT_FALSE(core.channels.ConfigModified);
+  ASSERT_FALSE(core.documents.ConfigModified);
   const auto loaded = core.channels.Inputs;
 
   const int simulation = RowOf("_SIMULATION.HWL");
   for (int round = 0; round < 2; ++round) {  // twice: nothing builds up between openings
     const PluginBeforeOptions before = RememberPlugin(core);
     ASSERT_TRUE(ProbePlugin(core, simulation));  // what opening the dialog does
-    OptionsChoice same;
-    same.interfaceEntry = InterfaceEntryText(core, simulation);
-    StoreOptions(core, same, before);
+    StoreOptions(core, InterfaceEntryText(core, simulation), core.settings, before);
     ASSERT_TRUE(core.host.ActivePlugin.Loaded);
     EXPECT_EQ(core.channels.Inputs, loaded) << "round " << round;
-    EXPECT_FALSE(core.channels.ConfigModified);
+    EXPECT_FALSE(core.documents.ConfigModified);
     EXPECT_EQ(core.series[0].Title, "Pression cuve");
     EXPECT_FALSE(core.series[1].Visible);
   }
 
   const PluginBeforeOptions before = RememberPlugin(core);
   ASSERT_TRUE(ProbePlugin(core, simulation));
-  OptionsChoice other;
-  other.interfaceEntry = InterfaceEntryText(core, RowOf("SERLIN.HWL"));
-  StoreOptions(core, other, before);
+  StoreOptions(core, InterfaceEntryText(core, RowOf("SERLIN.HWL")), core.settings, before);
   ASSERT_TRUE(core.host.ActivePlugin.Loaded);
   EXPECT_EQ(core.host.ActivePlugin.PluginFileName, folder.Path() + "Serlin.hwl");
-  EXPECT_TRUE(core.channels.ConfigModified);
+  EXPECT_TRUE(core.documents.ConfigModified);
   EXPECT_NE(core.channels.Inputs[64].Caption, loaded[64].Caption);  // Serlin's own label
   EXPECT_TRUE(platform.messages.empty());
 }
@@ -248,20 +242,18 @@ TEST_F(OptionsCommands, OkWithThePluginOfBeforeNotLoadedGivesItsLabels) {
   core.channels.Inputs[0].Caption = "Entr\xE9" "e_A1";
   const PluginBeforeOptions before = RememberPlugin(core);
   ASSERT_FALSE(before.loaded);
-  OptionsChoice same;
-  same.interfaceEntry = InterfaceEntryText(core, RowOf("_SIMULATION.HWL"));
-  StoreOptions(core, same, before);
+  StoreOptions(core, InterfaceEntryText(core, RowOf("_SIMULATION.HWL")), core.settings, before);
   ASSERT_TRUE(core.host.ActivePlugin.Loaded);
   EXPECT_NE(core.channels.Inputs[0].Caption, "Entr\xE9" "e_A1");
-  EXPECT_TRUE(core.channels.ConfigModified);
+  EXPECT_TRUE(core.documents.ConfigModified);
 }
 
 TEST_F(OptionsCommands, OkWithoutAnEntryEmptiesThePluginAndReportsTheFailedLoad) {
   core.host.ActivePlugin.PluginFileName = "/old/Parlin.hwl";
   const PluginBeforeOptions before = RememberPlugin(core);
-  OptionsChoice choice;
-  choice.captureInterval = 42;
-  StoreOptions(core, choice, before);
+  TAppSettings edited = core.settings;
+  edited.CaptureInterval = 42;
+  StoreOptions(core, "", edited, before);
   EXPECT_EQ(core.settings.CaptureInterval, 42);
   EXPECT_EQ(core.host.ActivePlugin.PluginFileName, "");
   EXPECT_FALSE(core.host.ActivePlugin.Loaded);

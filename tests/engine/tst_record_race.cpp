@@ -27,12 +27,12 @@ constexpr int kRecordsEach = 60;
 // Writes kRecordsEach records of one point whose value is `marker`, into `folder`.
 void WriteRecords(const std::string& folder, double marker) {
   EngineRig rig;
-  rig.core.channels.RecordsDir = folder;
+  rig.core.paths.RecordsDir = folder;
   rig.ShowChannels({0});
   for (int i = 0; i < kRecordsEach; ++i) {
     rig.core.series[0].Clear();
     rig.core.series[0].Add(45356.5 + i, 1.0 + marker, 255);
-    rig.core.channels.AutoRecordToDisk.Active = 1;
+    rig.core.capture.AutoRecordToDisk.Active = 1;
     WriteAutoRecord(rig.core);
     CollectRecordOutcomes(rig.core);
   }
@@ -91,7 +91,7 @@ TEST(RecordRace, ANameTakenMeanwhileMovesTheRecordOn) {
   EngineRig rig;
   rig.ShowChannels({0});
   rig.core.series[0].Add(45356.5, 2.0, 255);
-  rig.core.channels.AutoRecordToDisk.Active = 1;
+  rig.core.capture.AutoRecordToDisk.Active = 1;
   auto job = std::make_unique<RecordJob>();
   const std::string reserved = rig.folder.Path() + "05_03_2024_0001.dat";
   job->file = std::make_unique<AtomicFileWriter>(reserved);

@@ -29,14 +29,14 @@ TEST(RecordWriter, EndingWritesEveryQueuedRecord) {
   TempFolder records;
   constexpr int kRecords = 40;
   auto rig = std::make_unique<EngineRig>();
-  rig->core.channels.RecordsDir = records.Path();
+  rig->core.paths.RecordsDir = records.Path();
   rig->ShowChannels({0, 1});
   for (int i = 0; i < 2000; ++i) {
     rig->core.series[0].Add(45356.5 + i * 1e-6, i, 255);
     rig->core.series[1].Add(45356.5 + i * 1e-6, -i, 255);
   }
   for (int i = 0; i < kRecords; ++i) {
-    rig->core.channels.AutoRecordToDisk.Active = 1;
+    rig->core.capture.AutoRecordToDisk.Active = 1;
     WriteAutoRecord(rig->core);
   }
   rig.reset();

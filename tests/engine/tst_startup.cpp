@@ -59,11 +59,11 @@ TEST(ProgramPaths, FollowTheLayout) {
   layout.libraryDir = "/usr/lib/velnoris/";
   layout.settingsFile = "/home/u/.config/velnoris/velnoris.ini";
   layout.recordsDir = "/home/u/.local/share/velnoris/Records/";
-  ChannelModel model;
-  DeriveProgramPaths(model, layout);
-  EXPECT_EQ(model.ProgramDir, layout.libraryDir);
-  EXPECT_EQ(model.SettingsFile, layout.settingsFile);
-  EXPECT_EQ(model.RecordsDir, layout.recordsDir);
+  ProgramPaths paths;
+  DeriveProgramPaths(paths, layout);
+  EXPECT_EQ(paths.ProgramDir, layout.libraryDir);
+  EXPECT_EQ(paths.SettingsFile, layout.settingsFile);
+  EXPECT_EQ(paths.RecordsDir, layout.recordsDir);
 }
 
 TEST_F(StartUp, ActivatesTheSavedPluginFromTheProgramFolder) {
@@ -71,14 +71,14 @@ TEST_F(StartUp, ActivatesTheSavedPluginFromTheProgramFolder) {
   // Saved on another machine: only the file name counts, letter case ignored.
   WriteSettings("[HWInterface]\r\nPluginFileName=C:\\Acquisition\\_SIMULATION.HWL\r\n"
                 "[Capture]\r\nCaptureInterval=20\r\n");
-  core.channels.ConfigFileName = "old.hwc";
-  core.channels.ConfigModified = true;
+  core.documents.ConfigFileName = "old.hwc";
+  core.documents.ConfigModified = true;
   RunStartUp(core, ProgramFile());
 
-  const ChannelModel& model = core.channels;
-  EXPECT_TRUE(DirectoryExists(model.RecordsDir));
-  EXPECT_EQ(model.ConfigFileName, "");
-  EXPECT_FALSE(model.ConfigModified);
+  const ChannelTable& model = core.channels;
+  EXPECT_TRUE(DirectoryExists(core.paths.RecordsDir));
+  EXPECT_EQ(core.documents.ConfigFileName, "");
+  EXPECT_FALSE(core.documents.ConfigModified);
   EXPECT_EQ(core.settings.CaptureInterval, 20);
   const TPlugin& plugin = core.host.ActivePlugin;
   ASSERT_TRUE(plugin.Loaded);

@@ -65,9 +65,9 @@ class DataFileReaderTest : public DataFileTest {
       s.visible.push_back(S(n).Visible);
       s.titles.push_back(S(n).Title);
     }
-    s.alarmTotal = core.channels.AlarmTotal;
-    s.fileName = core.channels.DataFileName;
-    s.modified = core.channels.DataModified;
+    s.alarmTotal = core.capture.AlarmTotal;
+    s.fileName = core.documents.DataFileName;
+    s.modified = core.documents.DataModified;
     s.captionChanges = platform.captionChanges;
     s.panelChanges = static_cast<int>(platform.statusPanelLog.size());
     s.repaints = platform.repaintCount;
@@ -78,9 +78,9 @@ class DataFileReaderTest : public DataFileTest {
     Show(3, "Three", 9);
     S(3).Add(37000.0, 1.25, 9);
     In(3).InAlarm = 1;
-    core.channels.AlarmTotal = 4;
-    core.channels.DataFileName = "before.dat";
-    core.channels.DataModified = true;
+    core.capture.AlarmTotal = 4;
+    core.documents.DataFileName = "before.dat";
+    core.documents.DataModified = true;
   }
   // The content of the nine-line example: 64 in lane 1, 0 in lane 2.
   void ExpectNineLineExample() {
@@ -101,11 +101,11 @@ TEST_F(DataFileReaderTest, EveryKindOfLineEndReadsTheSame) {
   for (const char* name : {"crlf_endings.dat", "lf_endings.dat", "cr_endings.dat",
                            "no_final_newline.dat", "mixed_endings.dat"}) {
     SCOPED_TRACE(name);
-    core.channels.DataModified = true;
+    core.documents.DataModified = true;
     ReadDataFile(core, Fixture(name), true);
     ExpectNineLineExample();
-    EXPECT_EQ(core.channels.DataFileName, Fixture(name));
-    EXPECT_FALSE(core.channels.DataModified);
+    EXPECT_EQ(core.documents.DataFileName, Fixture(name));
+    EXPECT_FALSE(core.documents.DataModified);
     EXPECT_EQ(platform.windowCaption, std::string("Acquisition de donn\xE9" "es A / D - ") + name);
   }
 }
@@ -287,9 +287,9 @@ TEST_F(DataFileReaderTest, AnythingButARegularFileIsRefusedWithoutReading) {
 TEST_F(DataFileReaderTest, ReadingResetsTheAlarmCountAndEveryLatch) {
   MakeBusyState();
   In(70).InAlarm = 1;
-  core.channels.AlarmChanges = 2;
+  core.capture.AlarmChanges = 2;
   ReadDataFile(core, Fixture("crlf_endings.dat"), false);
-  EXPECT_EQ(core.channels.AlarmTotal, 0);
+  EXPECT_EQ(core.capture.AlarmTotal, 0);
   EXPECT_EQ(platform.statusPanels[3], "Alarmes : 0 (2)");
   for (int n = 0; n < kChannelCount; ++n) EXPECT_EQ(In(n).InAlarm, 0) << n;
 }
@@ -456,7 +456,7 @@ TEST_F(DataFileReaderTest, LineBeyondTheLimitIsSkippedAndTheRestIsRead) {
   EXPECT_EQ(In(9).Caption, "Nine");
   EXPECT_EQ(In(8).Caption, "Eight");
   EXPECT_EQ(PointsOf(S(9)), (std::vector<PointXY>{{38000.5, 1.5}}));
-  EXPECT_EQ(core.channels.DataFileName, path);
+  EXPECT_EQ(core.documents.DataFileName, path);
 }
 
 }  // namespace

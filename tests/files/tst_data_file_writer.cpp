@@ -61,14 +61,14 @@ TEST_F(DataFileWriterTest, WritesTheNineLineExampleUnderEitherSeparator) {
     for (int n = 0; n < kChannelCount; ++n) S(n).Clear();
     DrawNineLineExample();
     core.decimalSeparator = c.separator;
-    core.channels.DataModified = true;
+    core.documents.DataModified = true;
     const std::string path = PathOf(std::string("example") + c.separator + "dat");
 
     WriteDataFile(core, path);
 
     EXPECT_EQ(ReadBytes(path), *c.expected);
-    EXPECT_EQ(core.channels.DataFileName, path);
-    EXPECT_FALSE(core.channels.DataModified);
+    EXPECT_EQ(core.documents.DataFileName, path);
+    EXPECT_FALSE(core.documents.DataModified);
     const std::string caption = std::string("Acquisition de donn\xE9" "es A / D - example") + c.separator + "dat";
     EXPECT_EQ(core.windowCaption, caption);
     EXPECT_EQ(platform.windowCaption, caption);
@@ -198,8 +198,8 @@ TEST_F(DataFileWriterTest, FailedWriteLeavesOldFileAndStateUnchanged) {
   WriteBytes(path, kNineLinesComma);
   Show(0, "Big", 1);
   for (int i = 0; i < 100000; ++i) PlotAnalogPoint(core, 0, 1, 0.5, 38000.0 + i);
-  core.channels.DataFileName = "before.dat";
-  core.channels.DataModified = true;
+  core.documents.DataFileName = "before.dat";
+  core.documents.DataModified = true;
   const int captionChanges = platform.captionChanges;
 
   try {
@@ -210,8 +210,8 @@ TEST_F(DataFileWriterTest, FailedWriteLeavesOldFileAndStateUnchanged) {
     EXPECT_EQ(e.Text(), "Impossible de cr\xE9" "er le fichier " + path + " : le fichier d\xE9passe la taille permise.");
   }
   EXPECT_EQ(ReadBytes(path), kNineLinesComma);
-  EXPECT_EQ(core.channels.DataFileName, "before.dat");
-  EXPECT_TRUE(core.channels.DataModified);
+  EXPECT_EQ(core.documents.DataFileName, "before.dat");
+  EXPECT_TRUE(core.documents.DataModified);
   EXPECT_EQ(platform.captionChanges, captionChanges);
   // No temporary file is left behind.
   int entries = 0;
@@ -221,15 +221,15 @@ TEST_F(DataFileWriterTest, FailedWriteLeavesOldFileAndStateUnchanged) {
 
 TEST_F(DataFileWriterTest, FileThatCannotBeCreatedRaisesTheCreateError) {
   const std::string path = PathOf("missing/folder/x.dat");
-  core.channels.DataModified = true;
+  core.documents.DataModified = true;
   try {
     WriteDataFile(core, path);
     FAIL() << "no error raised";
   } catch (const Error& e) {
     EXPECT_EQ(e.Text(), "Impossible de cr\xE9" "er le fichier " + path + " : le dossier n'existe pas.");
   }
-  EXPECT_EQ(core.channels.DataFileName, "");
-  EXPECT_TRUE(core.channels.DataModified);
+  EXPECT_EQ(core.documents.DataFileName, "");
+  EXPECT_TRUE(core.documents.DataModified);
   EXPECT_EQ(platform.captionChanges, 0);
 }
 

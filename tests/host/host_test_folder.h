@@ -103,7 +103,7 @@ inline void RunWithSmallStack(const std::function<void()>& work) {
 
 class HostTest : public ::testing::Test {
  protected:
-  HostTest() : core(platform, clock, ',') { core.channels.ProgramDir = folder.Path(); }
+  HostTest() : core(platform, clock, ',') { core.paths.ProgramDir = folder.Path(); }
   ~HostTest() override { UnregisterPluginMessageTarget(&platform); }  // the platform goes away
 
   test_support::FakePlatform platform;

@@ -38,10 +38,10 @@ TEST_P(PortPanelTest, ShowsTheChosenPortsOfTheKindsThePluginDrives) {
   core.host.ActivePlugin.LPTAvail = c.lpt;
   core.host.ActivePlugin.COMAvail = c.com;
   core.host.ActivePlugin.JOYAvail = c.joy;
-  SetLPTPort(core, c.lptPort);
-  SetCOMPort(core, c.comPort);
-  SetJOYPort(core, c.joyPort);
-  UpdateInterfacePanels(core);
+  SetLPTPort(core.settings, c.lptPort);
+  SetCOMPort(core.settings, c.comPort);
+  SetJOYPort(core.settings, c.joyPort);
+  UpdateInterfacePanels(core.statusPanels, core.host.ActivePlugin, core.PortsToUse());
   EXPECT_EQ(core.statusPanels[2], c.expected);
   EXPECT_EQ(platform.statusPanels[2], c.expected);
 }
@@ -64,22 +64,22 @@ INSTANTIATE_TEST_SUITE_P(
 // of the ports stays empty whatever they say.
 TEST_F(PanelsTest, NoPortWithoutALoadedPlugin) {
   core.host.ActivePlugin.LPTAvail = core.host.ActivePlugin.COMAvail = core.host.ActivePlugin.JOYAvail = true;
-  SetLPTPort(core, 888);
-  SetCOMPort(core, 1016);
-  UpdateInterfacePanels(core);
+  SetLPTPort(core.settings, 888);
+  SetCOMPort(core.settings, 1016);
+  UpdateInterfacePanels(core.statusPanels, core.host.ActivePlugin, core.PortsToUse());
   EXPECT_EQ(core.statusPanels[2], "");
   EXPECT_EQ(platform.statusPanels[2], "");
   core.host.ActivePlugin.Loaded = true;
-  UpdateInterfacePanels(core);
+  UpdateInterfacePanels(core.statusPanels, core.host.ActivePlugin, core.PortsToUse());
   EXPECT_EQ(core.statusPanels[2], "LPT1,COM1,JOY1");
 }
 
 TEST_F(PanelsTest, NameOfTheLoadedPluginWithoutFolderAndExtension) {
   core.host.ActivePlugin.PluginFileName = "/opt/velnoris/ABC.HWL";
-  UpdateInterfacePanels(core);
+  UpdateInterfacePanels(core.statusPanels, core.host.ActivePlugin, core.PortsToUse());
   EXPECT_EQ(core.statusPanels[1], "");  // not loaded
   core.host.ActivePlugin.Loaded = true;
-  UpdateInterfacePanels(core);
+  UpdateInterfacePanels(core.statusPanels, core.host.ActivePlugin, core.PortsToUse());
   EXPECT_EQ(core.statusPanels[1], "ABC");
 }
 

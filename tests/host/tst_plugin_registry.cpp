@@ -325,9 +325,9 @@ TEST_F(ActivationTest, AnalogOnlyPluginNamesItsAnalogChannels) {
 TEST_F(ActivationTest, CallsEntriesInOrderAndPassesThePortAddresses) {
   folder.AddTestPlugin("Recorder");
   CallLog log(folder);
-  SetLPTPort(core, 632);
-  SetCOMPort(core, 760);
-  SetJOYPort(core, 513);
+  SetLPTPort(core.settings, 632);
+  SetCOMPort(core.settings, 760);
+  SetJOYPort(core.settings, 513);
 
   ActivatePlugin(core, "Recorder.hwl");
 

@@ -45,7 +45,7 @@ TEST_P(BuiltPluginList, ScanListsTheFivePluginsWithTheirRows) {
   FakePlatform platform;
   FakeClock clock;
   Core core(platform, clock, GetParam());
-  core.channels.ProgramDir = std::string(VELNORIS_BIN_DIR) + "/";
+  core.paths.ProgramDir = std::string(VELNORIS_BIN_DIR) + "/";
 
   ScanPlugins(core.host, core);
 

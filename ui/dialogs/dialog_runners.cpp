@@ -33,14 +33,14 @@ void RunInputConfigDialog(Core& core, QtPlatformServices& platform, QWidget* par
                           int channel) {
   BackupInputs(core.channels);
   TfmInputConfig dialog(core, parent);
-  RestoreFormPlacement(core.channels.SettingsFile, dialog);
+  RestoreFormPlacement(core.paths.SettingsFile, dialog);
   dialog.kvCommutator1Change();
   dialog.SelectChannel(channel);
   {
     const DialogParentScope scope(platform, &dialog, parent);
     ShowForm(dialog, true);
   }
-  DispatchCommand(platform, [&] { SaveFormPlacement(core.channels.SettingsFile, dialog); });
+  DispatchCommand(platform, [&] { SaveFormPlacement(core.paths.SettingsFile, dialog); });
 }
 
 void RunOptionsDialog(Core& core, QtPlatformServices& platform, QWidget* parent) {

@@ -362,7 +362,7 @@ void TfmInputConfig::SetTabOrder() {
 void TfmInputConfig::FormCreate() {
   displaying_ = false;
   // Opening shows the first input; whatever it stores is no edit of the user's.
-  KeepConfigUnmodified(core_.channels, [this] {
+  KeepConfigUnmodified(core_.documents, [this] {
     kvCommutator1_->SetSwitchIndex(0);
     kvCommutator1Change();
     edGroupCaptionChange(cbInputEnabled_);
@@ -370,7 +370,7 @@ void TfmInputConfig::FormCreate() {
 }
 
 void TfmInputConfig::kvCommutator1Change() {
-  KeepConfigUnmodified(core_.channels, [this] {
+  KeepConfigUnmodified(core_.documents, [this] {
     selectedLine_ = kvCommutator1_->SwitchLine();
     selectedColumn_ = kvCommutator1_->SwitchRow();
     lblRowIndex_->setText(FromCore(GroupLineName(selectedLine_)));
@@ -383,7 +383,7 @@ void TfmInputConfig::kvCommutator1Change() {
 
 void TfmInputConfig::SelectChannel(int channel) {
   if (channel < 0 || channel >= kChannelCount) return;
-  KeepConfigUnmodified(core_.channels, [&] { kvCommutator1_->SetSwitchIndex(channel); });
+  KeepConfigUnmodified(core_.documents, [&] { kvCommutator1_->SetSwitchIndex(channel); });
   kvCommutator1Change();
 }
 
@@ -446,7 +446,7 @@ void TfmInputConfig::ShowInput(int channel) {
 }
 
 void TfmInputConfig::ShowAvailability(int channel) {
-  const bool ok = IsInputAvailable(core_, channel);
+  const bool ok = IsInputAvailable(core_.host.ActivePlugin, channel);
   cbInputEnabled_->setEnabled(ok);
   if (!ok) {
     cbInputEnabled_->setChecked(false);
@@ -483,7 +483,8 @@ void TfmInputConfig::StoreInput(int channel, QObject* sender) {
   }
   // A number still being typed is not stored, and not reported yet.
   DispatchCommand(core_.platform, [&] {
-    StoreInputEditAsTyped(core_.channels, selectedLine_, channel, edit, core_.decimalSeparator, typed);
+    StoreInputEditAsTyped(core_.channels, core_.documents, selectedLine_, channel, edit,
+                          core_.decimalSeparator, typed);
   });
   if (channel >= kFirstDigitalChannel)
     edAlarmeState_->setText(FromCore(AlarmStateText(rbNominalStateON_->isChecked())));
@@ -579,7 +580,7 @@ void TfmInputConfig::reject() {
 void TfmInputConfig::btnReadClick(QObject* sender) {
   // The value of the moment, read from the plug-in for this input; the table keeps its own.
   std::optional<std::string> text;
-  DispatchCommand(core_.platform, [&] { text = ReadActualText(core_, selectedChannel_); });
+  DispatchCommand(core_.platform, [&] { text = ReadActualText(core_.host, selectedChannel_); });
   if (!text) return;
   if (sender == btnReadActualValue_ && selectedChannel_ < kFirstDigitalChannel)
     edActualValue_->setText(FromCore(*text));

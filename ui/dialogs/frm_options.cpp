@@ -269,6 +269,7 @@ void TfmOptions::SetTabOrder() {
 
 void TfmOptions::FormCreate() {
   saved_ = RememberPlugin(core_);
+  edited_ = core_.settings;
   pcOptions_->setCurrentIndex(0);
   FillInterfaceList();
   LoadControls();
@@ -293,7 +294,7 @@ void TfmOptions::LoadControls() {
     cbHWInterfaces_->setCurrentIndex(FindPluginEntry(core_.host, AsciiUpper(ExtractFileName(fileName))));
     filling_ = false;
   }
-  const TAppSettings& s = core_.settings;
+  const TAppSettings& s = edited_;
   for (std::size_t i = 0; i < PortAddresses.size(); ++i) {
     uint16_t setting = s.PortJOYToUse;
     if (PortAddresses[i].kind == PortKind::Parallel) setting = s.PortLPTToUse;
@@ -309,7 +310,7 @@ void TfmOptions::LoadControls() {
   edChartMaxPoints_->setValue(s.ChartMaxPoints);
   edChartMaxPointsBeforeFirstAlarm_->setValue(s.ChartMaxPointsBeforeFirstAlarm);
   edChartMaxPointsAfterLastAlarm_->setValue(s.ChartMaxPointsAfterLastAlarm);
-  logPage_->Load(CurrentLogChoice(core_));
+  logPage_->Load(CurrentLogChoice(edited_));
   edCaptureIntervalChange();
 }
 
@@ -347,34 +348,34 @@ void TfmOptions::edCaptureIntervalChange() {
   lblChartMaxPointsAfterLastAlarm_->setText(FromCore(texts.afterLastAlarm));
 }
 
-OptionsChoice TfmOptions::StoreControls() const {
-  OptionsChoice choice;
-  if (cbHWInterfaces_->currentIndex() >= 0) choice.interfaceEntry = ToCore(cbHWInterfaces_->currentText());
-  auto ticked = [this](int kind) -> std::optional<uint16_t> {
+// The controls into the edited settings; a port row with no ticked button leaves its setting.
+void TfmOptions::StoreControls() {
+  TAppSettings& s = edited_;
+  auto ticked = [this](int kind, uint16_t& setting) {
     const int id = portRows_[static_cast<std::size_t>(kind)]->checkedId();
-    if (id < 0) return std::nullopt;
-    return PortAddresses[static_cast<std::size_t>(id)].address;
+    if (id >= 0) setting = PortAddresses[static_cast<std::size_t>(id)].address;
   };
-  choice.lpt = ticked(0);
-  choice.com = ticked(1);
-  choice.joy = ticked(2);
-  choice.captureInterval = edCaptureInterval_->value();
-  choice.chartClearAtStartOfCapture = cbChartClearAtStartOfCapture_->isChecked();
-  choice.alarmCounterResetOnStartCapture = cbAlarmCounterResetOnStartCapture_->isChecked();
-  choice.chartInsertMarkerOnStartCapture = cbChartInsertMarkerOnStartCapture_->isChecked();
-  choice.chartMaxPoints = edChartMaxPoints_->value();
-  choice.chartMaxPointsBeforeFirstAlarm = edChartMaxPointsBeforeFirstAlarm_->value();
-  choice.chartMaxPointsAfterLastAlarm = edChartMaxPointsAfterLastAlarm_->value();
-  choice.showMsgNTDriver = cbShowMsgNTDriver_->isChecked();
-  choice.showMsgPluginTestResult = cbShowMsgPluginTestResult_->isChecked();
-  return choice;
+  ticked(0, s.PortLPTToUse);
+  ticked(1, s.PortCOMToUse);
+  ticked(2, s.PortJOYToUse);
+  s.CaptureInterval = edCaptureInterval_->value();
+  s.ChartClearAtStartOfCapture = cbChartClearAtStartOfCapture_->isChecked();
+  s.AlarmCounterResetOnStartCapture = cbAlarmCounterResetOnStartCapture_->isChecked();
+  s.ChartInsertMarkerOnStartCapture = cbChartInsertMarkerOnStartCapture_->isChecked();
+  s.ChartMaxPoints = edChartMaxPoints_->value();
+  s.ChartMaxPointsBeforeFirstAlarm = edChartMaxPointsBeforeFirstAlarm_->value();
+  s.ChartMaxPointsAfterLastAlarm = edChartMaxPointsAfterLastAlarm_->value();
+  s.ShowMsgNTDriver = cbShowMsgNTDriver_->isChecked();
+  s.ShowMsgPluginTestResult = cbShowMsgPluginTestResult_->isChecked();
+  StoreLogChoice(s, logPage_->Choice());
 }
 
 void TfmOptions::accept() {
-  const OptionsChoice choice = StoreControls();
-  StoreLogChoice(core_, logPage_->Choice());
-  DispatchCommand(core_.platform, [&] { StoreOptions(core_, choice, saved_); });
-  UpdateInterfacePanels(core_);
+  StoreControls();
+  const std::string entry =
+      cbHWInterfaces_->currentIndex() >= 0 ? ToCore(cbHWInterfaces_->currentText()) : std::string();
+  DispatchCommand(core_.platform, [&] { StoreOptions(core_, entry, edited_, saved_); });
+  UpdateInterfacePanels(core_.statusPanels, core_.host.ActivePlugin, core_.PortsToUse());
   QDialog::accept();
 }
 

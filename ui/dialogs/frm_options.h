@@ -45,13 +45,14 @@ class TfmOptions : public QDialog {
   void FormCreate();
   void FillInterfaceList();
   void LoadControls();
-  OptionsChoice StoreControls() const;
+  void StoreControls();
   void cbHWInterfacesChange();
   void btnTestClick();
   void edCaptureIntervalChange();
 
   Core& core_;
   PluginBeforeOptions saved_;
+  TAppSettings edited_;  // the settings as the controls show them; OK stores them
   bool filling_ = false;
 
   QTabWidget* pcOptions_ = nullptr;

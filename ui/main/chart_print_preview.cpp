@@ -13,7 +13,7 @@
 namespace velnoris {
 
 QString PrintJobTitle(const Core& core) {
-  const std::string name = ExtractFileName(core.channels.DataFileName);
+  const std::string name = ExtractFileName(core.documents.DataFileName);
   return FromCore(name.empty() ? std::string(kWindowCaptionBase) : name);
 }
 

@@ -64,7 +64,7 @@ void CursorReadoutPanel::ShowIdle() {
 QString CursorReadoutPanel::Text() const { return label_->text(); }
 
 void BindChartCursor(chart::ChartView& view, CursorReadoutPanel& panel, const Core& core) {
-  view.SetFollowsCapture([&core] { return ChartFollowsCapture(core); });
+  view.SetFollowsCapture([&core] { return ChartFollowsCapture(core.capture); });
   QObject::connect(&view, &chart::ChartView::cursorChanged, &panel, [&view, &panel, &core] {
     const chart::ChartView::Cursor& cursor = view.CursorState();
     if (!cursor.inPlot) {

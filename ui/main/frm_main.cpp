@@ -324,7 +324,7 @@ void TfmMain::CloseWithoutQuestions() {
   // loops, a capture held by one of them included, go on), and later boxes go to stderr.
   platform_.SetEnding();
   CloseModalWindows();
-  if (core_.channels.CaptureRunning) {
+  if (core_.capture.CaptureRunning) {
     // Stopped here, so that the open record window is written whatever else happens.
     DispatchCommand(platform_, [this] { ActCaptureStop(core_); });
     if (captureLoops_ > 0) {

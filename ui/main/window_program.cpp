@@ -107,7 +107,7 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   platform.SetDialogParent(&main);
   platform.SetWindowSink(&main);
   StartUpBeforeWindows(core, programFile);
-  const QString iconFile = PathFromCore(core.channels.Layout.iconFile);
+  const QString iconFile = PathFromCore(core.paths.Layout.iconFile);
   QApplication::setWindowIcon(QFile::exists(iconFile) ? QIcon(iconFile) : QIcon::fromTheme(QStringLiteral("velnoris")));
 
   LongLivedWindows windows(main, core, platform);
@@ -115,9 +115,9 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   BindChartExportCommand(main, core);
   ProgressWindowSink progressSink(windows.progress);
   platform.SetProgressSink(&progressSink);
-  RestoreAllFormsPlacement(core.channels.SettingsFile);
+  RestoreAllFormsPlacement(core.paths.SettingsFile);
   main.SetClosingStep([&core] {
-    SaveAllFormsPlacement(core.channels.SettingsFile);
+    SaveAllFormsPlacement(core.paths.SettingsFile);
     RunClosingStep(core);
   });
   QObject::connect(&guard, &SingleInstance::raiseRequested, &main, [&main] { BringFormToFront(main); });
@@ -155,7 +155,7 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   // A stop signal during the start-up (a plug-in's box up, say) has closed the window already;
   // the event loop would wait for ever for a quit that was asked before it ran.
   if (main.Ended()) return 0;
-  windows.plugins.ShowFileLayout(DescribeFileLayout(core.channels.Layout));
+  windows.plugins.ShowFileLayout(DescribeFileLayout(core.paths.Layout));
   // A configuration that cannot be loaded has said why in the error box; the window goes on.
   if (configFile) DispatchCommand(platform, [&core, &configFile] { OpenInputConfig(core, *configFile); });
   openFiles(PathsToCore(givenFiles));

@@ -42,7 +42,7 @@ struct EngineRig {
 
   explicit EngineRig(uint8_t analogCapacity = 4, uint8_t digitalCapacity = 4) {
     plugin = InstallScriptedPlugin(core, analogCapacity, digitalCapacity);
-    core.channels.RecordsDir = folder.Path();
+    core.paths.RecordsDir = folder.Path();
     core.recordWriter.LimitIdleWait(recordWriteLimit);
     platform.onProcessEvents = [this] {
       ++ticks;

@@ -33,7 +33,7 @@ class TestDialogRunners : public QObject {
     QtPlatformServices platform;
     test_support::FakeClock clock;
     Core core(platform, clock, '.');
-    core.channels.SettingsFile = folder.PathOf("velnoris.ini");
+    core.paths.SettingsFile = folder.PathOf("velnoris.ini");
     core.host.ActivePlugin.AnalogCapacity = 4;
     core.channels.Inputs[0].InputEnabled = 1;
     core.channels.Inputs[0].Caption = "Avant";
@@ -52,7 +52,7 @@ class TestDialogRunners : public QObject {
     QVERIFY(wasModal);
     QCOMPARE(core.channels.Inputs[0].Caption, std::string("Avant"));  // backed up at the opening
     QVERIFY(owner.findChildren<TfmInputConfig*>().isEmpty());         // destroyed
-    const std::string saved = test_support::ReadBytes(core.channels.SettingsFile);
+    const std::string saved = test_support::ReadBytes(core.paths.SettingsFile);
     QVERIFY(saved.find("fmInputConfig_Left=70") != std::string::npos);
     QVERIFY(saved.find("fmInputConfig_Top=80") != std::string::npos);
 
@@ -73,7 +73,7 @@ class TestDialogRunners : public QObject {
     QtPlatformServices platform;
     test_support::FakeClock clock;
     Core core(platform, clock, ',');
-    core.channels.ProgramDir = folder.Path();
+    core.paths.ProgramDir = folder.Path();
     ScanPlugins(core.host, core);
     ActivatePlugin(core, folder.PathOf("_Simulation.hwl"));
     QWidget owner;

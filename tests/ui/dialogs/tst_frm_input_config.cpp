@@ -129,13 +129,13 @@ class TestFrmInputConfig : public QObject {
     QCOMPARE(Child<QLabel>(dialog, "lblcbStartAlarmEnabled")->text(),
              QStringLiteral("D\u00e9" "clencher l'enregistrement lors du passage de l'\u00e9tat "
                             "nominal \u00e0 l'\u00e9tat d'alarme"));
-    QVERIFY(!rig.core.channels.ConfigModified);
+    QVERIFY(!rig.core.documents.ConfigModified);
   }
 
   void channel14WithoutItsInputIsDisabledAndSaysSo() {
     for (const bool modifiedBefore : {false, true}) {
       Rig rig(14, 0);
-      rig.core.channels.ConfigModified = modifiedBefore;
+      rig.core.documents.ConfigModified = modifiedBefore;
       TfmInputConfig dialog(rig.core);
       dialog.show();
       PressSwitch(*dialog.Matrix(), 0, 14);
@@ -151,7 +151,7 @@ class TestFrmInputConfig : public QObject {
       QCOMPARE(dialog.Matrix()->SwitchOn().ActiveColor(), kv_colors::silver);
       QCOMPARE(dialog.Matrix()->LedOn().ActiveColor(), kv_colors::gray);
       QCOMPARE(rig.core.channels.Inputs[14].InputEnabled, 0);
-      QCOMPARE(rig.core.channels.ConfigModified, modifiedBefore);
+      QCOMPARE(rig.core.documents.ConfigModified, modifiedBefore);
 
       // Channel 13 is the plug-in's: lime and red again, the box can be ticked.
       PressSwitch(*dialog.Matrix(), 0, 13);
@@ -159,7 +159,7 @@ class TestFrmInputConfig : public QObject {
       QCOMPARE(dialog.Matrix()->LedOn().ActiveColor(), kv_colors::red);
       QVERIFY(Child<QCheckBox>(dialog, "cbInputEnabled")->isEnabled());
       QVERIFY(Child<QFrame>(dialog, "pnlInput")->isVisible());
-      QCOMPARE(rig.core.channels.ConfigModified, modifiedBefore);
+      QCOMPARE(rig.core.documents.ConfigModified, modifiedBefore);
     }
   }
 
@@ -169,20 +169,20 @@ class TestFrmInputConfig : public QObject {
     {
       TfmInputConfig dialog(rig.core);  // opening neither
       dialog.show();
-      QVERIFY(!rig.core.channels.ConfigModified);
+      QVERIFY(!rig.core.documents.ConfigModified);
       for (int line = 0; line < 8; ++line)
         for (int position : {0, 3, 10, 15}) PressSwitch(*dialog.Matrix(), line, position);
       dialog.Matrix()->setFocus();
       QTest::keyClick(dialog.Matrix(), Qt::Key_Right);
       dialog.kvCommutator1Change();
-      QVERIFY(!rig.core.channels.ConfigModified);
+      QVERIFY(!rig.core.documents.ConfigModified);
       QCOMPARE(rig.core.channels.Inputs[3].MinLimit, 1.23456);
 
       // An edit does.
       PressSwitch(*dialog.Matrix(), 0, 3);
       QCOMPARE(Child<QLineEdit>(dialog, "edMinLimit")->text(), QStringLiteral("1.235"));
       QTest::keyClicks(Child<QLineEdit>(dialog, "edInputCaption"), "x");
-      QVERIFY(rig.core.channels.ConfigModified);
+      QVERIFY(rig.core.documents.ConfigModified);
       QCOMPARE(rig.core.channels.Inputs[3].Caption, std::string("Entr\xE9" "e 3x"));
       QCOMPARE(rig.core.channels.Inputs[3].MinLimit, 1.235);  // every store rewrites the three
       dialog.done(QDialog::Accepted);
@@ -199,7 +199,7 @@ class TestFrmInputConfig : public QObject {
         min->selectAll();
         QTest::keyClicks(min, typed);
         QCOMPARE(rig.core.channels.Inputs[0].MinLimit, 0.5);
-        QVERIFY(rig.core.channels.ConfigModified);
+        QVERIFY(rig.core.documents.ConfigModified);
         QVERIFY(rig.platform.errorBoxes.empty());
       }
     }
@@ -223,12 +223,12 @@ class TestFrmInputConfig : public QObject {
     QTest::keyClick(min, Qt::Key_Minus);
     QTest::qWait(20);
     QVERIFY(rig.platform.errorBoxes.empty());
-    QVERIFY(!rig.core.channels.ConfigModified);
+    QVERIFY(!rig.core.documents.ConfigModified);
     QCOMPARE(rig.core.channels.Inputs[0].MinLimit, 1.0);
     QCOMPARE(rig.core.channels.Inputs[0].MaxLimit, 9.0);
     QTest::keyClick(min, Qt::Key_5);  // "-5"
     QCOMPARE(rig.core.channels.Inputs[0].MinLimit, -5.0);
-    QVERIFY(rig.core.channels.ConfigModified);
+    QVERIFY(rig.core.documents.ConfigModified);
 
     // Cleared, then typed again: an empty field counts as 0.
     min->selectAll();
@@ -308,7 +308,7 @@ class TestFrmInputConfig : public QObject {
     TInput zero;
     zero.Caption = "Entr\xE9" "e 5";
     QVERIFY(rig.core.channels.Inputs[5] == zero);
-    QVERIFY(!rig.core.channels.ConfigModified);
+    QVERIFY(!rig.core.documents.ConfigModified);
     QVERIFY(!Child<QFrame>(dialog, "pnlInput")->isVisible());  // a zero record is disabled
     QCOMPARE(Child<QLineEdit>(dialog, "edMinLimit")->text(), QStringLiteral("0.000"));
     QCOMPARE(Child<QLineEdit>(dialog, "edInputCaption")->text(), QStringLiteral("Entr\u00e9" "e 5"));
@@ -328,7 +328,7 @@ class TestFrmInputConfig : public QObject {
     QCOMPARE(rig.core.channels.Inputs[96].LineColor, 0x00FF00u);
     QCOMPARE(rig.core.channels.Inputs[96].Caption, std::string("Entr\xE9" "e 96"));
     QCOMPARE(Child<TColorComboBox>(dialog, "edColor")->Color(), 0x00FF00u);
-    QVERIFY(!rig.core.channels.ConfigModified);
+    QVERIFY(!rig.core.documents.ConfigModified);
   }
 
   void cancelRestoresAll128Inputs() {
@@ -344,7 +344,7 @@ class TestFrmInputConfig : public QObject {
       }
       dialog.findChild<QAction*>(QStringLiteral("mnuPaste"))->trigger();
       QVERIFY(rig.core.channels.Inputs != before);
-      QVERIFY(rig.core.channels.ConfigModified);
+      QVERIFY(rig.core.documents.ConfigModified);
       if (byEscape)
         QTest::keyClick(&dialog, Qt::Key_Escape);
       else
@@ -355,7 +355,7 @@ class TestFrmInputConfig : public QObject {
         QVERIFY2(rig.core.channels.Inputs[static_cast<std::size_t>(c)] ==
                      before[static_cast<std::size_t>(c)],
                  qPrintable(QString::number(c)));
-      QVERIFY(rig.core.channels.ConfigModified);  // Cancel leaves the flag as it is
+      QVERIFY(rig.core.documents.ConfigModified);  // Cancel leaves the flag as it is
     }
   }
 
@@ -393,7 +393,7 @@ class TestFrmInputConfig : public QObject {
     test_support::TempFolder folder;
     std::filesystem::copy_file(VELNORIS_BIN_DIR "/_Simulation.hwl", folder.PathOf("_Simulation.hwl"));
     Rig rig;
-    rig.core.channels.ProgramDir = folder.Path();
+    rig.core.paths.ProgramDir = folder.Path();
     ActivatePlugin(rig.core, folder.PathOf("_Simulation.hwl"));
     QVERIFY(rig.core.host.ActivePlugin.Loaded);
     rig.core.channels.Inputs[0].ActualValue = -1.0;  // no simulated value is negative
@@ -412,7 +412,7 @@ class TestFrmInputConfig : public QObject {
     const QString state = Child<QLineEdit>(dialog, "edActualStatus")->text();
     QVERIFY2(state == QLatin1String("ON") || state == QLatin1String("OFF"), qPrintable(state));
     QVERIFY(rig.core.channels.Inputs == before);  // shown only
-    QVERIFY(!rig.core.channels.ConfigModified);
+    QVERIFY(!rig.core.documents.ConfigModified);
     QVERIFY(rig.platform.errorBoxes.empty());
   }
 

@@ -37,8 +37,8 @@ const std::string kLoadFailed = "Le chargement du plugin a \xE9" "chou\xE9.";
 
 struct Rig {
   explicit Rig(bool withPlugins = true) : core(platform, clock, ',') {
-    core.channels.ProgramDir = folder.Path();
-    core.channels.RecordsDir = folder.Path();
+    core.paths.ProgramDir = folder.Path();
+    core.paths.RecordsDir = folder.Path();
     core.host.PortsAvailable.fill(true);
     if (withPlugins) {
       for (const char* name : {"_Simulation.hwl", "Miravel.hwl", "Parlin.hwl", "Parmux.hwl", "Serlin.hwl"})
@@ -182,7 +182,7 @@ class TestFrmOptions : public QObject {
   // field names the default folder beside the records.
   void journalTabShowsAndStoresTheLogSettings() {
     Rig rig(false);
-    rig.core.channels.RecordsDir = rig.folder.Path() + "Records/";
+    rig.core.paths.RecordsDir = rig.folder.Path() + "Records/";
     rig.core.settings.LogKeepDays = 5;
     rig.core.settings.LogRollEvery = "hour";
     TfmOptions dialog(rig.core);
@@ -205,6 +205,29 @@ class TestFrmOptions : public QObject {
     QCOMPARE(rig.core.settings.LogFolder, std::string("/var/tmp/journal"));
     QCOMPARE(rig.core.settings.LogRollEvery, std::string("day"));
     QCOMPARE(rig.core.settings.LogKeepDays, 30);
+  }
+
+  // The dialog edits a copy of the whole settings record: what it has no control for comes back
+  // from OK as it went in, and a change made in the dialog is only stored by OK.
+  void okKeepsTheSettingsTheDialogDoesNotShow() {
+    Rig rig(false);
+    TAppSettings& s = rig.core.settings;
+    s.MaxAnalogValues = 12;
+    s.MaxDigitalValues = 7;
+    s.PluginIsolation = false;
+    s.LogFolder = "/srv/journal";
+    s.CaptureInterval = 300;
+    {
+      TfmOptions dialog(rig.core);
+      Child<QSpinBox>(dialog, "edCaptureInterval")->setValue(450);
+      QCOMPARE(rig.core.settings.CaptureInterval, 300);  // not before OK
+      QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    }
+    QCOMPARE(s.CaptureInterval, 450);
+    QCOMPARE(s.MaxAnalogValues, 12);
+    QCOMPARE(s.MaxDigitalValues, 7);
+    QVERIFY(!s.PluginIsolation);
+    QCOMPARE(s.LogFolder, std::string("/srv/journal"));
   }
 
   void portButtonsFromTheSettingsAndThePlugin() {
@@ -321,7 +344,7 @@ class TestFrmOptions : public QObject {
     }
     QVERIFY(rig.core.host.ActivePlugin.Loaded);
     QVERIFY(rig.core.channels.Inputs == loaded);
-    QVERIFY(!rig.core.channels.ConfigModified);
+    QVERIFY(!rig.core.documents.ConfigModified);
     ActConfigSave(rig.core);
     QCOMPARE(test_support::ReadBytes(file), written);
 
@@ -332,7 +355,7 @@ class TestFrmOptions : public QObject {
       QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
     }
     QCOMPARE(rig.core.host.ActivePlugin.PluginFileName, rig.folder.Path() + "Miravel.hwl");
-    QVERIFY(rig.core.channels.ConfigModified);
+    QVERIFY(rig.core.documents.ConfigModified);
     QVERIFY(rig.core.channels.Inputs[0].Caption != "Pression cuve");
     QVERIFY(rig.platform.errorBoxes.empty());
   }

@@ -32,9 +32,9 @@ class PrintPreviewTest : public QObject {
     test_support::FakeClock clock;
     Core core(platform, clock, '.');
     QCOMPARE(PrintJobTitle(core), QStringLiteral("Acquisition de donn\u00e9es A / D"));
-    core.channels.DataFileName = "/home/mesures/essai \xE9t\xE9.dat";
+    core.documents.DataFileName = "/home/mesures/essai \xE9t\xE9.dat";
     QCOMPARE(PrintJobTitle(core), QStringLiteral("essai \u00e9t\u00e9.dat"));
-    core.channels.DataFileName = "nouveau.dat";
+    core.documents.DataFileName = "nouveau.dat";
     QCOMPARE(PrintJobTitle(core), QStringLiteral("nouveau.dat"));
   }
 

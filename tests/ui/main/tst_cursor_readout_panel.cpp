@@ -99,7 +99,7 @@ class ReadoutPanelTest : public QObject {
     TfmMain main(core, platform);
     platform.SetWindowSink(&main);
     auto plugin = test_support::InstallScriptedPlugin(core, 2, 2);
-    core.channels.RecordsDir = records.Path();  // the records of the capture's alarms go there
+    core.paths.RecordsDir = records.Path();  // the records of the capture's alarms go there
     core.settings.CaptureInterval = 5;
     core.settings.ChartMaxPoints = 20;
     core.settings.ChartInsertMarkerOnStartCapture = false;
@@ -145,9 +145,9 @@ class ReadoutPanelTest : public QObject {
         automaticAtEnd = !view.ViewState().zoomed && core.CurrentZoom == 100 &&
                          view.LastFrame().x.max == s0.Point(s0.Count() - 1).x &&
                          view.LastFrame().x.min == s0.Point(0).x;
-        core.channels.CaptureStopRequested = true;
+        core.capture.CaptureStopRequested = true;
       }
-      if (read > 1000) core.channels.CaptureStopRequested = true;  // a cap, should a stop be lost
+      if (read > 1000) core.capture.CaptureStopRequested = true;  // a cap, should a stop be lost
     };
     QTest::keyClick(&main, Qt::Key_F9);
     QVERIFY(plugin->reads >= 75 && plugin->reads < 1000);

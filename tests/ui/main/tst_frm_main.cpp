@@ -244,8 +244,8 @@ class MainWindowTest : public QObject {
     platform.SetWindowSink(&main);
     int closingSteps = 0;
     main.SetClosingStep([&] { ++closingSteps; });
-    core.channels.DataModified = true;
-    core.channels.DataFileName = "nouveau.dat";
+    core.documents.DataModified = true;
+    core.documents.DataFileName = "nouveau.dat";
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 
@@ -256,7 +256,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!main.close());
     QVERIFY(driver.Done() && !driver.GaveUp());
     QVERIFY(main.isVisible());
-    QVERIFY(core.channels.DataModified);
+    QVERIFY(core.documents.DataModified);
     QCOMPARE(closingSteps, 0);
 
     const QString chosen = QString::fromStdString(folder.PathOf("mesures.dat"));
@@ -267,7 +267,7 @@ class MainWindowTest : public QObject {
     });
     QVERIFY(main.close());
     QVERIFY(driver.Done() && !driver.GaveUp());
-    QVERIFY(!core.channels.DataModified);
+    QVERIFY(!core.documents.DataModified);
     QVERIFY(QFileInfo::exists(chosen));
     QCOMPARE(closingSteps, 1);
   }
@@ -279,7 +279,7 @@ class MainWindowTest : public QObject {
     QtPlatformServices platform;
     test_support::FakeClock clock;
     Core core(platform, clock, '.');
-    core.channels.SettingsFile = folder.PathOf("velnoris.ini");  // the dialog's placement
+    core.paths.SettingsFile = folder.PathOf("velnoris.ini");  // the dialog's placement
     TfmMain main(core, platform);
     platform.SetDialogParent(&main);
     platform.SetWindowSink(&main);
@@ -321,7 +321,7 @@ class MainWindowTest : public QObject {
     main.Action(CommandId::ConfigEdit)->trigger();
     QVERIFY(driver.Done() && !driver.GaveUp());
     QCOMPARE(opened, 0);
-    QVERIFY(!core.channels.ConfigModified);  // opening on an input is no edit
+    QVERIFY(!core.documents.ConfigModified);  // opening on an input is no edit
   }
 
   // F9 runs a capture inside its command; F10, dispatched during the capture's wait, ends it.
@@ -368,11 +368,11 @@ class MainWindowTest : public QObject {
         stopEnabledDuringCapture = main.Action(CommandId::CaptureStop)->isEnabled();
         QTimer::singleShot(0, &main, [&main] { QTest::keyClick(&main, Qt::Key_F10); });
       }
-      if (read > 1000) core.channels.CaptureStopRequested = true;  // a cap, should F10 be lost
+      if (read > 1000) core.capture.CaptureStopRequested = true;  // a cap, should F10 be lost
     };
     QTest::keyClick(&main, Qt::Key_F9);
     QVERIFY(stopEnabledDuringCapture);
-    QVERIFY(!core.channels.CaptureRunning);
+    QVERIFY(!core.capture.CaptureRunning);
     QVERIFY(plugin->reads >= 5 && plugin->reads < 1000);
     QCOMPARE(core.series[0].Count(), static_cast<std::size_t>(plugin->reads));
     QVERIFY(main.Action(CommandId::CaptureStart)->isEnabled());

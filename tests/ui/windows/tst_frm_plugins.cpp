@@ -94,7 +94,7 @@ class TestFrmPlugins : public QObject {
     test_support::FakePlatform platform;
     test_support::FakeClock clock;
     Core core(platform, clock, ',');
-    core.channels.ProgramDir = std::string(VELNORIS_BIN_DIR) + "/";
+    core.paths.ProgramDir = std::string(VELNORIS_BIN_DIR) + "/";
     ScanPlugins(core.host, core);
 
     TfmPlugins window;
