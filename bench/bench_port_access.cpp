@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "plugins/common/port_access/device_backend.h"
 #include "plugins/common/emulator/emulator_backend.h"
+#include "plugins/common/port_access/device_backend.h"
 #include "plugins/common/port_access/port_access.h"
 #include "plugins/common/port_access/port_layer.h"
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "plugins/common/abi/hwl_abi.h"
 #include "plugins/common/abi/fixed_answers.h"
+#include "plugins/common/abi/hwl_abi.h"
 #include "plugins/common/abi/plugin_support.h"
 
 namespace hwl {

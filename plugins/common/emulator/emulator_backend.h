@@ -7,9 +7,9 @@
 
 #include "plugins/common/emulator/access_log.h"
 #include "plugins/common/emulator/parallel_port_model.h"
+#include "plugins/common/emulator/serial_port_model.h"
 #include "plugins/common/port_access/port_backend.h"
 #include "plugins/common/port_access/ports_config.h"
-#include "plugins/common/emulator/serial_port_model.h"
 
 namespace hwl {
 

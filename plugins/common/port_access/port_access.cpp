@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "plugins/common/emulator/emulator_backend.h"
 #include "plugins/common/port_access/device_backend.h"
 #include "plugins/common/port_access/direct_backend.h"
-#include "plugins/common/emulator/emulator_backend.h"
 #include "plugins/common/port_access/once_per_process.h"
 #include "plugins/common/port_access/port_address.h"
 #include "plugins/common/port_access/port_layer.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "plugins/common/port_access/device_backend.h"
 #include "fake_ioctl_layer.h"
+#include "plugins/common/port_access/device_backend.h"
 #include "plugins/common/port_access/port_access.h"
 #include "plugins/common/port_access/port_address.h"
 

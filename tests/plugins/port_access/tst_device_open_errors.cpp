@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "fake_ioctl_layer.h"
 #include "plugins/common/port_access/device_backend.h"
 #include "plugins/common/port_access/device_open_errors.h"
-#include "fake_ioctl_layer.h"
 #include "plugins/common/port_access/port_access.h"
 #include "plugins/common/port_access/port_address.h"
 #include "tests/support/temp_folder.h"

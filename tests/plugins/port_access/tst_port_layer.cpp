@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "plugins/common/port_access/device_backend.h"
 #include "fake_ioctl_layer.h"
+#include "plugins/common/port_access/device_backend.h"
 #include "plugins/common/port_access/once_per_process.h"
 #include "plugins/common/port_access/port_access.h"
 #include "plugins/common/port_access/port_layer.h"
