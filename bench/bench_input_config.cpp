@@ -1,5 +1,6 @@
 // Input configuration files at their full size: 128 input sections of eleven keys each, written
-// anew, written over an existing file, and read back.
+// anew, written over an existing file, and read back; the same on the text in memory, the INI
+// work alone without the disk.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -64,6 +65,36 @@ void BM_ReadFile(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadInputConfigFile(path, '.'));
 }
 BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
+
+void BM_WriteNewText(benchmark::State& state) {
+  const InputConfigContent content = FullContent();
+  for (auto _ : state) benchmark::DoNotOptimize(WriteInputConfigText("", ',', content, AllInputs()));
+}
+BENCHMARK(BM_WriteNewText)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteOverExistingText(benchmark::State& state) {
+  InputConfigContent content = FullContent();
+  const std::string existing = WriteInputConfigText("", ',', content, AllInputs());
+  int round = 0;
+  for (auto _ : state) {
+    content.Inputs[0].MinLimit = ++round;
+    benchmark::DoNotOptimize(WriteInputConfigText(existing, ',', content, AllInputs()));
+  }
+}
+BENCHMARK(BM_WriteOverExistingText)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadText(benchmark::State& state) {
+  const std::string text = WriteInputConfigText("", ',', FullContent(), AllInputs());
+  for (auto _ : state) benchmark::DoNotOptimize(ReadInputConfigText(text, '.'));
+}
+BENCHMARK(BM_ReadText)->Unit(benchmark::kMicrosecond);
+
+// A file that holds only its interface and groups: every input takes its defaults.
+void BM_ReadTextWithoutInputs(benchmark::State& state) {
+  const std::string text = WriteInputConfigText("", ',', FullContent(), {});
+  for (auto _ : state) benchmark::DoNotOptimize(ReadInputConfigText(text, '.'));
+}
+BENCHMARK(BM_ReadTextWithoutInputs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velnoris

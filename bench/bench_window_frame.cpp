@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <cmath>
 #include <iterator>
@@ -37,6 +36,7 @@
 #include "engine/startup.h"
 #include "host/plugin_registry.h"
 #include "tests/support/paint_counter.h"
+#include "tests/support/temp_folder.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
 
@@ -89,18 +89,17 @@ double NowMs() {
 
 // The main window on a core of its own with the simulation plug-in active.
 struct Window {
+  // First, so that it goes last: records still being written when the core ends land in it.
+  test_support::TempFolder records{"velnoris_frame"};
   QtPlatformServices platform;
   SystemClock clock;
   Core core{platform, clock, '.'};
   TfmMain main{core, platform};
   test_support::PaintCounter paints;
-  std::string records;
 
   Window(int inputs, int width, int height) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velnoris_frame_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) records = pattern + "/";
     core.paths.ProgramDir = kBinDir;
-    core.paths.RecordsDir = records;
+    core.paths.RecordsDir = records.Path();
     core.settings.CaptureInterval = 10;
     core.settings.ChartMaxPoints = 1001;
     core.settings.ShowMsgPluginTestResult = false;
@@ -108,7 +107,7 @@ struct Window {
     core.settings.ChartInsertMarkerOnStartCapture = false;
     platform.SetDialogParent(&main);
     platform.SetWindowSink(&main);
-    ApplyPluginIsolation(core);  // the helper process, as the program runs plug-ins
+    ApplyPluginIsolation(core.settings, core.paths, core.platform);  // the helper process, as the program runs plug-ins
     ActivatePlugin(core, "_Simulation.hwl");
     for (int c = 0; c < kChannelCount; ++c) {
       TInput& input = core.channels.Inputs[static_cast<std::size_t>(c)];
@@ -120,16 +119,14 @@ struct Window {
       input.MinLimit = -std::numeric_limits<double>::max();
       input.MaxLimit = std::numeric_limits<double>::max();
     }
-    ApplySeriesStyles(core);
-    ReinitSeries(core);
+    ApplySeriesStyles(core.series, core.channels, core.platform);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     main.resize(width, height);
     main.show();
     main.Chart().installEventFilter(&paints);
   }
   ~Window() {
     UnloadPlugin(core.host, core, true);
-    std::error_code ignored;
-    std::filesystem::remove_all(records, ignored);
   }
 };
 

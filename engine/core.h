@@ -3,7 +3,6 @@
 // reference. It holds what the running program shares: the channel table, the capture state, the
 // documents, the program's paths, the settings, the plug-in host, the chart series, the zoom and
 // the status-panel texts. It is also what the plug-in host sees of the program (HostEnvironment).
-#include <array>
 #include <string>
 #include <string_view>
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
-#include "common/paths.h"
 
 namespace velnoris {
 
@@ -11,19 +11,28 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Only ASCII letters fold: cp1252 letters above 127 compare exactly.
+char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // CR and LF would end the line early and turn the rest of the value into a line of its own.
-std::string OneLine(std::string_view text) {
-  std::string out(text);
-  std::replace(out.begin(), out.end(), '\r', ' ');
-  std::replace(out.begin(), out.end(), '\n', ' ');
-  return out;
+// The text is copied only when it holds one (`store` keeps the copy).
+std::string_view OneLine(std::string_view text, std::string& store) {
+  if (text.empty() || (std::memchr(text.data(), '\r', text.size()) == nullptr &&
+                       std::memchr(text.data(), '\n', text.size()) == nullptr)) {
+    return text;
+  }
+  store.assign(text);
+  std::replace(store.begin(), store.end(), '\r', ' ');
+  std::replace(store.begin(), store.end(), '\n', ' ');
+  return store;
 }
 
-// Only ASCII letters fold: cp1252 letters above 127 compare exactly.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  // Names are mostly spelt alike: one comparison of the bytes settles those.
+  if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    if (Fold(a[i]) != Fold(b[i])) return false;
   }
   return true;
 }
@@ -38,31 +47,58 @@ std::string_view TrimBlanks(std::string_view text) {
 
 // A section line starts (after blanks) with "[" and has a "]" after it; a key line is any other
 // line, not a ";" comment, with an "=" after a non-empty name.
-IniDocument::Line IniDocument::MakeLine(std::string text, std::string ending) {
+IniDocument::Line IniDocument::MakeLine(std::string text, Ending ending) {
   Line line;
   line.text = std::move(text);
-  line.ending = std::move(ending);
-  const std::string_view body = TrimBlanks(line.text);
+  line.ending = ending;
+  const std::string_view whole(line.text);
+  const std::string_view body = TrimBlanks(whole);
   if (body.empty() || body.front() == ';') return line;
+  const auto setName = [&](std::string_view name) {
+    line.nameStart = static_cast<uint32_t>(name.data() - whole.data());
+    line.nameSize = static_cast<uint32_t>(name.size());
+  };
   if (body.front() == '[') {
     const std::size_t close = body.find(']');
     if (close != std::string_view::npos) {
       line.kind = Kind::Section;
-      line.name = std::string(TrimBlanks(body.substr(1, close - 1)));
+      setName(TrimBlanks(body.substr(1, close - 1)));
     }
     return line;
   }
-  const std::size_t eq = line.text.find('=');
-  if (eq == std::string::npos) return line;
-  const std::string_view name = TrimBlanks(std::string_view(line.text).substr(0, eq));
+  const std::size_t eq = whole.find('=');
+  if (eq == std::string_view::npos) return line;
+  const std::string_view name = TrimBlanks(whole.substr(0, eq));
   if (name.empty()) return line;
   line.kind = Kind::Key;
-  line.name = std::string(name);
+  setName(name);
   // Blanks after the "=" belong to the line's layout, kept when the value is replaced.
   std::size_t start = eq + 1;
-  while (start < line.text.size() && IsBlank(line.text[start])) ++start;
+  while (start < whole.size() && IsBlank(whole[start])) ++start;
   line.valueStart = start;
   return line;
+}
+
+std::string_view IniDocument::EndingText(Ending ending) {
+  switch (ending) {
+    case Ending::CrLf: return "\r\n";
+    case Ending::Lf: return "\n";
+    case Ending::Cr: return "\r";
+    case Ending::None: break;
+  }
+  return {};
+}
+
+IniDocument::Ending IniDocument::NewLineCode() const { return newLine_; }
+
+std::size_t IniDocument::FoldedHash::operator()(std::string_view name) const {
+  std::size_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(Fold(c))) * 1099511628211ull;
+  return hash;
+}
+
+bool IniDocument::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+  return EqualsIgnoringAsciiCase(a, b);
 }
 
 IniDocument::IniDocument(std::string_view text) {
@@ -72,49 +108,59 @@ IniDocument::IniDocument(std::string_view text) {
     text.remove_prefix(kUtf8Mark.size());
   }
   std::array<int, 3> counts{};  // CR LF, LF, CR
+  // The next CR and the next LF, each found once with memchr rather than byte by byte.
+  const auto next = [&](char c, std::size_t from) {
+    if (from >= text.size()) return std::string_view::npos;
+    const void* found = std::memchr(text.data() + from, c, text.size() - from);
+    return found == nullptr ? std::string_view::npos
+                            : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+  };
+  std::size_t nextCr = next('\r', 0);
+  std::size_t nextLf = next('\n', 0);
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t stop = text.find_first_of("\r\n", pos);
+    if (nextCr < pos) nextCr = next('\r', pos);
+    if (nextLf < pos) nextLf = next('\n', pos);
+    const std::size_t stop = std::min(nextCr, nextLf);
     if (stop == std::string_view::npos) {
-      lines_.push_back(MakeLine(std::string(text.substr(pos)), ""));
+      lines_.push_back(MakeLine(std::string(text.substr(pos)), Ending::None));
       break;
     }
-    std::size_t len = 1;
-    if (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n') len = 2;
-    const std::string ending(text.substr(stop, len));
-    ++counts[ending == "\r\n" ? 0 : (ending == "\n" ? 1 : 2)];
+    Ending ending = text[stop] == '\n' ? Ending::Lf : Ending::Cr;
+    if (ending == Ending::Cr && stop + 1 < text.size() && text[stop + 1] == '\n') ending = Ending::CrLf;
+    ++counts[ending == Ending::CrLf ? 0 : (ending == Ending::Lf ? 1 : 2)];
     lines_.push_back(MakeLine(std::string(text.substr(pos, stop - pos)), ending));
-    pos = stop + len;
+    pos = stop + (ending == Ending::CrLf ? 2 : 1);
   }
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind == Kind::Section) firstHeader_.emplace(FoldedName(lines_[i].name), i);
+    if (lines_[i].kind == Kind::Section) firstHeader_.emplace(lines_[i].Name(), i);
   }
   if (counts[1] > counts[0] && counts[1] >= counts[2]) {
     newLineEnding_ = "\n";
+    newLine_ = Ending::Lf;
   } else if (counts[2] > counts[0] && counts[2] > counts[1]) {
     newLineEnding_ = "\r";
+    newLine_ = Ending::Cr;
   }
 }
 
 std::string IniDocument::Serialize() const {
-  std::string out = byteOrderMark_;
+  std::size_t size = byteOrderMark_.size();
+  for (const Line& line : lines_) size += line.text.size() + 2;
+  std::string out;
+  out.reserve(size);
+  out += byteOrderMark_;
   for (const Line& line : lines_) {
     out += line.text;
-    out += line.ending;
+    out += EndingText(line.ending);
   }
   return out;
-}
-
-std::string IniDocument::FoldedName(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = AsciiLower(c);
-  return folded;
 }
 
 std::size_t IniDocument::FindSection(std::string_view section) const {
   if (firstHeader_.empty()) return std::string::npos;
   if (lastHeader_ != std::string::npos && section == lastAsked_) return lastHeader_;
-  const auto found = firstHeader_.find(FoldedName(TrimBlanks(section)));
+  const auto found = firstHeader_.find(TrimBlanks(section));
   if (found == firstHeader_.end()) return std::string::npos;
   lastAsked_.assign(section);
   lastHeader_ = found->second;
@@ -138,10 +184,10 @@ std::vector<std::string> IniDocument::SectionKeys(std::string_view section) cons
   const std::size_t end = SectionEnd(header);
   for (std::size_t i = header + 1; i < end; ++i) {
     if (lines_[i].kind != Kind::Key) continue;
-    const bool seen = std::any_of(keys.begin(), keys.end(), [&](const std::string& k) {
-      return EqualsIgnoringAsciiCase(k, lines_[i].name);
-    });
-    if (!seen) keys.push_back(lines_[i].name);
+    const std::string_view name = lines_[i].Name();
+    const bool seen = std::any_of(keys.begin(), keys.end(),
+                                  [&](const std::string& k) { return EqualsIgnoringAsciiCase(k, name); });
+    if (!seen) keys.emplace_back(name);
   }
   return keys;
 }
@@ -151,10 +197,10 @@ std::optional<std::string_view> IniDocument::Value(std::string_view section,
   const std::size_t header = FindSection(section);
   if (header == std::string::npos) return std::nullopt;
   const std::string_view wanted = TrimBlanks(key);
-  const std::size_t end = SectionEnd(header);
-  for (std::size_t i = header + 1; i < end; ++i) {
+  // Up to the next header, in one pass.
+  for (std::size_t i = header + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i) {
     const Line& line = lines_[i];
-    if (line.kind == Kind::Key && EqualsIgnoringAsciiCase(line.name, wanted)) {
+    if (line.kind == Kind::Key && EqualsIgnoringAsciiCase(line.Name(), wanted)) {
       return TrimBlanks(std::string_view(line.text).substr(line.valueStart));
     }
   }
@@ -162,53 +208,96 @@ std::optional<std::string_view> IniDocument::Value(std::string_view section,
 }
 
 void IniDocument::TerminateLine(std::size_t index) {
-  if (lines_[index].ending.empty()) lines_[index].ending = newLineEnding_;
+  if (lines_[index].ending == Ending::None) lines_[index].ending = NewLineCode();
 }
 
 // Every added line is complete, the last one of the text included.
 void IniDocument::InsertLine(std::size_t index, std::string text) {
+  PlaceLine(index, MakeLine(std::move(text), NewLineCode()));
+  if (lines_[index].kind == Kind::Section) {
+    const auto added = firstHeader_.emplace(lines_[index].Name(), index);
+    // A header of a name asked for before now answers it.
+    if (added.second) lastHeader_ = std::string::npos;
+  }
+}
+
+void IniDocument::PlaceLine(std::size_t index, Line line) {
   if (index > 0) TerminateLine(index - 1);
   // A line added at the end (every key of a new file) moves no header.
   if (index < lines_.size()) {
-    lastHeader_ = std::string::npos;  // the headers after the new line move down
     for (auto& entry : firstHeader_) {
       if (entry.second >= index) ++entry.second;
     }
+    if (lastHeader_ != std::string::npos && lastHeader_ >= index) ++lastHeader_;
   }
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index),
-                MakeLine(std::move(text), newLineEnding_));
-  if (lines_[index].kind == Kind::Section) {
-    firstHeader_.emplace(FoldedName(lines_[index].name), index);
-  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
+}
+
+// The line MakeLine gives for "name=value" with a plain name of nameSize bytes.
+void IniDocument::InsertKeyLine(std::size_t index, std::string text, std::size_t nameSize) {
+  Line line;
+  line.text = std::move(text);
+  line.ending = NewLineCode();
+  line.kind = Kind::Key;
+  line.nameSize = static_cast<uint32_t>(nameSize);
+  std::size_t start = nameSize + 1;
+  while (start < line.text.size() && IsBlank(line.text[start])) ++start;
+  line.valueStart = start;
+  PlaceLine(index, std::move(line));
 }
 
 bool IniDocument::SetValue(std::string_view section, std::string_view key,
                            std::string_view value) {
-  const std::string sectionName = OneLine(TrimBlanks(section));
-  const std::string keyName = OneLine(TrimBlanks(key));
-  const std::string newValue = OneLine(value);
+  std::string sectionStore;
+  std::string keyStore;
+  std::string valueStore;
+  const std::string_view sectionName = OneLine(TrimBlanks(section), sectionStore);
+  const std::string_view keyName = OneLine(TrimBlanks(key), keyStore);
+  const std::string_view newValue = OneLine(value, valueStore);
 
+  const auto keyLine = [&] {
+    std::string text;
+    text.reserve(keyName.size() + 1 + newValue.size());
+    text.append(keyName).append("=").append(newValue);
+    return text;
+  };
+  // A plain name (no blank at either end, no "=", not read as a header or a comment) makes a
+  // key line that reads back as that name and value without parsing it again.
+  const bool plainKey = !keyName.empty() && !IsBlank(keyName.front()) && !IsBlank(keyName.back()) &&
+                        keyName.front() != '[' && keyName.front() != ';' &&
+                        keyName.find('=') == std::string_view::npos;
   std::size_t header = FindSection(sectionName);
   if (header == std::string::npos) {
-    InsertLine(lines_.size(), "[" + sectionName + "]");
-    InsertLine(lines_.size(), keyName + "=" + newValue);
+    std::string headerLine;
+    headerLine.reserve(sectionName.size() + 2);
+    headerLine.append("[").append(sectionName).append("]");
+    InsertLine(lines_.size(), std::move(headerLine));
+    if (plainKey) {
+      InsertKeyLine(lines_.size(), keyLine(), keyName.size());
+    } else {
+      InsertLine(lines_.size(), keyLine());
+    }
     return true;
   }
-  const std::size_t end = SectionEnd(header);
   std::size_t lastKey = header;
-  for (std::size_t i = header + 1; i < end; ++i) {
+  for (std::size_t i = header + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i) {
     Line& line = lines_[i];
     if (line.kind != Kind::Key) continue;
-    if (EqualsIgnoringAsciiCase(line.name, keyName)) {
+    if (EqualsIgnoringAsciiCase(line.Name(), keyName)) {
       // A value that already reads as the new one is left as it is, blanks and all.
       const std::string_view current = std::string_view(line.text).substr(line.valueStart);
       if (TrimBlanks(current) == TrimBlanks(newValue)) return false;
-      line.text = line.text.substr(0, line.valueStart) + newValue;
+      line.text.resize(line.valueStart);
+      line.text.append(newValue);
       return true;
     }
     lastKey = i;
   }
-  InsertLine(lastKey + 1, keyName + "=" + newValue);
+  if (plainKey) {
+    InsertKeyLine(lastKey + 1, keyLine(), keyName.size());
+  } else {
+    InsertLine(lastKey + 1, keyLine());
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 // belong to no section. When a name appears twice, the first occurrence is the one read and
 // written (the later one stays in the text, untouched).
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,28 +47,45 @@ class IniDocument {
   const std::string& NewLineEnding() const { return newLineEnding_; }
 
  private:
-  enum class Kind { Other, Section, Key };
+  enum class Kind : uint8_t { Other, Section, Key };
+  enum class Ending : uint8_t { None, CrLf, Lf, Cr };
+  // One allocation per line at most: the name and the ending are kept as positions and a code,
+  // so reading a file and adding keys costs no string per name or ending.
   struct Line {
-    std::string text;    // without its ending
-    std::string ending;  // "\r\n", "\n", "\r", or "" for a last line without one
+    std::string text;  // without its ending
+    Ending ending = Ending::None;
     Kind kind = Kind::Other;
-    std::string name;         // section or key name, blanks trimmed
+    uint32_t nameStart = 0;  // section or key name, blanks trimmed, within text
+    uint32_t nameSize = 0;
     std::size_t valueStart = 0;  // key lines: index of the value (after "=" and blanks)
+    std::string_view Name() const { return std::string_view(text.data() + nameStart, nameSize); }
+  };
+  // Section names by their first header line, compared ignoring ASCII letter case without
+  // folding a copy of the name at each look-up.
+  struct FoldedHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const;
+  };
+  struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
   };
 
   std::vector<Line> lines_;
   std::string byteOrderMark_;  // empty, or the three bytes of the UTF-8 mark
   std::string newLineEnding_ = "\r\n";
-  // Header line of each section's first occurrence, by its name in lower case: a file of many
-  // sections is read key by key, and a scan of every line for each key made that quadratic.
-  std::unordered_map<std::string, std::size_t> firstHeader_;
+  Ending newLine_ = Ending::CrLf;  // the same, as a line's code
+  // Header line of each section's first occurrence: a file of many sections is read key by
+  // key, and a scan of every line for each key made that quadratic.
+  std::unordered_map<std::string, std::size_t, FoldedHash, FoldedEqual> firstHeader_;
   // The last section looked up, as it was asked for, and its header: a file is read and
   // written key by key, each key of a section right after the one before.
   mutable std::string lastAsked_;
   mutable std::size_t lastHeader_ = std::string::npos;
 
-  static Line MakeLine(std::string text, std::string ending);
-  static std::string FoldedName(std::string_view name);
+  static Line MakeLine(std::string text, Ending ending);
+  static std::string_view EndingText(Ending ending);
+  Ending NewLineCode() const;
   // Index of the section's header line, or npos.
   std::size_t FindSection(std::string_view section) const;
   // End of the section that starts at header: index of the next header or lines_.size().
@@ -75,6 +93,8 @@ class IniDocument {
   // Gives the last line an ending before a line is added after it.
   void TerminateLine(std::size_t index);
   void InsertLine(std::size_t index, std::string text);
+  void InsertKeyLine(std::size_t index, std::string text, std::size_t nameSize);
+  void PlaceLine(std::size_t index, Line line);
 };
 
 }  // namespace velnoris

@@ -23,27 +23,23 @@ void Report(const ConfigProgress& progress, const char* firstLine, int position,
   if (progress) progress(firstLine, position * 100 / last);
 }
 
-// A value is one line without blanks around it, so a default of a lone line feed can come only
-// from a missing key.
-bool HasKey(const IniProfileFile& ini, const std::string& section, const char* key) {
-  return ini.ReadString(section, key, "\n") != "\n";
-}
-
 uint8_t Flag(bool value) { return value ? 1 : 0; }
 
-// The value (or the default text) under either separator; a text that is no number ends the
-// read with the message naming it.
-double ReadConfigFloat(const IniProfileFile& ini, const std::string& section, const char* key,
-                       const char* defaultText, char decimalSeparator) {
-  const std::string text = ini.ReadString(section, key, defaultText);
+// The text under either separator; a text that is no number ends the read with the message
+// naming it.
+double ConfigFloat(const std::string& text, char decimalSeparator) {
   const auto value = ParseFloat(NormalizeDecimalSeparator(text, decimalSeparator), decimalSeparator);
   if (!value) throw Error("'" + text + "' n'est pas une valeur en virgule flottante correcte");
   return *value;
 }
 
-void ReadInputSection(const IniProfileFile& ini, int channel, char decimalSeparator,
+double ReadConfigFloat(const IniProfileFile& ini, const std::string& section, const char* key,
+                       const char* defaultText, char decimalSeparator) {
+  return ConfigFloat(ini.ReadString(section, key, defaultText), decimalSeparator);
+}
+
+void ReadInputSection(const IniProfileFile& ini, const std::string& section, char decimalSeparator,
                       TInput& input, bool& fullScaleMissing) {
-  const std::string section = InputSectionName(channel);
   input.Caption = ini.ReadString(section, "Caption", section);
   input.InputEnabled = Flag(ini.ReadBool(section, "InputEnabled", true));
   input.DelayBeforeAlarm = ini.ReadInteger(section, "DelayBeforeAlarm", 0);
@@ -51,9 +47,11 @@ void ReadInputSection(const IniProfileFile& ini, int channel, char decimalSepara
   input.CountBeforeAlarm = static_cast<uint8_t>(ini.ReadInteger(section, "CountBeforeAlarm", 0) & 0xFF);
   input.StartAlarmEnabled = Flag(ini.ReadBool(section, "StartAlarmEnabled", true));
   input.EndAlarmEnabled = Flag(ini.ReadBool(section, "EndAlarmEnabled", true));
-  fullScaleMissing = !HasKey(ini, section, "CANFullScale");
-  input.CANFullScale =
-      fullScaleMissing ? 0.0 : ReadConfigFloat(ini, section, "CANFullScale", "0", decimalSeparator);
+  // A value is one line without blanks around it, so a default of a lone line feed can come
+  // only from a missing key.
+  const std::string fullScale = ini.ReadString(section, "CANFullScale", "\n");
+  fullScaleMissing = fullScale == "\n";
+  input.CANFullScale = fullScaleMissing ? 0.0 : ConfigFloat(fullScale, decimalSeparator);
   input.MinLimit = ReadConfigFloat(ini, section, "MinLimit", "0.0", decimalSeparator);
   input.MaxLimit = ReadConfigFloat(ini, section, "MaxLimit", "0.0", decimalSeparator);
   input.ActualState = Flag(ini.ReadBool(section, "ActualState", true));
@@ -61,8 +59,7 @@ void ReadInputSection(const IniProfileFile& ini, int channel, char decimalSepara
   input.LineColor = static_cast<uint32_t>(ini.ReadInteger(section, "LineColor", kSystemScrollBarColor));
 }
 
-void WriteInputSection(IniProfileFile& ini, int channel, const TInput& input) {
-  const std::string section = InputSectionName(channel);
+void WriteInputSection(IniProfileFile& ini, const std::string& section, const TInput& input) {
   ini.WriteString(section, "Caption", input.Caption);
   ini.WriteBool(section, "InputEnabled", input.InputEnabled != 0);
   ini.WriteInteger(section, "DelayBeforeAlarm", input.DelayBeforeAlarm);
@@ -84,8 +81,14 @@ std::string GroupSectionName(int group) {
 }
 
 std::string InputSectionName(int channel) {
-  return channel < kFirstDigitalChannel ? StrPrintf("AIn_%.3d", channel)
-                                        : StrPrintf("DIn_%.3d", channel - kFirstDigitalChannel);
+  // Named for every key of every input read or written: built by hand, not formatted.
+  const bool analog = channel < kFirstDigitalChannel;
+  const int n = analog ? channel : channel - kFirstDigitalChannel;
+  std::string name = analog ? "AIn_000" : "DIn_000";
+  name[4] = static_cast<char>('0' + n / 100 % 10);
+  name[5] = static_cast<char>('0' + n / 10 % 10);
+  name[6] = static_cast<char>('0' + n % 10);
+  return name;
 }
 
 namespace {
@@ -103,14 +106,23 @@ InputConfigContent ReadInputConfig(const IniProfileFile& ini, char decimalSepara
     const std::string section = GroupSectionName(g);
     content.Groups[static_cast<std::size_t>(g)].Caption = ini.ReadString(section, "Caption", section);
   }
-  // A section the file does not hold reads every key's default: read from an empty text, it
-  // gives the same values without looking each key up among the file's sections.
+  // A section the file does not hold reads every key's default: read once from an empty text,
+  // they are the same for every input but the caption, its section's name.
   const IniProfileFile empty = IniProfileFile::FromText("", decimalSeparator);
+  TInput absent;
+  bool absentFullScaleMissing = false;
+  ReadInputSection(empty, "", decimalSeparator, absent, absentFullScaleMissing);
   for (int c = 0; c < kChannelCount; ++c) {
     Report(progress, kLoadingInputs, c, kChannelCount - 1);
     const auto i = static_cast<std::size_t>(c);
-    const IniProfileFile& from = ini.SectionExists(InputSectionName(c)) ? ini : empty;
-    ReadInputSection(from, c, decimalSeparator, content.Inputs[i], content.FullScaleMissing[i]);
+    std::string section = InputSectionName(c);
+    if (ini.SectionExists(section)) {
+      ReadInputSection(ini, section, decimalSeparator, content.Inputs[i], content.FullScaleMissing[i]);
+    } else {
+      content.Inputs[i] = absent;
+      content.Inputs[i].Caption = std::move(section);
+      content.FullScaleMissing[i] = absentFullScaleMissing;
+    }
   }
   return content;
 }
@@ -129,7 +141,7 @@ void WriteInputConfig(IniProfileFile& ini, const InputConfigContent& content,
   for (int c = 0; c < kChannelCount; ++c) {
     Report(progress, kSavingInputs, c, kChannelCount - 1);
     const auto i = static_cast<std::size_t>(c);
-    if (written[i]) WriteInputSection(ini, c, content.Inputs[i]);
+    if (written[i]) WriteInputSection(ini, InputSectionName(c), content.Inputs[i]);
   }
 }
 

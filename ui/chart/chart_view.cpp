@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 #include <cstdlib>
 
-#include "common/cp1252.h"
+#include "ui/base/core_text.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/chart/raster_lines.h"
 
@@ -33,8 +33,6 @@ uint32_t FrameMsOf(const QScreen* screen) {
 }
 constexpr int kClickSlopPx = 3;   // a drag shorter than this is a click
 constexpr int kWheelEntries = 3;  // legend entries scrolled per wheel notch
-
-QString FromCp1252(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 bool SameView(const ChartViewState& a, const ChartViewState& b) {
   return a.zoomed == b.zoomed && a.x == b.x && a.y == b.y && a.legendFirst == b.legendFirst;

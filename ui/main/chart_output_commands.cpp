@@ -11,13 +11,13 @@
 
 #include "common/errors.h"
 #include "engine/core.h"
+#include "ui/base/core_text.h"
 #include "ui/chart_export/chart_clipboard.h"
 #include "ui/chart_export/chart_export.h"
 #include "ui/chart_export/chart_print.h"
 #include "ui/main/chart_print_preview.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/frm_printer_setup.h"
-#include "ui/platform/core_text.h"
 
 namespace velnoris {
 namespace {
@@ -85,12 +85,12 @@ void BindChartOutputCommands(TfmMain& main, Core& core) {
   });
   main.SetCommandHandler(CommandId::PrinterSetup, [&main] { RunPrinterSetup(SharedPrinter(), &main); });
   main.SetCommandHandler(CommandId::ChartPrintPreview, [&main, &core] {
-    SharedPrinter().setDocName(PrintJobTitle(core));
+    SharedPrinter().setDocName(PrintJobTitle(core.documents));
     const ChartPicture picture = PictureOf(main);
     RunPrintPreview(&main, SharedPrinter(), picture.size, picture.draw);
   });
   main.SetCommandHandler(CommandId::ChartPrint, [&main, &core] {
-    SharedPrinter().setDocName(PrintJobTitle(core));  // the print job's title
+    SharedPrinter().setDocName(PrintJobTitle(core.documents));  // the print job's title
     QPrintDialog dialog(&SharedPrinter(), &main);
     if (dialog.exec() != QDialog::Accepted) return;
     const ChartPicture picture = PictureOf(main);

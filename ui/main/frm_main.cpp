@@ -22,13 +22,13 @@
 #include "engine/plugin_activation.h"
 #include "engine/plugin_commands.h"
 #include "engine/alarm_detection.h"
+#include "ui/base/core_text.h"
+#include "ui/base/form_font.h"
 #include "ui/main/action_icons.h"
 #include "ui/main/paced_panel_text.h"
 #include "ui/main/cursor_readout_panel.h"
-#include "ui/platform/core_text.h"
 #include "ui/platform/modal_windows.h"
 #include "ui/platform/qt_platform_services.h"
-#include "ui/windows/form_font.h"
 
 namespace velnoris {
 namespace {

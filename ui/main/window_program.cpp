@@ -17,13 +17,13 @@
 #include "engine/series_plotting.h"
 #include "engine/startup.h"
 #include "host/plugin_isolation.h"
+#include "ui/base/core_text.h"
 #include "ui/dialogs/dialog_runners.h"
 #include "ui/main/chart_export_command.h"
 #include "ui/main/chart_output_commands.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/given_files_qt.h"
 #include "ui/main/stop_signals.h"
-#include "ui/platform/core_text.h"
 #include "ui/platform/form_placement_qt.h"
 #include "ui/platform/french_translations.h"
 #include "ui/platform/progress_sink.h"
@@ -67,15 +67,15 @@ struct LongLivedWindows {
     // during a capture: its modal loop then holds the capture until it closes).
     main.SetInputConfigHandler([this, &core, &platform](int channel) {
       RunInputConfigDialog(core, platform, &main, channel);
-      ReinitSeries(core);
+      ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     });
     main.SetCommandHandler(CommandId::ShowFormOptions, [this, &core, &platform] {
       RunOptionsDialog(core, platform, &main);
     });
     main.SetCommandHandler(CommandId::ShowHardwareInterface, [this, &core, &platform] {
       RunOptionsDialog(core, platform, &main);
-      ApplySeriesStyles(core);
-      ReinitSeries(core);
+      ApplySeriesStyles(core.series, core.channels, core.platform);
+      ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     });
     main.SetCommandHandler(CommandId::ShowFormAbout, [this] {
       TfmAbout about(&main);
@@ -124,7 +124,7 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   const auto openFiles = [&core](const std::vector<std::string>& paths) { OpenGivenFiles(core, paths); };
   new FileDropTarget(main, openFiles);
   if (QMenu* fileMenu = main.menuBar()->actions().isEmpty() ? nullptr : main.menuBar()->actions().front()->menu())
-    AddRecentFilesMenu(*fileMenu, core, [openFiles](const std::string& path) { openFiles({path}); });
+    AddRecentFilesMenu(*fileMenu, core.recentFiles, [openFiles](const std::string& path) { openFiles({path}); });
   StopSignals stops;
   QObject::connect(&stops, &StopSignals::stopRequested, &main, [&main] { main.CloseWithoutQuestions(); });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,

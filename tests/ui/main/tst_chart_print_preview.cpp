@@ -31,11 +31,11 @@ class PrintPreviewTest : public QObject {
     QtPlatformServices platform;
     test_support::FakeClock clock;
     Core core(platform, clock, '.');
-    QCOMPARE(PrintJobTitle(core), QStringLiteral("Acquisition de donn\u00e9es A / D"));
+    QCOMPARE(PrintJobTitle(core.documents), QStringLiteral("Acquisition de donn\u00e9es A / D"));
     core.documents.DataFileName = "/home/mesures/essai \xE9t\xE9.dat";
-    QCOMPARE(PrintJobTitle(core), QStringLiteral("essai \u00e9t\u00e9.dat"));
+    QCOMPARE(PrintJobTitle(core.documents), QStringLiteral("essai \u00e9t\u00e9.dat"));
     core.documents.DataFileName = "nouveau.dat";
-    QCOMPARE(PrintJobTitle(core), QStringLiteral("nouveau.dat"));
+    QCOMPARE(PrintJobTitle(core.documents), QStringLiteral("nouveau.dat"));
   }
 
   void previewShowsTheChartPage() {

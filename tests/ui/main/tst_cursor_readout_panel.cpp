@@ -107,7 +107,7 @@ class ReadoutPanelTest : public QObject {
     core.channels.Inputs[64].InputEnabled = 1;
     core.channels.Inputs[0].Caption = "Tension";
     core.channels.Inputs[64].Caption = "Porte";
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     main.resize(900, 600);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));

@@ -291,7 +291,7 @@ class MainWindowTest : public QObject {
       core.channels.Inputs[static_cast<std::size_t>(c)].InputEnabled = 1;
       core.channels.Inputs[static_cast<std::size_t>(c)].Caption = "Entr\xE9" "e " + std::to_string(c);
     }
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     main.Chart().repaint();
@@ -359,7 +359,7 @@ class MainWindowTest : public QObject {
     core.settings.CaptureInterval = 10;
     core.settings.ChartInsertMarkerOnStartCapture = false;
     core.channels.Inputs[0].InputEnabled = 1;
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     bool stopEnabledDuringCapture = false;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include "tests/support/temp_folder.h"
 
@@ -82,6 +83,12 @@ using test_support::ReadBytes;
 // number itself (-displayfd) and writes it once it accepts connections: a number chosen here
 // could be taken at the same moment by another test's server, which then served both tests
 // and was gone with the first.
+//
+// -noreset: by default the server resets itself each time its last client leaves, and a client
+// that connects during the reset is turned away (ECONNRESET or EAGAIN, "could not connect to
+// display"). A test's clients come and go one after the other (xdotool, the program, a second
+// start), so any of them could land in that window; the longer the reset takes on a loaded
+// machine, the likelier.
 class Xvfb {
  public:
   Xvfb() {
@@ -92,7 +99,8 @@ class Xvfb {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "1024x768x24",
+                                     "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -112,15 +120,6 @@ class Xvfb {
     if (pid > 0 && !number.empty()) {
       pid_ = pid;
       display_ = ":" + number;
-      // The number can come before the server takes connections on a loaded machine: a client
-      // started then finds no display. Wait (at most 20 s) until one gets through.
-      const std::string probe = "xdpyinfo -display " + display_ + " >/dev/null 2>&1";
-      bool answers = false;
-      for (int i = 0; i < 400 && !answers; ++i) {
-        answers = std::system(probe.c_str()) == 0;
-        if (!answers) std::this_thread::sleep_for(50ms);
-      }
-      if (!answers) display_.clear();
     } else if (pid > 0) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
@@ -138,6 +137,20 @@ class Xvfb {
   pid_t pid_ = -1;
   std::string display_;
 };
+
+// The display takes each client however close behind the one before: the test's clients (the
+// program, xdotool, a second start) come one after the other, and one turned away fails the case.
+TEST(WindowProgram, ItsDisplayTakesClientsOneRightAfterAnother) {
+  Xvfb x;
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb could not start";
+  int refused = 0;
+  for (int i = 0; i < 300; ++i) {
+    xcb_connection_t* connection = xcb_connect(x.Display().c_str(), nullptr);
+    if (xcb_connection_has_error(connection) != 0) ++refused;
+    xcb_disconnect(connection);
+  }
+  EXPECT_EQ(refused, 0) << "of 300 clients, each started as the one before left";
+}
 
 // Runs xdotool on the display; its exit status.
 int XDoTool(const std::string& display, const std::vector<std::string>& args) {
