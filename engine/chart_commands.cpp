@@ -22,7 +22,7 @@ void ActChartZoomMinus(Core& core) {
 }
 
 void ActChartZoomReset(Core& core) {
-  core.CurrentZoom = 100;
+  core.CurrentZoom = kZoomDefault;
   core.platform.ChartZoomApplied(core.CurrentZoom);
 }
 

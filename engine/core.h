@@ -11,6 +11,7 @@
 #include "common/platform_services.h"
 #include "engine/capture_state.h"
 #include "engine/channel_model.h"
+#include "engine/chart_commands.h"
 #include "engine/continuous_log.h"
 #include "engine/documents.h"
 #include "engine/program_paths.h"
@@ -47,8 +48,8 @@ struct Core final : HostEnvironment {
   TAppSettings settings;
   PluginHost host;
   ChartSeries series;
-  int CurrentZoom = 100;          // the chart's zoom percentage, set by the zoom commands
-  bool ZoomAndPanAllowed = true;  // the switch "Permettre Zoom et Déplacement"
+  int CurrentZoom = kZoomDefault;  // the chart's zoom percentage, set by the zoom commands
+  bool ZoomAndPanAllowed = true;   // the switch "Permettre Zoom et Déplacement"
   StatusPanels statusPanels;
   std::string windowCaption = kWindowCaptionBase;
   RecordWriter recordWriter;  // the automatic records on their way to the disk

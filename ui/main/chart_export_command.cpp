@@ -105,19 +105,17 @@ std::optional<ExportChoice> ChooseExportFile(QWidget* parent, QString& lastFolde
   }
 }
 
-void BindChartExportCommand(TfmMain& main, Core& core) {
-  main.SetCommandHandler(CommandId::ChartExport, [&main, &core] {
-    static QString lastFolder;
-    bool shownOnly = false;
-    if (main.Chart().ViewState().zoomed) {
-      const Answer answer = core.platform.AskYesNoCancel(kShownOnlyQuestion);
-      if (answer == Answer::Cancel) return;
-      shownOnly = answer == Answer::Yes;
-    }
-    const auto choice = ChooseExportFile(&main, lastFolder);
-    if (!choice) return;
-    Export(main, core, *choice, shownOnly);
-  });
+void ActChartExport(TfmMain& main, Core& core) {
+  static QString lastFolder;
+  bool shownOnly = false;
+  if (main.Chart().ViewState().zoomed) {
+    const Answer answer = core.platform.AskYesNoCancel(kShownOnlyQuestion);
+    if (answer == Answer::Cancel) return;
+    shownOnly = answer == Answer::Yes;
+  }
+  const auto choice = ChooseExportFile(&main, lastFolder);
+  if (!choice) return;
+  Export(main, core, *choice, shownOnly);
 }
 
 }  // namespace velnoris

@@ -15,7 +15,7 @@
 #include "tests/support/small_file_system.h"
 #include "tests/ui/platform/modal_driver.h"
 #include "ui/base/core_text.h"
-#include "ui/main/chart_output_commands.h"
+#include "ui/main/command_bindings.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/french_translations.h"
 #include "ui/platform/qt_platform_services.h"
@@ -36,7 +36,7 @@ struct Window {
   Window() {
     platform.SetDialogParent(&main);
     platform.SetWindowSink(&main);
-    BindChartOutputCommands(main, core);
+    BindCommands(main, core, platform);
     core.channels.Inputs[0].InputEnabled = 1;
     core.host.ActivePlugin.AnalogCapacity = 1;
     ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);

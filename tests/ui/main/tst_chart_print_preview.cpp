@@ -11,7 +11,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/platform/modal_driver.h"
-#include "ui/main/chart_output_commands.h"
+#include "ui/main/command_bindings.h"
 #include "ui/main/chart_print_preview.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
@@ -45,7 +45,7 @@ class PrintPreviewTest : public QObject {
     TfmMain main(core, platform);
     platform.SetDialogParent(&main);
     platform.SetWindowSink(&main);
-    BindChartOutputCommands(main, core);
+    BindCommands(main, core, platform);
     core.host.ActivePlugin.AnalogCapacity = 64;
     core.host.ActivePlugin.DigitalCapacity = 64;
     ReadDataFile(core, VELNORIS_TEST_DIR "/../../engine/readout_fixtures/three_inputs.dat", true);
