@@ -28,7 +28,8 @@ void RunCaptureLoop(Core& core) {
   // An isolated plug-in is given ten intervals to answer a read before it counts as hung.
   if (core.host.ActivePlugin.Handle)
     core.host.ActivePlugin.Handle->SetCaptureInterval(interval > 0 ? static_cast<uint32_t>(interval) : 0);
-  if (core.settings.ChartClearAtStartOfCapture) ClearAllSeries(core.series, core.channels, core.platform);
+  if (core.settings.ChartClearAtStartOfCapture)
+    ClearAllSeries(core.series, core.channels, core.platform);
   if (core.settings.ChartInsertMarkerOnStartCapture) InsertStartMarker(core);
 
   TAutoRecordToDisk& record = capture.AutoRecordToDisk;
