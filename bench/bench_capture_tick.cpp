@@ -192,6 +192,22 @@ void BM_CaptureTickPublishingToTheOutbox(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureTickPublishingToTheOutbox)->Iterations(20000);
 
+// Publishing with alarms changing all the time and a record of 128 series every 81 ticks: each
+// alarm change's JSON is made in the tick (it goes out as a durable message, in order), so this
+// is the tick's cost when many inputs change state at once. Compare BM_CaptureTickWritingRecords.
+void BM_CaptureTickPublishingAlarmsAndRecords(benchmark::State& state) {
+  CaptureBench bench(true);
+  if (!bench.core.host.ActivePlugin.Loaded) {
+    state.SkipWithError("_Simulation.hwl could not be activated");
+    return;
+  }
+  bench.core.settings.PublishTopic = "bench/station";
+  StartPublishingTo(bench.core, std::make_unique<DiscardingSink>());
+  PublishingTicks(state, bench);
+  StopPublishing(bench.core);
+}
+BENCHMARK(BM_CaptureTickPublishingAlarmsAndRecords)->Iterations(20000);
+
 // Default limits and windows: alarms change all the time and a record file of 128 series is
 // written every 81 ticks, its cost spread over the ticks.
 void BM_CaptureTickWritingRecords(benchmark::State& state) {

@@ -228,7 +228,12 @@ void PublishAlarmChange(Core& core, int channel, bool start) {
   change.start = start;
   change.input = NameOf(core, channel);
   change.value = channel < kFirstDigitalChannel ? input.ActualValue : static_cast<double>(input.ActualState);
-  change.time = IsoTimeOfDays(core.capture.SampleTime);
+  // The changes of one tick share its time: it is written once.
+  if (p.alarmTimeDays != core.capture.SampleTime || p.alarmTime.empty()) {
+    p.alarmTimeDays = core.capture.SampleTime;
+    p.alarmTime = IsoTimeOfDays(p.alarmTimeDays);
+  }
+  change.time = p.alarmTime;
   p.sink->Post({p.topics.alarms, publish::AlarmPayload(change), publish::Delivery::Durable, false});
 }
 

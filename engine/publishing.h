@@ -42,6 +42,9 @@ struct Publishing {
   uint64_t problemSeen = 0;
   uint64_t droppedSeen = 0;
   uint32_t lastLookMs = 0;
+  // The time text of the tick whose alarm changes are being published.
+  double alarmTimeDays = 0.0;
+  std::string alarmTime;
 };
 
 // The file where durable messages wait for the broker beyond the outbox's memory: beside the
