@@ -51,7 +51,7 @@ int RunExport(const CommandLine& line, int argc, char** argv, std::FILE* err) {
     if (csv) {
       const CsvFormat format = line.csvSeparator ? CsvFormatForFieldSeparator(*line.csvSeparator)
                                                  : CsvFormatForDecimalSeparator(core.decimalSeparator);
-      WriteCsvTable(core.series, ShownInputsOf(core), output, format);
+      WriteCsvTable(core.series, ShownInputsOf(core.series, core.channels), output, format);
     } else {
       WriteChartPicture(argc, argv, core.series, output, line.exportWidth, line.exportHeight);
     }

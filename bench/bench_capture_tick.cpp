@@ -1,7 +1,7 @@
 // One capture tick without drawing: ReadInputs through the real _Simulation.hwl and the host,
-// PlotInputs, EvaluateAlarms and CheckAutoRecord, with all 128 inputs shown. Goal: under 3 us.
+// PlotInputs, EvaluateAlarms, StepRecordWindow and CheckAutoRecord, with all 128 inputs shown.
+// Goal: under 3 us.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <limits>
@@ -19,6 +19,7 @@
 #include "engine/series_plotting.h"
 #include "engine/plugin_activation.h"
 #include "tests/support/silent_platform.h"
+#include "tests/support/temp_folder.h"
 
 namespace velnoris {
 namespace {
@@ -27,14 +28,14 @@ using SilentPlatform = test_support::SilentPlatform;
 
 // A capture in progress on the simulation plug-in, with a records folder of its own.
 struct CaptureBench {
+  // First, so that it goes last: records still being written when the core ends land in it.
+  test_support::TempFolder folder{"velnoris_bench"};
   SilentPlatform platform;
   SystemClock clock;
   Core core{platform, clock, '.'};
-  std::string records;
+  const std::string records = folder.Path();
 
   explicit CaptureBench(bool recordsFallDue) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velnoris_bench_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) records = pattern + "/";
     core.paths.ProgramDir = VELNORIS_BIN_DIR "/";
     core.paths.RecordsDir = records;
     ActivatePlugin(core, "_Simulation.hwl");
@@ -50,19 +51,16 @@ struct CaptureBench {
         if (c >= kFirstDigitalChannel) input.StartAlarmEnabled = 0;
       }
     }
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     core.capture.CaptureRunning = true;
     // Fill the series to their steady length (a + 1 points) before measuring.
     for (int i = 0; i < 200; ++i) Tick();
-  }
-  ~CaptureBench() {
-    std::error_code ignored;
-    if (!records.empty()) std::filesystem::remove_all(records, ignored);
   }
   void Tick() {
     ReadInputs(core);
     PlotInputs(core);
     EvaluateAlarms(core);
+    StepRecordWindow(core.statusPanels, core.capture);
     CheckAutoRecord(core);
   }
 };
@@ -90,12 +88,14 @@ void BM_CaptureTickLogging(benchmark::State& state) {
   }
   bench.core.settings.LogContinuous = true;
   bench.core.settings.LogFolder = bench.records + "Logs/";
-  BeginContinuousLog(bench.core);
+  BeginContinuousLog(bench.core.continuousLog, bench.core.settings, bench.core.paths,
+                     bench.core.decimalSeparator);
   auto tick = [&bench] {
     ReadInputs(bench.core);
     PlotInputs(bench.core);
     LogTick(bench.core);
     EvaluateAlarms(bench.core);
+    StepRecordWindow(bench.core.statusPanels, bench.core.capture);
     CheckAutoRecord(bench.core);
   };
   int64_t n = 0;

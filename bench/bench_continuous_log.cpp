@@ -3,24 +3,20 @@
 // as fast as the writer takes them. The time is that of the writer's thread: it must stay far
 // below the day it logs, and the files must hold every line.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/log_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace velnoris {
 namespace {
 
 void BM_LogADayAt128Inputs(benchmark::State& state) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velnoris_bench_XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string folder = pattern + "/";
+  const test_support::TempFolder temp("velnoris_bench");
+  const std::string& folder = temp.Path();
   std::vector<ShownInput> inputs;
   for (int n = 0; n < 128; ++n) inputs.push_back({n, 255, "Entr\xE9" "e_" + std::to_string(n), 0});
   constexpr int kTicks = 86400;
@@ -55,7 +51,6 @@ void BM_LogADayAt128Inputs(benchmark::State& state) {
     std::filesystem::create_directory(folder);
     state.ResumeTiming();
   }
-  std::filesystem::remove_all(folder);
   state.SetItemsProcessed(state.iterations() * kTicks * 128);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
   state.counters["bytes_per_sample"] = static_cast<double>(bytes) / (kTicks * 128.0);

@@ -21,11 +21,11 @@ void BM_ReadoutOf128Inputs(benchmark::State& state) {
   core.host.ActivePlugin.AnalogCapacity = 64;
   core.host.ActivePlugin.DigitalCapacity = 64;
   for (auto& input : core.channels.Inputs) input.InputEnabled = 1;
-  velnoris::ReinitSeries(core);
+  velnoris::ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   const auto points = static_cast<int>(state.range(0));
   for (int c = 0; c < velnoris::kSeriesCount; ++c)
     for (int i = 0; i < points; ++i) core.series[c].Add(45000.0 + i / 86400.0, 128 - c + 0.5, 0);
-  const std::vector<velnoris::ShownInput> inputs = velnoris::ShownInputsOf(core);
+  const std::vector<velnoris::ShownInput> inputs = velnoris::ShownInputsOf(core.series, core.channels);
   double t = 45000.0;
   for (auto _ : state) {
     t = t > 45000.0 + points / 86400.0 ? 45000.0 : t + 7.3 / 86400.0;  // moving over the plot

@@ -2,7 +2,6 @@
 // points each (1.28 million data lines, about 45 MB), in a temporary folder. The per-value
 // benchmarks compare the general fixed form with the data files' own.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "common/number_format.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/temp_folder.h"
 #include "engine/series_plotting.h"
 #include "engine/data_files.h"
 #include "engine/data_commands.h"
@@ -30,21 +30,7 @@ namespace {
 
 constexpr int kPointsPerSeries = 10000;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/velnoris_bench_XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using test_support::TempFolder;
 
 // All 128 inputs shown, each with kPointsPerSeries points one second apart, in their lanes.
 void FillCore(Core& core) {
@@ -60,8 +46,8 @@ void FillCore(Core& core) {
   for (int i = 0; i < kPointsPerSeries; ++i) {
     const double time = 45000.5 + i / 86400.0;
     for (int n = kChannelCount - 1, lane = 1; n >= 0; --n, ++lane) {
-      if (n < kFirstDigitalChannel) PlotAnalogPoint(core, n, lane, (i * 7919 % 10000) / 1000.0, time);
-      else PlotDigitalPoint(core, n, lane, static_cast<uint8_t>(i / 50 % 2), time);
+      if (n < kFirstDigitalChannel) PlotAnalogPoint(core.series, core.channels, n, lane, (i * 7919 % 10000) / 1000.0, time);
+      else PlotDigitalPoint(core.series, core.channels, n, lane, static_cast<uint8_t>(i / 50 % 2), time);
     }
   }
 }
@@ -71,8 +57,8 @@ void BM_WriteDataFile(benchmark::State& state) {
   test_support::FakeClock clock;
   Core core(platform, clock, ',');
   FillCore(core);
-  TempFolder folder;
-  const std::string path = folder.Path() + "/bench.dat";
+  TempFolder folder("velnoris_bench");
+  const std::string path = folder.PathOf("bench.dat");
   for (auto _ : state) WriteDataFile(core, path);
   state.SetItemsProcessed(state.iterations() * kChannelCount * kPointsPerSeries);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
@@ -82,8 +68,8 @@ BENCHMARK(BM_WriteDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ReadDataFile(benchmark::State& state) {
   test_support::FakePlatform platform;
   test_support::FakeClock clock;
-  TempFolder folder;
-  const std::string path = folder.Path() + "/bench.dat";
+  TempFolder folder("velnoris_bench");
+  const std::string path = folder.PathOf("bench.dat");
   {
     Core source(platform, clock, ',');
     FillCore(source);
@@ -105,8 +91,8 @@ BENCHMARK(BM_ReadDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ReadDataFileStdioBaseline(benchmark::State& state) {
   test_support::FakePlatform platform;
   test_support::FakeClock clock;
-  TempFolder folder;
-  const std::string path = folder.Path() + "/bench.dat";
+  TempFolder folder("velnoris_bench");
+  const std::string path = folder.PathOf("bench.dat");
   {
     Core source(platform, clock, ',');
     FillCore(source);
@@ -150,8 +136,8 @@ BENCHMARK(BM_ReadDataFileStdioBaseline)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_ReadDataFileLineByLine(benchmark::State& state) {
   test_support::FakePlatform platform;
   test_support::FakeClock clock;
-  TempFolder folder;
-  const std::string path = folder.Path() + "/bench.dat";
+  TempFolder folder("velnoris_bench");
+  const std::string path = folder.PathOf("bench.dat");
   {
     Core source(platform, clock, ',');
     FillCore(source);
@@ -174,8 +160,8 @@ BENCHMARK(BM_ReadDataFileLineByLine)->Unit(benchmark::kMillisecond)->UseRealTime
 // the Open command does. Goal: under 3 s. The file is written once, straight, outside the
 // measurement.
 void BM_OpenFiftyMillionLines(benchmark::State& state) {
-  TempFolder folder;
-  const std::string path = folder.Path() + "/day.dat";
+  TempFolder folder("velnoris_bench");
+  const std::string path = folder.PathOf("day.dat");
   constexpr int kPoints = 390625;
   {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -218,7 +204,7 @@ BENCHMARK(BM_OpenFiftyMillionLines)->Unit(benchmark::kMillisecond)->UseRealTime(
 // 2 s, the time growing with the number of lines, not with its square.
 void BM_InsertADayOfRecords(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
-  TempFolder folder;
+  TempFolder folder("velnoris_bench");
   std::vector<std::string> files;
   for (int k = 0; k < count; ++k) {
     std::string text = "VELNORIS VER 2.0\r\n";
@@ -232,7 +218,7 @@ void BM_InsertADayOfRecords(benchmark::State& state) {
         text.append(line, FormatDataLine(line, channel, start + i * 0.1 / 86400.0,
                                          channel < 64 ? (i * 7919 % 10000) / 1000.0 : 0.9, ','));
     }
-    files.push_back(folder.Path() + "/" + StrPrintf("04_03_2023_%.4d.dat", k + 1));
+    files.push_back(folder.PathOf(StrPrintf("04_03_2023_%.4d.dat", k + 1)));
     std::FILE* f = std::fopen(files.back().c_str(), "wb");
     if (f == nullptr) {
       state.SkipWithError("cannot create");
@@ -264,8 +250,8 @@ BENCHMARK(BM_InsertADayOfRecords)->Arg(250)->Arg(1000)->Unit(benchmark::kMillise
 void BM_InsertEarlierDataFile(benchmark::State& state) {
   test_support::FakePlatform platform;
   test_support::FakeClock clock;
-  TempFolder folder;
-  const std::string path = folder.Path() + "/bench.dat";
+  TempFolder folder("velnoris_bench");
+  const std::string path = folder.PathOf("bench.dat");
   {
     Core source(platform, clock, ',');
     FillCore(source);

@@ -10,7 +10,6 @@
 #include <time.h>
 
 #include <array>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -29,6 +28,7 @@
 #include "engine/series_plotting.h"
 #include "engine/plugin_activation.h"
 #include "tests/support/silent_platform.h"
+#include "tests/support/temp_folder.h"
 
 namespace velnoris {
 namespace {
@@ -45,21 +45,17 @@ class Mode {
     options.helperProgram = kBinDir + "velnoris-hwl-host";
     SetIsolationOptions(options);
     SetPluginIsolation(isolated);
-    std::string pattern = (std::filesystem::temp_directory_path() / "velnoris_bench_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern + "/";
-    std::ofstream(folder_ + "ports.ini") << "[Ports]\nBackend=emulator\n";
-    setenv("VELNORIS_PORTS_FILE", (folder_ + "ports.ini").c_str(), 1);
+    std::ofstream(folder_.PathOf("ports.ini")) << "[Ports]\nBackend=emulator\n";
+    setenv("VELNORIS_PORTS_FILE", folder_.PathOf("ports.ini").c_str(), 1);
   }
   ~Mode() {
     SetPluginIsolation(false);
     unsetenv("VELNORIS_PORTS_FILE");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
-  const std::string& Folder() const { return folder_; }
+  const std::string& Folder() const { return folder_.Path(); }
 
  private:
-  std::string folder_;
+  test_support::TempFolder folder_{"velnoris_bench"};
 };
 
 // A capture in progress on the simulation plug-in: all 128 inputs shown, no alarm, no record.
@@ -79,7 +75,7 @@ struct Capture {
       input.MinLimit = -std::numeric_limits<double>::max();
       input.MaxLimit = std::numeric_limits<double>::max();
     }
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     core.capture.CaptureRunning = true;
     for (int i = 0; i < 200; ++i) Tick();
   }
@@ -88,6 +84,7 @@ struct Capture {
     ReadInputs(core);
     PlotInputs(core);
     EvaluateAlarms(core);
+    StepRecordWindow(core.statusPanels, core.capture);
     CheckAutoRecord(core);
   }
 };

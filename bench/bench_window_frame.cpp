@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <cmath>
 #include <iterator>
@@ -37,6 +36,8 @@
 #include "engine/startup.h"
 #include "host/plugin_registry.h"
 #include "tests/support/paint_counter.h"
+#include "tests/support/temp_folder.h"
+#include "ui/main/command_bindings.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
 
@@ -89,18 +90,17 @@ double NowMs() {
 
 // The main window on a core of its own with the simulation plug-in active.
 struct Window {
+  // First, so that it goes last: records still being written when the core ends land in it.
+  test_support::TempFolder records{"velnoris_frame"};
   QtPlatformServices platform;
   SystemClock clock;
   Core core{platform, clock, '.'};
   TfmMain main{core, platform};
   test_support::PaintCounter paints;
-  std::string records;
 
   Window(int inputs, int width, int height) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velnoris_frame_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) records = pattern + "/";
     core.paths.ProgramDir = kBinDir;
-    core.paths.RecordsDir = records;
+    core.paths.RecordsDir = records.Path();
     core.settings.CaptureInterval = 10;
     core.settings.ChartMaxPoints = 1001;
     core.settings.ShowMsgPluginTestResult = false;
@@ -108,7 +108,8 @@ struct Window {
     core.settings.ChartInsertMarkerOnStartCapture = false;
     platform.SetDialogParent(&main);
     platform.SetWindowSink(&main);
-    ApplyPluginIsolation(core);  // the helper process, as the program runs plug-ins
+    BindCommands(main, core, platform);
+    ApplyPluginIsolation(core.settings, core.paths, core.platform);  // the helper process, as the program runs plug-ins
     ActivatePlugin(core, "_Simulation.hwl");
     for (int c = 0; c < kChannelCount; ++c) {
       TInput& input = core.channels.Inputs[static_cast<std::size_t>(c)];
@@ -120,16 +121,14 @@ struct Window {
       input.MinLimit = -std::numeric_limits<double>::max();
       input.MaxLimit = std::numeric_limits<double>::max();
     }
-    ApplySeriesStyles(core);
-    ReinitSeries(core);
+    ApplySeriesStyles(core.series, core.channels, core.platform);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     main.resize(width, height);
     main.show();
     main.Chart().installEventFilter(&paints);
   }
   ~Window() {
     UnloadPlugin(core.host, core, true);
-    std::error_code ignored;
-    std::filesystem::remove_all(records, ignored);
   }
 };
 
@@ -138,17 +137,19 @@ void BM_LiveWindow(benchmark::State& state) {
            static_cast<int>(state.range(2)));
   constexpr int kSettleMs = 1500, kSpanMs = 4000;
   double cpu0 = 0, wall0 = 0, cpuMs = 0, wallMs = 0;
-  int paints0 = 0, frames = 0;
+  int paints0 = 0, frames = 0, moved0 = 0, moved = 0;
   for (auto _ : state) {
     QTimer::singleShot(kSettleMs, [&] {
       cpu0 = TreeCpuMs();
       wall0 = NowMs();
       paints0 = w.paints.paints;
+      moved0 = w.main.Chart().MovedPaints();
     });
     QTimer::singleShot(kSettleMs + kSpanMs, [&] {
       cpuMs = TreeCpuMs() - cpu0;
       wallMs = NowMs() - wall0;
       frames = w.paints.paints - paints0;
+      moved = w.main.Chart().MovedPaints() - moved0;
       ActCaptureStop(w.core);
     });
     ActCaptureStart(w.core);  // returns once stopped
@@ -156,6 +157,8 @@ void BM_LiveWindow(benchmark::State& state) {
   state.counters["frames_per_s"] = frames * 1000.0 / wallMs;
   state.counters["cpu_ms_per_frame"] = frames > 0 ? cpuMs / frames : 0;
   state.counters["cpu_pct"] = 100.0 * cpuMs / wallMs;
+  // The share of frames that moved what was drawn instead of drawing all of it.
+  state.counters["moved_share"] = frames > 0 ? static_cast<double>(moved) / frames : 0;
 }
 BENCHMARK(BM_LiveWindow)
     ->ArgNames({"inputs", "w", "h"})
@@ -201,9 +204,7 @@ void BM_LongSeriesZoom(benchmark::State& state) {
   int step = 0;
   const double cpu0 = TreeCpuMs();
   for (auto _ : state) {
-    chart::ChartView& chart = w.main.Chart();
-    if (step++ % 20 < 10) chart.ZoomIn();
-    else chart.ZoomOut();
+    w.main.RunCommand(step++ % 20 < 10 ? CommandId::ChartZoomPlus : CommandId::ChartZoomMinus);
     PaintNow(w);
   }
   state.counters["cpu_ms_per_step"] = (TreeCpuMs() - cpu0) / static_cast<double>(state.iterations());
@@ -220,7 +221,7 @@ void BM_LongSeriesPan(benchmark::State& state) {
   Window w(0, 1280, 1000);
   FillLong(w, static_cast<int>(state.range(0)));
   chart::ChartView& chart = w.main.Chart();
-  chart.ZoomIn();
+  w.main.RunCommand(CommandId::ChartZoomPlus);
   chart.repaint();
   const QPoint centre = chart.LastFrame().plot.center();
   SendMouse(chart, QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);

@@ -25,6 +25,7 @@ class Series {
   // The last point's time, kept here so that appending reads nothing of the points.
   double lastX_ = -HUGE_VAL;
   uint64_t revision_ = 0;
+  uint64_t edits_ = 0;
 
  public:
   bool Visible = false;
@@ -90,7 +91,7 @@ class Series {
     points_.ShrinkTo(n);
     values_.Invalidate();
     NoteLast();
-    ++revision_;
+    Edited();
   }
   void DeleteFirst() {  // no effect when empty
     if (points_.Empty()) return;
@@ -106,12 +107,20 @@ class Series {
   // Counts every change of the points; a change of the style fields above is counted by
   // MarkChanged, which whoever sets them calls once.
   uint64_t Revision() const { return revision_; }
-  void MarkChanged() { ++revision_; }
+  void MarkChanged() { Edited(); }
+  // Counts the changes other than appending at the back and deleting the oldest point: while
+  // it stays, the points a view drew are still there in the same places, only fewer at the
+  // front and more at the back (what a capture does), so the view may move what it drew.
+  uint64_t Edits() const { return edits_; }
 
  private:
   std::size_t UpperBound(double x) const;
   bool AddOutOfOrder(double x, double y, uint32_t color);
   void NoteLast() { lastX_ = points_.Empty() ? -HUGE_VAL : points_.Back().x; }
+  void Edited() {
+    ++revision_;
+    ++edits_;
+  }
   ValueSummary values_;  // of points_
   int batchDepth_ = 0;
   std::vector<SeriesPoint> late_;  // owned: points set aside during a batch, in arrival order
@@ -125,6 +134,8 @@ class ChartSeries {
   // Changes whenever any point or style of any series changed: a view repaints when the value
   // differs from the one it last drew.
   uint64_t Revision() const;
+  // The sum of every series' Edits().
+  uint64_t Edits() const;
 
  private:
   std::array<Series, kSeriesCount> series_{};

@@ -36,7 +36,7 @@ bool Series::AddOutOfOrder(double x, double y, uint32_t color) {
     points_.InsertAt(UpperBound(x), SeriesPoint{x, y, color});
     values_.Invalidate();
   }
-  ++revision_;
+  Edited();
   return true;
 }
 
@@ -62,7 +62,7 @@ void Series::EndBatch() {
   points_ = std::move(merged);
   values_.Invalidate();
   NoteLast();
-  ++revision_;
+  Edited();
 }
 
 // The grown points in index order are the points added one by one: when they are in time
@@ -97,7 +97,7 @@ void Series::FinishGrow(std::size_t from) {
     }
   }
   NoteLast();
-  ++revision_;
+  Edited();
 }
 
 ChartSeriesBatch::~ChartSeriesBatch() {
@@ -115,6 +115,12 @@ ChartSeries::ChartSeries() {
   for (std::size_t i = 64; i < series_.size(); ++i) series_[i].Stairs = true;
 }
 
+uint64_t ChartSeries::Edits() const {
+  uint64_t sum = 0;
+  for (const Series& s : series_) sum += s.Edits();
+  return sum;
+}
+
 uint64_t ChartSeries::Revision() const {
   uint64_t sum = 0;
   for (const Series& s : series_) sum += s.Revision();
@@ -126,11 +132,11 @@ void Series::DeleteAt(std::size_t i) {
   points_.EraseAt(i);
   values_.Invalidate();
   NoteLast();
-  ++revision_;
+  Edited();
 }
 
 void Series::Clear() {
-  ++revision_;
+  Edited();
   points_.Clear();
   values_.Reset();
   NoteLast();

@@ -4,17 +4,12 @@
 #include <charconv>
 #include <string_view>
 
-#include "engine/auto_record.h"
+#include "common/wrapping_count.h"
 #include "engine/core.h"
 
 namespace velnoris {
 
 namespace {
-
-// Counters are signed 32-bit; a run long enough to pass 2^31 wraps instead of overflowing.
-int32_t Incremented(int32_t value) {
-  return static_cast<int32_t>(static_cast<uint32_t>(value) + 1u);
-}
 
 // Whether the input's reading is outside its nominal condition. "!(v >= Min)" makes a value that
 // is not a number an alarm; a value equal to a limit is nominal; Min > Max puts every value in
@@ -34,11 +29,6 @@ void EvaluateAlarms(Core& core) {
   capture.AlarmChanges = 0;
   const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
 
-  // The window's tick count advances before the inputs are examined, so the tick that opens a
-  // window does not count itself.
-  TAutoRecordToDisk& record = capture.AutoRecordToDisk;
-  if (record.Active != 0) record.Count = Incremented(record.Count);
-
   for (int c = 0; c < kChannelCount; ++c) {
     TInput& input = core.channels.Inputs[static_cast<std::size_t>(c)];
     if (!IsInputActive(c, ranges) || input.InputEnabled == 0 || input.StartAlarmEnabled == 0) {
@@ -56,11 +46,7 @@ void EvaluateAlarms(Core& core) {
     }
   }
 
-  // A change opens a window when none is open; an open window keeps its count.
-  if (capture.AlarmChanges > 0) record.Active = 1;
-
   UpdateAlarmPanel(core.statusPanels, capture);
-  UpdateRecordPanel(core.statusPanels, capture);
 }
 
 // "Alarmes : %d (%d)", written without printf: it runs on every tick.

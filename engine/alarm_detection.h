@@ -7,7 +7,8 @@ struct Core;
 class StatusPanels;
 
 // One pass over the channel table per tick: latches InAlarm, counts alarm starts and changes,
-// opens a record window on any change, refreshes the alarm and record panels.
+// refreshes the alarm panel. The record step that follows (StepRecordWindow) opens a record
+// window on any change.
 void EvaluateAlarms(Core& core);
 // Status panel 3: "Alarmes : %d (%d)" with AlarmTotal and AlarmChanges.
 void UpdateAlarmPanel(StatusPanels& panels, const CaptureState& capture);

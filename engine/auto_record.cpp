@@ -11,6 +11,7 @@
 #include "common/date_time.h"
 #include "common/errors.h"
 #include "common/paths.h"
+#include "common/wrapping_count.h"
 #include "engine/core.h"
 #include "engine/window_caption.h"
 #include "engine/data_files.h"
@@ -22,8 +23,8 @@ namespace velnoris {
 namespace {
 
 // Today's date at the moment of writing, as "dd_mm_yyyy_" (prefix) or "dd/mm/yyyy" (messages).
-std::string FormattedDate(const Core& core, char separator, bool trailingSeparator) {
-  const LocalDateTime t = LocalDateTimeFromDays(core.clock.NowDays());
+std::string FormattedDate(const Clock& clock, char separator, bool trailingSeparator) {
+  const LocalDateTime t = LocalDateTimeFromDays(clock.NowDays());
   char text[32];
   std::snprintf(text, sizeof text, "%.2d%c%.2d%c%.4d", t.day, separator, t.month, separator, t.year);
   std::string result = text;
@@ -49,9 +50,9 @@ std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path)
   if (!job->file->Open()) throw Error(DataFileWriteFailure(path) + job->file->Reason());
   job->reservedPath = path;
   job->folder = core.paths.RecordsDir;
-  job->prefix = FormattedDate(core, '_', true);
-  job->dateText = FormattedDate(core, '/', false);
-  job->shown = ShownInputsOf(core);
+  job->prefix = FormattedDate(core.clock, '_', true);
+  job->dateText = FormattedDate(core.clock, '/', false);
+  job->shown = ShownInputsOf(core.series, core.channels);
   for (const ShownInput& input : job->shown) job->series[static_cast<std::size_t>(input.channel)] = core.series[input.channel].Snapshot();
   job->decimalSeparator = core.decimalSeparator;
   job->previousDataFileName = core.documents.DataFileName;
@@ -59,6 +60,13 @@ std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path)
 }
 
 }  // namespace
+
+void StepRecordWindow(StatusPanels& panels, CaptureState& capture) {
+  TAutoRecordToDisk& record = capture.AutoRecordToDisk;
+  if (record.Active != 0) record.Count = Incremented(record.Count);
+  if (capture.AlarmChanges > 0) record.Active = 1;
+  UpdateRecordPanel(panels, capture);
+}
 
 void CheckAutoRecord(Core& core) {
   CollectRecordOutcomes(core);
@@ -72,12 +80,12 @@ void CheckAutoRecord(Core& core) {
 void WriteAutoRecord(Core& core) {
   TAutoRecordToDisk& record = core.capture.AutoRecordToDisk;
 
-  const std::string name = NextRecordFileName(core);
+  const std::string name = NextRecordFileName(core.clock, core.paths, core.recordWriter);
   if (name.empty()) {
     // Every number of the day is taken: say so instead of trying to create a file without a
     // name. The window stays open, so the next attempt tries again.
     throw Error("Aucun nom de fichier d'enregistrement libre dans " + core.paths.RecordsDir + " pour le " +
-                FormattedDate(core, '/', false) + ".");
+                FormattedDate(core.clock, '/', false) + ".");
   }
   core.recordWriter.Submit(TakeRecord(core, name));
   core.recordsOfRun.Named(name);
@@ -131,12 +139,12 @@ void FinishRecordWrites(Core& core) {
   CollectRecordOutcomes(core);
 }
 
-std::string NextRecordFileName(const Core& core) {
-  const std::string prefix = FormattedDate(core, '_', true);
+std::string NextRecordFileName(const Clock& clock, const ProgramPaths& paths,
+                               const RecordWriter& writer) {
+  const std::string prefix = FormattedDate(clock, '_', true);
   // One listing of the folder; the records still being written count as taken.
-  const int number =
-      FirstFreeRecordNumber(core.paths.RecordsDir, prefix, core.recordWriter.PendingPaths());
-  return number > 0 ? RecordFilePath(core.paths.RecordsDir, prefix, number) : std::string();
+  const int number = FirstFreeRecordNumber(paths.RecordsDir, prefix, writer.PendingPaths());
+  return number > 0 ? RecordFilePath(paths.RecordsDir, prefix, number) : std::string();
 }
 
 void UpdateRecordPanel(StatusPanels& panels, const CaptureState& capture) {

@@ -4,9 +4,16 @@
 namespace velnoris {
 
 struct CaptureState;
+class Clock;
 struct Core;
+struct ProgramPaths;
+class RecordWriter;
 class StatusPanels;
 
+// The record window's step of every tick, right after the alarm step: an open window counts the
+// tick, so the tick that opens one does not count itself; then any alarm change of the tick
+// opens a window when none is open (an open one keeps its count); panel 4 follows.
+void StepRecordWindow(StatusPanels& panels, CaptureState& capture);
 // Last step of every tick: the outcomes of the records written since the last tick, then the
 // record file once the window holds its points.
 void CheckAutoRecord(Core& core);
@@ -21,7 +28,8 @@ void CollectRecordOutcomes(Core& core);
 void FinishRecordWrites(Core& core);
 // RecordsDir + "dd_mm_yyyy_" + "%.4d" + ".dat" with the first free number of today (the records
 // being written count as taken); empty when all 9999 names of the day are taken.
-std::string NextRecordFileName(const Core& core);
+std::string NextRecordFileName(const Clock& clock, const ProgramPaths& paths,
+                               const RecordWriter& writer);
 // Status panel 4: "Enr. - %d" while a record window is open, empty otherwise.
 void UpdateRecordPanel(StatusPanels& panels, const CaptureState& capture);
 

@@ -28,7 +28,7 @@ void RunCaptureLoop(Core& core) {
   // An isolated plug-in is given ten intervals to answer a read before it counts as hung.
   if (core.host.ActivePlugin.Handle)
     core.host.ActivePlugin.Handle->SetCaptureInterval(interval > 0 ? static_cast<uint32_t>(interval) : 0);
-  if (core.settings.ChartClearAtStartOfCapture) ClearAllSeries(core);
+  if (core.settings.ChartClearAtStartOfCapture) ClearAllSeries(core.series, core.channels, core.platform);
   if (core.settings.ChartInsertMarkerOnStartCapture) InsertStartMarker(core);
 
   TAutoRecordToDisk& record = capture.AutoRecordToDisk;
@@ -36,7 +36,7 @@ void RunCaptureLoop(Core& core) {
   record.Count = 0;
   record.SecondCount = 0;
   core.documents.DataModified = true;
-  BeginContinuousLog(core);
+  BeginContinuousLog(core.continuousLog, core.settings, core.paths, core.decimalSeparator);
   // However the loop ends, what the log holds is written and a failure of it told.
   struct LogEnd {
     Core& core;
@@ -56,13 +56,14 @@ void RunCaptureLoop(Core& core) {
     PlotInputs(core);
     LogTick(core);
     EvaluateAlarms(core);
+    StepRecordWindow(core.statusPanels, core.capture);
     CheckAutoRecord(core);
     WaitCaptureInterval(core.clock, core.platform, capture, interval);
   } while (!capture.CaptureStopRequested);
 
-  // A stop requested before the alarm step of the last tick let that step run: a change there
-  // opened a window after the Stop command had written the open one. Write it now, or the next
-  // start would drop the samples of that change.
+  // A stop requested before the alarm step of the last tick let the alarm and record steps run:
+  // a change there opened a window after the Stop command had written the open one. Write it
+  // now, or the next start would drop the samples of that change.
   if (record.Active != 0) WriteAutoRecord(core);
   FinishRecordWrites(core);
 }

@@ -49,8 +49,8 @@ uint32_t DefaultLineColor(int channel) {
   return kFirstFive[position];
 }
 
-void ApplyChannelDefaults(Core& core) {
-  ChannelTable& table = core.channels;
+void ApplyChannelDefaults(ChannelTable& table, ChartSeries& series, const TPlugin& plugin,
+                          PlatformServices& platform) {
   for (int g = 0; g < kGroupCount; ++g) {
     table.Groups[static_cast<std::size_t>(g)].Caption =
         g < 4 ? StrPrintf("Groupe_A%d", g + 1) : StrPrintf("Groupe_D%d", g - 3);
@@ -64,25 +64,26 @@ void ApplyChannelDefaults(Core& core) {
     input.EndAlarmEnabled = 1;
     input.LineColor = 255;
   }
-  ReinitSeries(core);
+  ReinitSeries(series, table, plugin, platform);
 }
 
-void ApplyPluginChannelDefaults(Core& core) {
-  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
+void ApplyPluginChannelDefaults(ChannelTable& table, ChartSeries& all, const TPlugin& plugin,
+                                PlatformServices& platform) {
+  const ActiveRanges ranges = GetActiveRanges(plugin);
   bool anyActive = false;
   for (int c = 0; c < kChannelCount; ++c) {
     if (!IsInputActive(c, ranges)) continue;
     anyActive = true;
-    TInput& input = InputAt(core.channels, c);
+    TInput& input = InputAt(table, c);
     input.InputEnabled = (c <= 4 || (c >= 64 && c <= 68)) ? 1 : 0;
     input.LineColor = DefaultLineColor(c);
-    Series& series = core.series[c];
+    Series& series = all[c];
     series.Visible = input.InputEnabled != 0;
     series.Color = input.LineColor;
     series.MarkChanged();
   }
   // One repaint request covers the whole pass: the platform coalesces them anyway.
-  if (anyActive) RepaintChart(core);
+  if (anyActive) RepaintChart(platform);
 }
 
 void BackupInputs(ChannelTable& table) { table.InputsBackup = table.Inputs; }

@@ -21,7 +21,8 @@ struct ChannelTable {
   std::array<TGroup, kGroupCount> Groups{};
 };
 
-struct Core;
+class ChartSeries;
+class PlatformServices;
 struct TPlugin;
 
 ActiveRanges GetActiveRanges(uint8_t analogCapacity, uint8_t digitalCapacity);
@@ -35,8 +36,10 @@ inline bool IsInputActive(int channel, const ActiveRanges& ranges) {
   return false;
 }
 uint32_t DefaultLineColor(int channel);
-void ApplyChannelDefaults(Core& core);
-void ApplyPluginChannelDefaults(Core& core);
+void ApplyChannelDefaults(ChannelTable& channels, ChartSeries& series, const TPlugin& plugin,
+                          PlatformServices& platform);
+void ApplyPluginChannelDefaults(ChannelTable& channels, ChartSeries& series, const TPlugin& plugin,
+                                PlatformServices& platform);
 void BackupInputs(ChannelTable& table);
 void RestoreInputs(ChannelTable& table);
 

@@ -5,9 +5,11 @@
 
 namespace velnoris {
 
-void ActChartClearAll(Core& core) { ClearAllSeries(core); }
+void ActChartClearAll(Core& core) { ClearAllSeries(core.series, core.channels, core.platform); }
 
-void ActChartReinitSeries(Core& core) { ReinitSeries(core); }
+void ActChartReinitSeries(Core& core) {
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
+}
 
 void ActChartZoomPlus(Core& core) {
   if (core.CurrentZoom < kZoomMax) core.CurrentZoom += kZoomStep;
@@ -20,7 +22,7 @@ void ActChartZoomMinus(Core& core) {
 }
 
 void ActChartZoomReset(Core& core) {
-  core.CurrentZoom = 100;
+  core.CurrentZoom = kZoomDefault;
   core.platform.ChartZoomApplied(core.CurrentZoom);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The chart commands of the main window: clearing, re-initialising, the zoom steps and the zoom
-// switch. The view applies a zoom when the platform is told of it (ChartZoomApplied).
+// switch. The zoom is the engine's alone (Core::CurrentZoom, Core::ZoomAndPanAllowed, the
+// bounds and the hints below); the view shows the percentage the platform is told of
+// (ChartZoomApplied) and keeps nothing else of it.
 #include <string>
 
 #include "engine/command_table.h"
@@ -9,6 +11,7 @@ namespace velnoris {
 
 struct Core;
 
+constexpr int kZoomDefault = 100;
 constexpr int kZoomStep = 5;
 constexpr int kZoomMin = 10;
 constexpr int kZoomMax = 800;

@@ -15,7 +15,7 @@ bool QueryClose(Core& core, const std::function<bool()>& askSaveConfig) {
   if (!CaptureAllowsClose(core.capture, core.platform)) return false;
   if (core.documents.ConfigModified && askSaveConfig && !askSaveConfig()) return false;
   if (core.documents.DataModified) {
-    switch (AskSaveData(core)) {
+    switch (AskSaveData(core.platform)) {
       case Answer::Yes:
         ActDataSave(core);
         // Still modified: the save dialog was cancelled, so nothing was saved.

@@ -81,7 +81,7 @@ FileDialogRequest ConfigFileRequest(const Core& core) {
   FileDialogRequest request;
   request.filter = kConfigFileFilter;
   request.defaultExtension = "hwc";
-  request.initialDir = DialogFolder(core, GivenFileKind::Config);
+  request.initialDir = DialogFolder(core.recentFiles, core.paths, GivenFileKind::Config);
   return request;
 }
 
@@ -149,24 +149,24 @@ void ActConfigNew(Core& core) {
     fresh.ActualState = input.ActualState;
     input = fresh;
   }
-  ApplyChannelDefaults(core);
-  ApplyPluginChannelDefaults(core);
+  ApplyChannelDefaults(core.channels, core.series, core.host.ActivePlugin, core.platform);
+  ApplyPluginChannelDefaults(core.channels, core.series, core.host.ActivePlugin, core.platform);
   core.documents.ConfigFileName.clear();
   core.documents.ConfigModified = false;
   // Last, so that a plug-in whose labels fail leaves everything else done before its report.
   if (core.host.ActivePlugin.Loaded) {
     LoadInputLabels(core);  // rebuilds the series
   } else {
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   }
 }
 
 void OpenInputConfig(Core& core, const std::string& path) {
   LoadInputConfig(core, path);
-  NoteFileUsed(core, path, GivenFileKind::Config);
-  ClearAllSeries(core);
-  ReinitSeries(core);
-  RepaintChart(core);
+  NoteFileUsed(core.recentFiles, path, GivenFileKind::Config);
+  ClearAllSeries(core.series, core.channels, core.platform);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
+  RepaintChart(core.platform);
   InsertStartMarker(core);
 }
 
@@ -189,7 +189,7 @@ void ActConfigSaveAs(Core& core) {
   const auto file = core.platform.ChooseSaveFile(ConfigFileRequest(core));
   if (!file) return;
   SaveInputConfig(core, *file);
-  NoteFileUsed(core, *file, GivenFileKind::Config);
+  NoteFileUsed(core.recentFiles, *file, GivenFileKind::Config);
 }
 
 }  // namespace velnoris

@@ -44,29 +44,29 @@ std::string DefaultLogFolder(const std::string& recordsDir) {
   return ExtractFilePath(records) + "Logs/";
 }
 
-std::string LogFolderOf(const Core& core) {
-  std::string folder = core.settings.LogFolder;
-  if (folder.empty()) folder = DefaultLogFolder(core.paths.RecordsDir);
+std::string LogFolderOf(const TAppSettings& settings, const ProgramPaths& paths) {
+  std::string folder = settings.LogFolder;
+  if (folder.empty()) folder = DefaultLogFolder(paths.RecordsDir);
   if (folder.back() != '/') folder += '/';
   return folder;
 }
 
-void BeginContinuousLog(Core& core) {
-  ContinuousLog& log = core.continuousLog;
-  log.active = core.settings.LogContinuous;
+void BeginContinuousLog(ContinuousLog& log, const TAppSettings& settings, const ProgramPaths& paths,
+                        char decimalSeparator) {
+  log.active = settings.LogContinuous;
   log.inputs.clear();
   log.described = false;
   log.failing = false;
   log.failure.reset();
   if (!log.active) return;
-  const std::string folder = LogFolderOf(core);
+  const std::string folder = LogFolderOf(settings, paths);
   // A folder that cannot be made is told by the writer's first file, the capture goes on.
   if (!DirectoryExists(folder)) ForceFolderPath(folder, nullptr);
   LogOptions options;
   options.folder = folder;
-  options.roll = core.settings.LogRollEvery == "hour" ? LogRoll::Hour : LogRoll::Day;
-  options.keepDays = core.settings.LogKeepDays;
-  options.decimalSeparator = core.decimalSeparator;
+  options.roll = settings.LogRollEvery == "hour" ? LogRoll::Hour : LogRoll::Day;
+  options.keepDays = settings.LogKeepDays;
+  options.decimalSeparator = decimalSeparator;
   options.retryMs = log.retryMs;
   log.writer.Start(options);
 }

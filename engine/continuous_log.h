@@ -13,6 +13,8 @@
 namespace velnoris {
 
 struct Core;
+struct ProgramPaths;
+struct TAppSettings;
 
 struct ContinuousLog {
   LogWriter writer;
@@ -26,11 +28,12 @@ struct ContinuousLog {
 
 // The log folder: the settings' Folder, or a Logs/ folder beside the records folder (in the
 // portable layout beside the program, in the installed one in the user's data folder).
-std::string LogFolderOf(const Core& core);
+std::string LogFolderOf(const TAppSettings& settings, const ProgramPaths& paths);
 // Logs/ in the parent of the records folder.
 std::string DefaultLogFolder(const std::string& recordsDir);
 // At the start of a capture: logging starts with a new file when the settings ask for it.
-void BeginContinuousLog(Core& core);
+void BeginContinuousLog(ContinuousLog& log, const TAppSettings& settings, const ProgramPaths& paths,
+                        char decimalSeparator);
 // One tick, after PlotInputs: the values of every shown input (as the data files hold them).
 void LogTick(Core& core);
 // At the end of a capture: what is queued is written, the file closed, a failure told.

@@ -3,7 +3,6 @@
 // reference. It holds what the running program shares: the channel table, the capture state, the
 // documents, the program's paths, the settings, the plug-in host, the chart series, the zoom and
 // the status-panel texts. It is also what the plug-in host sees of the program (HostEnvironment).
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -12,6 +11,7 @@
 #include "common/platform_services.h"
 #include "engine/capture_state.h"
 #include "engine/channel_model.h"
+#include "engine/chart_commands.h"
 #include "engine/continuous_log.h"
 #include "engine/documents.h"
 #include "engine/program_paths.h"
@@ -48,8 +48,8 @@ struct Core final : HostEnvironment {
   TAppSettings settings;
   PluginHost host;
   ChartSeries series;
-  int CurrentZoom = 100;          // the chart's zoom percentage, set by the zoom commands
-  bool ZoomAndPanAllowed = true;  // the switch "Permettre Zoom et Déplacement"
+  int CurrentZoom = kZoomDefault;  // the chart's zoom percentage, set by the zoom commands
+  bool ZoomAndPanAllowed = true;   // the switch "Permettre Zoom et Déplacement"
   StatusPanels statusPanels;
   std::string windowCaption = kWindowCaptionBase;
   RecordWriter recordWriter;  // the automatic records on their way to the disk

@@ -19,7 +19,7 @@ FileDialogRequest DataFileRequest(const Core& core, bool multiSelect) {
   FileDialogRequest request;
   request.filter = kDataFileFilter;
   request.defaultExtension = "dat";
-  request.initialDir = DialogFolder(core, GivenFileKind::Data);
+  request.initialDir = DialogFolder(core.recentFiles, core.paths, GivenFileKind::Data);
   request.multiSelect = multiSelect;
   return request;
 }
@@ -28,7 +28,7 @@ FileDialogRequest DataFileRequest(const Core& core, bool multiSelect) {
 // stay (Cancel, or Yes and then no file written).
 bool MayReplaceModifiedData(Core& core) {
   if (!core.documents.DataModified) return true;
-  switch (AskSaveData(core)) {
+  switch (AskSaveData(core.platform)) {
     case Answer::Yes:
       ActDataSave(core);
       return !core.documents.DataModified;
@@ -47,7 +47,7 @@ void ActDataOpen(Core& core) {
   if (!HasDataFileHeader(files.front())) throw Error(NotADataFileText(files.front()));
   if (!MayReplaceModifiedData(core)) return;
   ReadDataFile(core, files.front(), true);
-  NoteFileUsed(core, files.front(), GivenFileKind::Data);
+  NoteFileUsed(core.recentFiles, files.front(), GivenFileKind::Data);
   ActChartZoomReset(core);
 }
 
@@ -68,10 +68,10 @@ void ActDataInsert(Core& core) {
       busy.Progress("Insertion de " + std::to_string(files.size()) + " fichiers...",
                     static_cast<int>(i * 100 / files.size()));
       ReadDataFile(core, files[i], false);
-      NoteFileUsed(core, files[i], GivenFileKind::Data);
+      NoteFileUsed(core.recentFiles, files[i], GivenFileKind::Data);
     }
   }
-  ReinitSeries(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   core.documents.DataFileName = kNewDataFileName;
   UpdateWindowCaption(core, kNewDataFileName);
   core.documents.DataModified = true;
@@ -94,11 +94,11 @@ void ActDataSaveAs(Core& core) {
   const auto file = core.platform.ChooseSaveFile(request);
   if (!file) return;
   WriteDataFile(core, *file);
-  NoteFileUsed(core, *file, GivenFileKind::Data);
+  NoteFileUsed(core.recentFiles, *file, GivenFileKind::Data);
 }
 
-Answer AskSaveData(Core& core) {
-  return core.platform.AskYesNoCancel(
+Answer AskSaveData(PlatformServices& platform) {
+  return platform.AskYesNoCancel(
       "Les donn\xE9" "es actuellement affich\xE9" "es ont \xE9t\xE9 modifi\xE9" "es.\r\n"
       "Voulez-vous sauvegarder les modifications ?");
 }

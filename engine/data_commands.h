@@ -17,7 +17,7 @@ void ActDataInsert(Core& core);
 void ActDataSave(Core& core);
 void ActDataSaveAs(Core& core);
 // "Les données actuellement affichées ont été modifiées. Voulez-vous sauvegarder ... ?"
-Answer AskSaveData(Core& core);
+Answer AskSaveData(PlatformServices& platform);
 
 inline constexpr const char* kDataFileFilter = "Fichiers de donn\xE9" "es (*.dat)|*.dat";
 inline constexpr const char* kNewDataFileName = "nouveau.dat";

@@ -11,17 +11,17 @@
 
 namespace velnoris {
 
-std::vector<ShownInput> ShownInputsOf(const Core& core) {
+std::vector<ShownInput> ShownInputsOf(const ChartSeries& series, const ChannelTable& channels) {
   std::vector<ShownInput> shown;
   for (int n = 0; n < kChannelCount; ++n) {
-    if (!core.series[n].Visible) continue;
-    const TInput& input = core.channels.Inputs[static_cast<std::size_t>(n)];
+    if (!series[n].Visible) continue;
+    const TInput& input = channels.Inputs[static_cast<std::size_t>(n)];
     shown.push_back({n, input.LineColor, input.Caption, 0});
   }
   int lane = 0;
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
     ++lane;
-    const int stored = core.series[it->channel].Lane;
+    const int stored = series[it->channel].Lane;
     it->lane = stored != 0 ? stored : lane;
   }
   return shown;
@@ -34,7 +34,7 @@ constexpr uint32_t kShowProgressAfterMs = 500;
 void WriteDataFile(Core& core, const std::string& path) {
   BusyIndicator busy(core.platform, core.clock, kShowProgressAfterMs);
   const std::string caption = "Enregistrement de " + ExtractFileName(path) + "...";
-  WriteSeriesDataFile(path, core.series, ShownInputsOf(core), core.decimalSeparator,
+  WriteSeriesDataFile(path, core.series, ShownInputsOf(core.series, core.channels), core.decimalSeparator,
                       [&](int percent) { busy.Progress(caption, percent); });
   core.documents.DataFileName = path;
   UpdateWindowCaption(core, path);
@@ -77,7 +77,7 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
   const DataFileReadResult result = ReadSeriesDataFile(
       path, core.decimalSeparator, core.series, read,
       [&core, clearFirst] {
-        if (clearFirst) ClearAllSeries(core);
+        if (clearFirst) ClearAllSeries(core.series, core.channels, core.platform);
         ActAlarmResetCount(core);
         for (TInput& input : core.channels.Inputs) input.InAlarm = 0;
       },
@@ -90,8 +90,8 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
     if (read.titled[n]) inputs[n].Caption = read.titles[n];
     if (read.shown[n]) inputs[n].InputEnabled = 1;
   }
-  ReinitSeries(core);
-  RepaintChart(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
+  RepaintChart(core.platform);
   TellPointsOutOfScale(core, path, outOfScaleBefore);
   if (result == DataFileReadResult::Failed) {
     // The lines read before the failure stay in the chart; the chart now matches no file, so

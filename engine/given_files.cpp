@@ -41,7 +41,7 @@ void OpenConfig(Core& core, const std::string& path) {
 // Modified data: the question of the Open command. False when the user cancelled.
 bool DataMayBeReplaced(Core& core) {
   if (!core.documents.DataModified) return true;
-  switch (AskSaveData(core)) {
+  switch (AskSaveData(core.platform)) {
     case Answer::Cancel: return false;
     case Answer::No: return true;
     case Answer::Yes: return ShowingFailure(core, [&] { ActDataSave(core); }) && !core.documents.DataModified;
@@ -59,7 +59,7 @@ void OpenData(Core& core, const std::vector<std::string>& files) {
     const bool first = read == 0;
     if (!first && !batch) batch.emplace(core.series);
     if (ShowingFailure(core, [&] { ReadDataFile(core, file, first); })) {
-      NoteFileUsed(core, file, GivenFileKind::Data);
+      NoteFileUsed(core.recentFiles, file, GivenFileKind::Data);
       if (first) ActChartZoomReset(core);
       ++read;
     } else {
@@ -68,7 +68,7 @@ void OpenData(Core& core, const std::vector<std::string>& files) {
   }
   if (!batch) return;
   batch.reset();
-  ReinitSeries(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   if (read < 2) return;
   // Merged data are a new file, as after Insert.
   core.documents.DataFileName = kNewDataFileName;
@@ -102,17 +102,17 @@ void OpenGivenFiles(Core& core, const std::vector<std::string>& files) {
   OpenData(core, data);
 }
 
-void NoteFileUsed(Core& core, const std::string& path, GivenFileKind kind) {
-  AddRecentFile(core.recentFiles, path);
+void NoteFileUsed(RecentFiles& recent, const std::string& path, GivenFileKind kind) {
+  AddRecentFile(recent, path);
   std::string folder = ExtractFilePath(path);
   if (folder.empty()) return;
-  (kind == GivenFileKind::Data ? core.recentFiles.dataFolder : core.recentFiles.configFolder) = folder;
+  (kind == GivenFileKind::Data ? recent.dataFolder : recent.configFolder) = folder;
 }
 
-std::string DialogFolder(const Core& core, GivenFileKind kind) {
+std::string DialogFolder(const RecentFiles& recent, const ProgramPaths& paths, GivenFileKind kind) {
   if (kind == GivenFileKind::Data)
-    return core.recentFiles.dataFolder.empty() ? core.paths.RecordsDir : core.recentFiles.dataFolder;
-  return core.recentFiles.configFolder;
+    return recent.dataFolder.empty() ? paths.RecordsDir : recent.dataFolder;
+  return recent.configFolder;
 }
 
 }  // namespace velnoris

@@ -8,6 +8,8 @@
 namespace velnoris {
 
 struct Core;
+struct ProgramPaths;
+struct RecentFiles;
 
 enum class GivenFileKind { Data, Config };
 
@@ -23,10 +25,10 @@ void OpenGivenFiles(Core& core, const std::vector<std::string>& files);
 
 // A file opened or saved: it becomes the newest recent file and its folder the one the dialogs
 // of its kind start in.
-void NoteFileUsed(Core& core, const std::string& path, GivenFileKind kind);
+void NoteFileUsed(RecentFiles& recent, const std::string& path, GivenFileKind kind);
 // Where the dialogs of `kind` start: the folder last used, else the records folder for data
 // files and no folder (the dialog's own choice) for configurations.
-std::string DialogFolder(const Core& core, GivenFileKind kind);
+std::string DialogFolder(const RecentFiles& recent, const ProgramPaths& paths, GivenFileKind kind);
 
 inline constexpr const char* kNoFilesDuringCapture =
     "Une acquisition est en cours : arr\xEAtez-la (F10) pour ouvrir des fichiers.";

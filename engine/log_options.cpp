@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/continuous_log.h"
-#include "engine/core.h"
+#include "engine/program_paths.h"
 
 namespace velnoris {
 
@@ -21,6 +21,8 @@ void StoreLogChoice(TAppSettings& s, const LogChoice& choice) {
   s.LogKeepDays = std::max<int32_t>(choice.keepDays, 0);
 }
 
-std::string DefaultLogFolderText(const Core& core) { return DefaultLogFolder(core.paths.RecordsDir); }
+std::string DefaultLogFolderText(const ProgramPaths& paths) {
+  return DefaultLogFolder(paths.RecordsDir);
+}
 
 }  // namespace velnoris

@@ -7,7 +7,7 @@
 
 namespace velnoris {
 
-struct Core;
+struct ProgramPaths;
 
 struct LogChoice {
   bool continuous = false;
@@ -20,6 +20,6 @@ LogChoice CurrentLogChoice(const TAppSettings& settings);
 // Into the settings; they apply from the next capture start. Blanks around the folder go.
 void StoreLogChoice(TAppSettings& settings, const LogChoice& choice);
 // The folder the log goes to when the dialog's field is left empty.
-std::string DefaultLogFolderText(const Core& core);
+std::string DefaultLogFolderText(const ProgramPaths& paths);
 
 }  // namespace velnoris

@@ -13,9 +13,9 @@
 namespace velnoris {
 namespace {
 
-const TPluginEntry* RowOf(const Core& core, int row) {
-  if (row < 0 || row >= static_cast<int>(core.host.PluginList.size())) return nullptr;
-  return &core.host.PluginList[static_cast<std::size_t>(row)];
+const TPluginEntry* RowOf(const PluginHost& host, int row) {
+  if (row < 0 || row >= static_cast<int>(host.PluginList.size())) return nullptr;
+  return &host.PluginList[static_cast<std::size_t>(row)];
 }
 
 // Loads and binds the plug-in of a row. False when the load failed (its message shown); a
@@ -46,7 +46,7 @@ void ActivateKeepingInputs(Core& core, const std::string& text) {
     const decltype(inputs)& saved;
     ~PutBack() {
       c.channels.Inputs = saved;
-      ReinitSeries(c);
+      ReinitSeries(c.series, c.channels, c.host.ActivePlugin, c.platform);
     }
   } putBack{core, inputs};
   ActivatePlugin(core, text);
@@ -54,13 +54,13 @@ void ActivateKeepingInputs(Core& core, const std::string& text) {
 
 }  // namespace
 
-std::string InterfaceEntryText(const Core& core, int row) {
-  const TPluginEntry* entry = RowOf(core, row);
+std::string InterfaceEntryText(const PluginHost& host, int row) {
+  const TPluginEntry* entry = RowOf(host, row);
   return entry ? entry->FileName + " - " + entry->ShortDesc : std::string();
 }
 
 bool ProbePlugin(Core& core, int row) {
-  const TPluginEntry* entry = RowOf(core, row);
+  const TPluginEntry* entry = RowOf(core.host, row);
   if (entry == nullptr) return false;
   const std::string fileName = entry->FileName;
   try {
@@ -75,7 +75,7 @@ bool ProbePlugin(Core& core, int row) {
 }
 
 void TestPlugin(Core& core, int row) {
-  const TPluginEntry* entry = RowOf(core, row);
+  const TPluginEntry* entry = RowOf(core.host, row);
   if (entry == nullptr) return;
   const std::string fileName = entry->FileName;
   PluginHost& host = core.host;
@@ -122,8 +122,8 @@ void StoreOptions(Core& core, const std::string& interfaceEntry, const TAppSetti
   ActivateKeepingInputs(core, interfaceEntry);
 }
 
-PluginBeforeOptions RememberPlugin(const Core& core) {
-  return {core.host.ActivePlugin.PluginFileName, core.host.ActivePlugin.Loaded};
+PluginBeforeOptions RememberPlugin(const TPlugin& plugin) {
+  return {plugin.PluginFileName, plugin.Loaded};
 }
 
 void RestorePluginAfterCancel(Core& core, const PluginBeforeOptions& before) {

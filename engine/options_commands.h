@@ -11,9 +11,11 @@
 namespace velnoris {
 
 struct Core;
+struct PluginHost;
+struct TPlugin;
 
 // The entry of the interface list for a row of PluginList: "%s - %s", file name and ShortDesc.
-std::string InterfaceEntryText(const Core& core, int row);
+std::string InterfaceEntryText(const PluginHost& host, int row);
 
 // Loads the plug-in of PluginList row `row`, binds it and releases it without a reset, so that
 // ActivePlugin describes it with nothing loaded. False, with no change to the dialog's labels,
@@ -36,7 +38,7 @@ struct PluginBeforeOptions {
   std::string pluginFileName;
   bool loaded = false;
 };
-PluginBeforeOptions RememberPlugin(const Core& core);
+PluginBeforeOptions RememberPlugin(const TPlugin& plugin);
 
 // Stores the dialog's settings (the copy of the settings it opened with, edited) and the entry's
 // plug-in file into the plug-in record, then activates that plug-in (an empty entry reports that

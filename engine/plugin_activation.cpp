@@ -41,7 +41,7 @@ void ActivatePlugin(Core& core, const std::string& text) {
         throw Error("L'initialisation du mat\xE9riel par le plugin " + ExtractFileName(host.ActivePlugin.PluginFileName) +
                     " a \xE9" "chou\xE9" "e.\r" + WithReloadHint(fault));
       LoadInputLabels(core);
-      ApplyPluginChannelDefaults(core);
+      ApplyPluginChannelDefaults(core.channels, core.series, core.host.ActivePlugin, core.platform);
     }
   } catch (...) {
     // The panels follow the record even when activation stops.
@@ -56,7 +56,7 @@ void LoadInputLabels(Core& core) {
   try {
     const auto captions = ReadInputLabels(core.host, core.platform);
     for (std::size_t i = 0; i < captions.size(); ++i) core.channels.Inputs[i].Caption = captions[i];
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   } catch (...) {
     ReportPluginFault(core.platform, kPluginTestFailed, std::current_exception(), &core.host.ActivePlugin);
   }

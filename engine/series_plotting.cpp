@@ -16,45 +16,48 @@ namespace {
 
 bool IsChannel(int channel) { return channel >= 0 && channel < kSeriesCount; }
 
-bool IsDrawn(const Core& core, int channel, const ActiveRanges& ranges) {
+bool IsDrawn(const ChannelTable& channels, int channel, const ActiveRanges& ranges) {
   return IsInputActive(channel, ranges) &&
-         core.channels.Inputs[static_cast<std::size_t>(channel)].InputEnabled != 0;
+         channels.Inputs[static_cast<std::size_t>(channel)].InputEnabled != 0;
 }
 
-const TInput& InputOf(const Core& core, int channel) {
-  return core.channels.Inputs[static_cast<std::size_t>(channel)];
+const TInput& InputOf(const ChannelTable& channels, int channel) {
+  return channels.Inputs[static_cast<std::size_t>(channel)];
 }
 
 // Adds a point; a point the series cannot take (no memory, no place in time) is dropped, as
 // the chart has always done with a point it failed to add.
-void AddPoint(Core& core, int channel, double time, int lane, double level) {
-  Series& series = core.series[channel];
+void AddPoint(ChartSeries& all, const ChannelTable& channels, int channel, double time, int lane,
+              double level) {
+  Series& series = all[channel];
   series.Lane = lane;
   try {
-    series.Add(time, lane + level, InputOf(core, channel).LineColor);
+    series.Add(time, lane + level, InputOf(channels, channel).LineColor);
   } catch (const std::bad_alloc&) {
   }
 }
 
 // A lane of a drawn channel, counted from channel 127 down, calls plot(n, lane).
 template <typename Plot>
-void ForEachDrawnInLaneOrder(const Core& core, const ActiveRanges& ranges, Plot plot) {
+void ForEachDrawnInLaneOrder(const ChannelTable& channels, const ActiveRanges& ranges, Plot plot) {
   int lane = 0;
   for (int n = kSeriesCount - 1; n >= 0; --n) {
-    if (IsDrawn(core, n, ranges)) plot(n, ++lane);
+    if (IsDrawn(channels, n, ranges)) plot(n, ++lane);
   }
 }
 
 }  // namespace
 
-void PlotAnalogPoint(Core& core, int channel, int lane, double value, double time) {
+void PlotAnalogPoint(ChartSeries& series, const ChannelTable& channels, int channel, int lane,
+                     double value, double time) {
   if (!IsChannel(channel)) return;
-  AddPoint(core, channel, time, lane, value);
+  AddPoint(series, channels, channel, time, lane, value);
 }
 
-void PlotDigitalPoint(Core& core, int channel, int lane, uint8_t state, double time) {
+void PlotDigitalPoint(ChartSeries& series, const ChannelTable& channels, int channel, int lane,
+                      uint8_t state, double time) {
   if (!IsChannel(channel)) return;
-  AddPoint(core, channel, time, lane, DigitalLevel(state));
+  AddPoint(series, channels, channel, time, lane, DigitalLevel(state));
 }
 
 void PlotInputs(Core& core) {
@@ -64,15 +67,15 @@ void PlotInputs(Core& core) {
   // A negative bound counts as 0: the series keep the newest point only.
   const std::size_t maxPoints =
       static_cast<std::size_t>(std::max<int32_t>(core.settings.ChartMaxPoints, 0));
-  ForEachDrawnInLaneOrder(core, ranges, [&](int n, int lane) {
+  ForEachDrawnInLaneOrder(core.channels, ranges, [&](int n, int lane) {
     Series& series = core.series[n];
     while (series.Count() > maxPoints) series.DeleteFirst();
-    const TInput& input = InputOf(core, n);
+    const TInput& input = InputOf(core.channels, n);
     const double level = n < kFirstDigitalChannel ? input.ActualValue : DigitalLevel(input.ActualState);
-    AddPoint(core, n, time, lane, level);
+    AddPoint(core.series, core.channels, n, time, lane, level);
   });
   // One request for the whole tick: the view repaints once for all the points it added.
-  RepaintChart(core);
+  RepaintChart(core.platform);
 }
 
 void InsertStartMarker(Core& core) {
@@ -81,31 +84,32 @@ void InsertStartMarker(Core& core) {
     const double value = k == 2 ? 1.0 : 0.0;
     core.capture.SampleTime = core.clock.NowDays();
     const double time = core.capture.SampleTime;
-    ForEachDrawnInLaneOrder(core, ranges, [&](int n, int lane) {
-      if (n < kFirstDigitalChannel) PlotAnalogPoint(core, n, lane, value, time);
-      else PlotDigitalPoint(core, n, lane, DigitalStateFromMarkerValue(value), time);
+    ForEachDrawnInLaneOrder(core.channels, ranges, [&](int n, int lane) {
+      if (n < kFirstDigitalChannel) PlotAnalogPoint(core.series, core.channels, n, lane, value, time);
+      else PlotDigitalPoint(core.series, core.channels, n, lane, DigitalStateFromMarkerValue(value), time);
     });
   }
-  RepaintChart(core);
+  RepaintChart(core.platform);
 }
 
-void ClearAllSeries(Core& core) {
+void ClearAllSeries(ChartSeries& series, ChannelTable& channels, PlatformServices& platform) {
   for (int i = 0; i < kSeriesCount; ++i) {
-    core.channels.Inputs[static_cast<std::size_t>(i)].InAlarm = 0;
-    core.series[i].Clear();
+    channels.Inputs[static_cast<std::size_t>(i)].InAlarm = 0;
+    series[i].Clear();
   }
-  RepaintChart(core);
+  RepaintChart(platform);
 }
 
-void ReinitSeries(Core& core) {
-  const ActiveRanges ranges = GetActiveRanges(core.host.ActivePlugin);
+void ReinitSeries(ChartSeries& all, const ChannelTable& channels, const TPlugin& plugin,
+                  PlatformServices& platform) {
+  const ActiveRanges ranges = GetActiveRanges(plugin);
   for (int i = 0; i < kSeriesCount; ++i) {
-    Series& series = core.series[i];
+    Series& series = all[i];
     series.Visible = false;
     series.Title = i < kFirstDigitalChannel ? StrPrintf("AIn_%.3d", i)
                                             : StrPrintf("DIn_%.3d", i - kFirstDigitalChannel);
-    if (IsDrawn(core, i, ranges)) {
-      const TInput& input = InputOf(core, i);
+    if (IsDrawn(channels, i, ranges)) {
+      const TInput& input = InputOf(channels, i);
       series.Visible = true;
       series.Title = input.Caption;
       series.ColorEachPoint = false;
@@ -114,13 +118,14 @@ void ReinitSeries(Core& core) {
     series.MarkChanged();
   }
   // Hiding a series changes the picture as much as showing one: always repaint.
-  RepaintChart(core);
+  RepaintChart(platform);
 }
 
-void ApplySeriesStyles(Core& core) {
+void ApplySeriesStyles(ChartSeries& all, const ChannelTable& channels,
+                       PlatformServices& platform) {
   for (int i = 0; i < kSeriesCount; ++i) {
-    Series& series = core.series[i];
-    const TInput& input = InputOf(core, i);
+    Series& series = all[i];
+    const TInput& input = InputOf(channels, i);
     series.Title = input.Caption;
     series.Visible = input.InputEnabled != 0;
     series.ColorEachPoint = false;
@@ -128,9 +133,9 @@ void ApplySeriesStyles(Core& core) {
     if (i >= kFirstDigitalChannel) series.Stairs = true;
     series.MarkChanged();
   }
-  RepaintChart(core);
+  RepaintChart(platform);
 }
 
-void RepaintChart(Core& core) { core.platform.RepaintChart(); }
+void RepaintChart(PlatformServices& platform) { platform.RepaintChart(); }
 
 }  // namespace velnoris

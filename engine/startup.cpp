@@ -49,17 +49,18 @@ void PrepareFolders(Core& core) {
 // The mode of the plug-ins from the settings. Without the helper program beside the plug-ins,
 // no plug-in could load: they run in the program then, and the user is told once. A refused
 // plug-in folder loads nothing: there is no helper to look for.
-void ApplyPluginIsolation(Core& core) {
-  bool isolated = core.settings.PluginIsolation;
+void ApplyPluginIsolation(const TAppSettings& settings, const ProgramPaths& paths,
+                          PlatformServices& platform) {
+  bool isolated = settings.PluginIsolation;
   IsolationOptions options = CurrentIsolationOptions();
-  options.helperProgram = core.paths.ProgramDir + "velnoris-hwl-host";
+  options.helperProgram = paths.ProgramDir + "velnoris-hwl-host";
   SetIsolationOptions(options);
-  if (isolated && !core.paths.ProgramDir.empty()) {
+  if (isolated && !paths.ProgramDir.empty()) {
     const std::string& helper = options.helperProgram;
     if (::access(helper.c_str(), X_OK) != 0) {
-      core.platform.ShowMessage("Le programme " + helper +
-                                " est introuvable : les plugins fonctionnent dans le programme "
-                                "lui-m\xEAme, sans isolation.");
+      platform.ShowMessage("Le programme " + helper +
+                           " est introuvable : les plugins fonctionnent dans le programme "
+                           "lui-m\xEAme, sans isolation.");
       isolated = false;
     }
   }
@@ -87,11 +88,11 @@ void StartUpBeforeWindows(Core& core, const std::string& programFile) {
   if (core.settings.FileRefused) core.platform.ShowMessage(core.settings.FileRefusal);
   core.recentFiles = ReadRecentFiles(paths.SettingsFile, core.decimalSeparator);
   FillPortsAvailable(core.host);
-  ApplyPluginIsolation(core);
+  ApplyPluginIsolation(core.settings, core.paths, core.platform);
 
-  ApplyChannelDefaults(core);
-  ApplySeriesStyles(core);
-  ReinitSeries(core);
+  ApplyChannelDefaults(core.channels, core.series, core.host.ActivePlugin, core.platform);
+  ApplySeriesStyles(core.series, core.channels, core.platform);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
 
   UpdateInterfacePanels(core.statusPanels, core.host.ActivePlugin, core.PortsToUse());
   UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog);
@@ -111,7 +112,7 @@ void StartUpPlugin(Core& core) {
   } catch (const Error& error) {
     core.platform.ShowErrorBox(error.Text());
   }
-  ReinitSeries(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
 }
 
 void RunStartUp(Core& core, const std::string& programFile) {

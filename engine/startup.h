@@ -7,7 +7,9 @@
 
 namespace velnoris {
 
+class PlatformServices;
 struct ProgramPaths;
+struct TAppSettings;
 struct Core;
 struct FileLayout;
 
@@ -24,7 +26,8 @@ void DeriveProgramPaths(ProgramPaths& paths, const FileLayout& layout);
 // of the idle state.
 void StartUpBeforeWindows(Core& core, const std::string& programFile);
 // PluginIsolation of the settings applied to the libraries opened from now on.
-void ApplyPluginIsolation(Core& core);
+void ApplyPluginIsolation(const TAppSettings& settings, const ProgramPaths& paths,
+                          PlatformServices& platform);
 
 // The saved plug-in is set aside, the plug-ins of ProgramDir are discovered and the saved one is
 // activated, then the series are re-initialised. An activation that ends in a silent abort or an

@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (int i = 0; i < points; ++i) {
       const double time = in.ConsumeFloatingPointInRange<double>(0.0, 2958465.0);
       if (s.channel < kFirstDigitalChannel) {
-        PlotAnalogPoint(a, s.channel, s.lane, in.ConsumeFloatingPointInRange<double>(-1e9, 1e9), time);
+        PlotAnalogPoint(a.series, a.channels, s.channel, s.lane, in.ConsumeFloatingPointInRange<double>(-1e9, 1e9), time);
       } else {
-        PlotDigitalPoint(a, s.channel, s.lane, in.ConsumeIntegralInRange<uint8_t>(0, 127), time);
+        PlotDigitalPoint(a.series, a.channels, s.channel, s.lane, in.ConsumeIntegralInRange<uint8_t>(0, 127), time);
       }
     }
   }

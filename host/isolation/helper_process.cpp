@@ -14,17 +14,12 @@
 #include <cstring>
 
 #include "host/isolation/isolation_protocol.h"
+#include "host/isolation/monotonic_clock.h"
 
 extern char** environ;
 
 namespace velnoris::isolation {
 namespace {
-
-uint64_t NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
-}
 
 int OpenExitFd(pid_t pid) {
 #ifdef SYS_pidfd_open
@@ -103,7 +98,7 @@ std::unique_ptr<HelperProcess> HelperProcess::Start(const std::string& program, 
 HelperProcess::~HelperProcess() { Finish(0); }
 
 bool HelperProcess::WaitForExit(uint32_t ms) {
-  const uint64_t deadline = NowMs() + ms;
+  const uint64_t deadline = MonotonicMs() + ms;
   for (;;) {
     int status = 0;
     const pid_t got = waitpid(pid_, &status, WNOHANG);
@@ -113,7 +108,7 @@ bool HelperProcess::WaitForExit(uint32_t ms) {
       return true;
     }
     if (got < 0 && errno != EINTR) return true;  // reaped elsewhere: the status is unknown
-    const uint64_t now = NowMs();
+    const uint64_t now = MonotonicMs();
     if (now >= deadline) return false;
     if (exitFd_ >= 0) {
       pollfd ended{exitFd_, POLLIN, 0};

@@ -4,7 +4,6 @@
 
 #include <poll.h>
 #include <sys/mman.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,22 +15,18 @@
 #include "common/paths.h"
 #include "host/isolation/fault_texts.h"
 #include "host/isolation/helper_process.h"
+#include "host/isolation/monotonic_clock.h"
 #include "host/isolation/shared_channel.h"
 #include "host/plugin_messages.h"
 
 namespace velnoris {
 
+using isolation::MonotonicMs;
 using isolation::Packet;
 using isolation::PacketKind;
 using isolation::SharedBuffer;
 
 namespace {
-
-uint64_t NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
-}
 
 // A helper that ends without its reply is noticed within this, however long the call may last.
 constexpr uint64_t kLivenessCheckMs = 5;
@@ -267,10 +262,10 @@ const Packet& IsolatedPluginLibrary::Exchange(const std::string& what, uint32_t 
   SlowCallNotice notice(options_);
   const int socket = helper_->Socket();
   const int exitFd = helper_->ExitFd();
-  const uint64_t start = NowMs();
+  const uint64_t start = MonotonicMs();
   uint64_t deadline = start + timeoutMs;
   for (;;) {
-    const uint64_t now = NowMs();
+    const uint64_t now = MonotonicMs();
     if (now >= deadline) Lost(what, timeoutMs, true);
     uint64_t wait = deadline - now;
     if (notice.Active()) wait = std::min(wait, notice.Slice(now - start));
@@ -282,21 +277,21 @@ const Packet& IsolatedPluginLibrary::Exchange(const std::string& what, uint32_t 
       if (isolation::ReceivePacket(socket, *reply_) != 1) Lost(what, timeoutMs, false);
       if (reply_->header.kind != PacketKind::Message) return *reply_;
       ShowForwardedMessage();
-      deadline = NowMs() + timeoutMs;  // the time the message was shown does not count
+      deadline = MonotonicMs() + timeoutMs;  // the time the message was shown does not count
       continue;
     }
     if (ready > 0 && watched[1].revents != 0) Lost(what, timeoutMs, false);
-    if (notice.Active()) notice.Tick(NowMs() - start);
+    if (notice.Active()) notice.Tick(MonotonicMs() - start);
   }
 }
 
 const Packet& IsolatedPluginLibrary::AwaitReply(const std::string& what, uint32_t timeoutMs) {
   using Event = isolation::HostChannel::Event;
   SlowCallNotice notice(options_);
-  const uint64_t start = NowMs();
+  const uint64_t start = MonotonicMs();
   uint64_t deadline = start + timeoutMs;
   for (;;) {
-    const uint64_t now = NowMs();
+    const uint64_t now = MonotonicMs();
     uint64_t wait = std::min(now < deadline ? deadline - now : 0, kLivenessCheckMs);
     if (notice.Active()) wait = std::min(wait, notice.Slice(now - start));
     const Event event = channel_->Wait(wait * 1'000'000u);
@@ -305,11 +300,11 @@ const Packet& IsolatedPluginLibrary::AwaitReply(const std::string& what, uint32_
       return *reply_;
     }
     if (WatchSocket(what, timeoutMs)) {
-      deadline = NowMs() + timeoutMs;  // the time the message was shown does not count
+      deadline = MonotonicMs() + timeoutMs;  // the time the message was shown does not count
       continue;
     }
-    if (event == Event::TimedOut && NowMs() >= deadline) Lost(what, timeoutMs, true);
-    if (notice.Active()) notice.Tick(NowMs() - start);
+    if (event == Event::TimedOut && MonotonicMs() >= deadline) Lost(what, timeoutMs, true);
+    if (notice.Active()) notice.Tick(MonotonicMs() - start);
   }
 }
 

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/isolation/monotonic_clock.h"
+
 namespace velnoris::isolation {
 namespace {
 
@@ -90,12 +92,6 @@ bool HostGone(int socket) {
 }
 
 }  // namespace
-
-uint64_t MonotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(ts.tv_nsec);
-}
 
 // --- the host ----------------------------------------------------------------------------------
 

@@ -31,9 +31,6 @@ struct ChannelBlock {
 };
 static_assert(std::atomic<uint32_t>::is_always_lock_free && std::atomic<uint64_t>::is_always_lock_free);
 
-// CLOCK_MONOTONIC in nanoseconds: the same clock in both processes.
-uint64_t MonotonicNs();
-
 // The host's side.
 class HostChannel {
  public:

@@ -57,12 +57,12 @@ class Export : public ::testing::Test {
       core.channels.Inputs[static_cast<std::size_t>(c)].InputEnabled = 1;
       core.channels.Inputs[static_cast<std::size_t>(c)].Caption = c == 0 ? "Temp\xE9rature, four" : "Entr\xE9" "e";
     }
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     for (int i = 0; i < 50; ++i) {
       const double t = 45356.5 + i / 86400.0;
-      PlotAnalogPoint(core, 0, 3, i * 0.5, t);
-      if (i > 0) PlotAnalogPoint(core, 1, 2, -i * 0.25, t);
-      PlotDigitalPoint(core, 64, 1, static_cast<uint8_t>(i % 2), t);
+      PlotAnalogPoint(core.series, core.channels, 0, 3, i * 0.5, t);
+      if (i > 0) PlotAnalogPoint(core.series, core.channels, 1, 2, -i * 0.25, t);
+      PlotDigitalPoint(core.series, core.channels, 64, 1, static_cast<uint8_t>(i % 2), t);
     }
     WriteDataFile(core, path);
   }

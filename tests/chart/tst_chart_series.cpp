@@ -123,8 +123,8 @@ TEST_P(TrimTest, TrimsBeforeAppending) {
   core.settings.ChartMaxPoints = tc.maxPoints;
   // Points from a data file: older than the capture, not trimmed while loading.
   for (int i = 0; i < tc.preloaded; ++i) {
-    PlotAnalogPoint(core, 0, 2, 0.0, 40000.0 + i * kSecond);
-    PlotDigitalPoint(core, 64, 1, 1, 40000.0 + i * kSecond);
+    PlotAnalogPoint(core.series, core.channels, 0, 2, 0.0, 40000.0 + i * kSecond);
+    PlotDigitalPoint(core.series, core.channels, 64, 1, 1, 40000.0 + i * kSecond);
   }
   PlotInputs(core);
   for (int c : {0, 64}) {
@@ -184,8 +184,8 @@ TEST_F(ChartSeriesTest, StateByte255IsDrawnFarAboveItsLane) {
 }
 
 TEST_F(ChartSeriesTest, PlotCallsWithAChannelOutsideTheTableAreIgnored) {
-  PlotAnalogPoint(core, -1, 1, 0.0, 1.0);
-  PlotDigitalPoint(core, 128, 1, 1, 1.0);
+  PlotAnalogPoint(core.series, core.channels, -1, 1, 0.0, 1.0);
+  PlotDigitalPoint(core.series, core.channels, 128, 1, 1, 1.0);
   for (int c = 0; c < 128; ++c) EXPECT_EQ(core.series[c].Count(), 0u);
 }
 
@@ -230,7 +230,7 @@ TEST_F(ChartSeriesTest, ClearAllSeriesEmptiesEverySeriesAndClearsEveryLatch) {
   }
   PlotInputs(core);
   const int repaintsBefore = platform.repaintCount;
-  ClearAllSeries(core);
+  ClearAllSeries(core.series, core.channels, core.platform);
   for (int c = 0; c < 128; ++c) {
     EXPECT_EQ(In(c).InAlarm, 0) << "channel " << c;
     EXPECT_EQ(core.series[c].Count(), 0u) << "channel " << c;
@@ -248,7 +248,7 @@ TEST_F(ChartSeriesTest, ReinitSeriesInResetStateHidesAllAndKeepsPoints) {
     core.series[c].Visible = true;
     core.series[c].Add(1.0, 2.0, 3);
   }
-  ReinitSeries(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   for (int c = 0; c < 128; ++c) {
     EXPECT_FALSE(core.series[c].Visible) << "channel " << c;
     EXPECT_EQ(core.series[c].Count(), 1u) << "channel " << c;
@@ -269,7 +269,7 @@ TEST_F(ChartSeriesTest, ReinitSeriesShowsDrawnInputsWithCaptionAndColour) {
   In(66).LineColor = 0x80000005;  // a system colour is handed on unchanged
   core.series[2].ColorEachPoint = true;
   core.series[2].Add(1.0, 2.0, 3);
-  ReinitSeries(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   EXPECT_TRUE(core.series[2].Visible);
   EXPECT_EQ(core.series[2].Title, "Pression");
   EXPECT_EQ(core.series[2].Color, 0xABCDEFu);
@@ -294,7 +294,7 @@ TEST_F(ChartSeriesTest, ApplySeriesStylesFollowsEnablingWithoutTheActiveTest) {
   In(100).LineColor = 22;
   core.series[100].Stairs = false;
   core.series[100].ColorEachPoint = true;
-  ApplySeriesStyles(core);
+  ApplySeriesStyles(core.series, core.channels, core.platform);
   EXPECT_TRUE(core.series[5].Visible);
   EXPECT_TRUE(core.series[100].Visible);
   EXPECT_FALSE(core.series[6].Visible);
@@ -308,8 +308,8 @@ TEST_F(ChartSeriesTest, ApplySeriesStylesFollowsEnablingWithoutTheActiveTest) {
 }
 
 TEST_F(ChartSeriesTest, RepaintChartAsksThePlatform) {
-  RepaintChart(core);
-  RepaintChart(core);
+  RepaintChart(core.platform);
+  RepaintChart(core.platform);
   EXPECT_EQ(platform.repaintCount, 2);
 }
 

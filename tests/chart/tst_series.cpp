@@ -102,6 +102,39 @@ TEST(Series, BatchEndsAsAddingOneByOne) {
   }
 }
 
+// Appending and trimming the oldest point leave Edits() (a view may then move what it drew);
+// every other change counts, and every change counts in Revision().
+TEST(Series, EditsCountAllButAppendingAndTrimming) {
+  struct Case {
+    const char* what;
+    void (*change)(Series&);
+    bool edit;
+  };
+  const Case cases[] = {
+      {"append", [](Series& s) { s.Add(10.0, 1.0, 0); }, false},
+      {"append at the last time", [](Series& s) { s.Add(5.0, 1.0, 0); }, false},
+      {"delete the oldest", [](Series& s) { s.DeleteFirst(); }, false},
+      {"insert earlier", [](Series& s) { s.Add(2.5, 1.0, 0); }, true},
+      {"delete inside", [](Series& s) { s.DeleteAt(2); }, true},
+      {"clear", [](Series& s) { s.Clear(); }, true},
+      {"shrink", [](Series& s) { s.ShrinkTo(1); }, true},
+      {"style", [](Series& s) { s.MarkChanged(); }, true},
+      {"grow", [](Series& s) { s.FinishGrow(s.Grow(0)); }, true},
+  };
+  for (const Case& c : cases) {
+    Series s;
+    for (int k = 1; k <= 5; ++k) s.Add(k, 0.5, 0);
+    const uint64_t edits = s.Edits(), revision = s.Revision();
+    c.change(s);
+    EXPECT_EQ(s.Edits() != edits, c.edit) << c.what;
+    EXPECT_NE(s.Revision(), revision) << c.what;
+  }
+  ChartSeries all;
+  const uint64_t before = all.Edits();
+  all[7].MarkChanged();
+  EXPECT_EQ(all.Edits(), before + 1);
+}
+
 TEST(ChartSeries, DigitalSeriesAreStairsFromTheStart) {
   ChartSeries chart;
   EXPECT_FALSE(chart[0].Stairs);

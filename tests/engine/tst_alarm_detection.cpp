@@ -1,5 +1,5 @@
-// Alarm detection: the condition of an input, the latch, the counters, record windows opened by
-// changes, gating, and the reset command.
+// Alarm detection: the condition of an input, the latch, the counters, gating (no record window
+// opens without a change), and the reset command.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "chart/chart_series.h"
 #include "engine/alarm_detection.h"
+#include "engine/auto_record.h"
 #include "engine/capture_loop.h"
 #include "tests/engine/support/engine_rig.h"
 #include "engine/series_plotting.h"
@@ -141,6 +142,7 @@ TEST_F(Alarms, OnlyActiveEnabledAndStartEnabledInputsTakePart) {
     input.NominalStateIsOn = 1;          // reads off
     input.InAlarm = 0;
     EvaluateAlarms(r.core);
+    StepRecordWindow(r.core.statusPanels, r.core.capture);
     EXPECT_EQ(input.InAlarm, 0) << c.name;
     EXPECT_EQ(r.core.capture.AlarmTotal, 0) << c.name;
     EXPECT_EQ(r.core.capture.AlarmChanges, 0) << c.name;
@@ -160,37 +162,10 @@ TEST_F(Alarms, LatchedInputStillOutsideGivesNoNewStart) {
   Input(0).ActualValue = 3.0;
   Input(0).InAlarm = 1;  // latched by an earlier capture
   EvaluateAlarms(rig.core);
+  StepRecordWindow(rig.core.statusPanels, rig.core.capture);
   EXPECT_EQ(Model().AlarmTotal, 0);
   EXPECT_EQ(Model().AlarmChanges, 0);
   EXPECT_EQ(Model().AutoRecordToDisk.Active, 0);
-}
-
-TEST_F(Alarms, ChangesOpenAWindowAndTheCountAdvancesBeforeTheInputs) {
-  Enable(0);
-  auto& record = Model().AutoRecordToDisk;
-  Input(0).ActualValue = 3.0;
-  EvaluateAlarms(rig.core);  // tick T: opens the window, Count still 0
-  EXPECT_EQ(record.Active, 1);
-  EXPECT_EQ(record.Count, 0);
-  EXPECT_EQ(rig.core.statusPanels[4], "Enr. - 0");
-  Input(0).ActualValue = 0.0;  // back to nominal: a change, but the window goes on
-  EvaluateAlarms(rig.core);
-  EXPECT_EQ(record.Count, 1);
-  EXPECT_EQ(Model().AlarmChanges, 1);
-  EvaluateAlarms(rig.core);
-  EXPECT_EQ(record.Count, 2);
-  EXPECT_EQ(rig.core.statusPanels[4], "Enr. - 2");
-}
-
-TEST_F(Alarms, ReturnToNominalOpensAWindowToo) {
-  Enable(0);
-  Input(0).InAlarm = 1;
-  Input(0).ActualValue = 0.0;
-  EvaluateAlarms(rig.core);
-  EXPECT_EQ(Input(0).InAlarm, 0);
-  EXPECT_EQ(Model().AlarmTotal, 0);
-  EXPECT_EQ(Model().AlarmChanges, 1);
-  EXPECT_EQ(Model().AutoRecordToDisk.Active, 1);
 }
 
 TEST_F(Alarms, ClearingTheChartDuringACaptureCountsTheAlarmAgain) {
@@ -199,7 +174,7 @@ TEST_F(Alarms, ClearingTheChartDuringACaptureCountsTheAlarmAgain) {
   rig.plugin->analog[0] = 5.0;  // outside 0/0 all along
   std::vector<int> totals;
   rig.atDispatch = [&](int tick) {
-    if (tick == 3) ClearAllSeries(rig.core);
+    if (tick == 3) ClearAllSeries(rig.core.series, rig.core.channels, rig.core.platform);
     if (tick == 4) ActCaptureStop(rig.core);
   };
   rig.atWait = [&](int) { totals.push_back(Model().AlarmTotal); };

@@ -1,5 +1,5 @@
-// Automatic recording: when the record window is written, what the file holds, the record file
-// names of the day, and what happens when a record cannot be written.
+// Automatic recording: the record window opened by alarm changes, when it is written, what the
+// file holds, the record file names of the day, and what happens when a record cannot be written.
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -180,13 +180,13 @@ TEST_F(AutoRecord, NamesFillGapsFirst) {
   Touch(Record("05_03_2024_0001.dat"));
   Touch(Record("05_03_2024_0003.dat"));
   Touch(Record("04_03_2024_0002.dat"));  // yesterday's files do not count
-  EXPECT_EQ(NextRecordFileName(rig.core), Record("05_03_2024_0002.dat"));
+  EXPECT_EQ(NextRecordFileName(rig.core.clock, rig.core.paths, rig.core.recordWriter), Record("05_03_2024_0002.dat"));
   rig.core.capture.AutoRecordToDisk.Active = 1;
   WriteAutoRecord(rig.core);
   EXPECT_EQ(rig.core.capture.AutoRecordToDisk.FileName, Record("05_03_2024_0002.dat"));
-  EXPECT_EQ(NextRecordFileName(rig.core), Record("05_03_2024_0004.dat"));
+  EXPECT_EQ(NextRecordFileName(rig.core.clock, rig.core.paths, rig.core.recordWriter), Record("05_03_2024_0004.dat"));
   std::filesystem::remove(Record("05_03_2024_0001.dat"));
-  EXPECT_EQ(NextRecordFileName(rig.core), Record("05_03_2024_0001.dat"));
+  EXPECT_EQ(NextRecordFileName(rig.core.clock, rig.core.paths, rig.core.recordWriter), Record("05_03_2024_0001.dat"));
 }
 
 TEST_F(AutoRecord, ACaptureAcrossMidnightTakesTheNewDate) {
@@ -207,7 +207,7 @@ TEST_F(AutoRecord, AllNamesOfTheDayTakenFailsClearlyAndKeepsTheWindowOpen) {
     std::snprintf(name, sizeof name, "05_03_2024_%.4d.dat", i);
     std::ofstream(Record(name)).flush();
   }
-  EXPECT_EQ(NextRecordFileName(rig.core), "");
+  EXPECT_EQ(NextRecordFileName(rig.core.clock, rig.core.paths, rig.core.recordWriter), "");
   rig.core.capture.AutoRecordToDisk.Active = 1;
   rig.core.capture.AutoRecordToDisk.Count = 7;
   rig.core.documents.DataFileName = "essai.dat";
@@ -289,6 +289,52 @@ TEST_F(AutoRecord, CheckWritesWhenTheWindowHoldsItsPoints) {
     CheckAutoRecord(r.core);
     EXPECT_EQ(r.RecordFiles().size(), c.writes ? 1u : 0u) << c.a << " " << c.b << " " << c.c << " " << c.count;
   }
+}
+
+// The record window opened by the alarm step's changes, one tick at a time: the alarm step, then
+// the record step, as a capture tick runs them.
+class RecordWindow : public ::testing::Test {
+ protected:
+  RecordWindow() : rig(64, 64) {}
+  TInput& Input(int c) { return rig.core.channels.Inputs[static_cast<std::size_t>(c)]; }
+  void Enable(int c) {
+    Input(c).InputEnabled = 1;
+    Input(c).StartAlarmEnabled = 1;
+  }
+  CaptureState& Model() { return rig.core.capture; }
+  void AlarmAndRecordSteps() {
+    EvaluateAlarms(rig.core);
+    StepRecordWindow(rig.core.statusPanels, rig.core.capture);
+  }
+  EngineRig rig;
+};
+
+TEST_F(RecordWindow, ChangesOpenAWindowAndTheCountAdvancesBeforeTheInputs) {
+  Enable(0);
+  auto& record = Model().AutoRecordToDisk;
+  Input(0).ActualValue = 3.0;
+  AlarmAndRecordSteps();  // tick T: opens the window, Count still 0
+  EXPECT_EQ(record.Active, 1);
+  EXPECT_EQ(record.Count, 0);
+  EXPECT_EQ(rig.core.statusPanels[4], "Enr. - 0");
+  Input(0).ActualValue = 0.0;  // back to nominal: a change, but the window goes on
+  AlarmAndRecordSteps();
+  EXPECT_EQ(record.Count, 1);
+  EXPECT_EQ(Model().AlarmChanges, 1);
+  AlarmAndRecordSteps();
+  EXPECT_EQ(record.Count, 2);
+  EXPECT_EQ(rig.core.statusPanels[4], "Enr. - 2");
+}
+
+TEST_F(RecordWindow, ReturnToNominalOpensAWindowToo) {
+  Enable(0);
+  Input(0).InAlarm = 1;
+  Input(0).ActualValue = 0.0;
+  AlarmAndRecordSteps();
+  EXPECT_EQ(Input(0).InAlarm, 0);
+  EXPECT_EQ(Model().AlarmTotal, 0);
+  EXPECT_EQ(Model().AlarmChanges, 1);
+  EXPECT_EQ(Model().AutoRecordToDisk.Active, 1);
 }
 
 TEST_F(AutoRecord, PanelShowsTheCountWhileTheWindowIsOpen) {

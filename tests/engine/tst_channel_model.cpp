@@ -63,7 +63,7 @@ class ChannelModelTest : public ::testing::Test {
   void Activate(uint8_t analog, uint8_t digital) {
     core.host.ActivePlugin.AnalogCapacity = analog;
     core.host.ActivePlugin.DigitalCapacity = digital;
-    ApplyPluginChannelDefaults(core);
+    ApplyPluginChannelDefaults(core.channels, core.series, core.host.ActivePlugin, core.platform);
   }
 };
 
@@ -87,7 +87,7 @@ TEST_F(ChannelModelTest, ChannelDefaultsAtStartUp) {
   In(3).ActualValue = 7.5;
   In(3).MinLimit = -2.0;
   In(70).CountBeforeAlarm = 9;
-  ApplyChannelDefaults(core);
+  ApplyChannelDefaults(core.channels, core.series, core.host.ActivePlugin, core.platform);
   EXPECT_EQ(core.channels.Groups[0].Caption, "Groupe_A1");
   EXPECT_EQ(core.channels.Groups[3].Caption, "Groupe_A4");
   EXPECT_EQ(core.channels.Groups[4].Caption, "Groupe_D1");
@@ -111,7 +111,7 @@ TEST_F(ChannelModelTest, ChannelDefaultsAtStartUp) {
 }
 
 TEST_F(ChannelModelTest, AfterActivatingAnElevenInputAnalogPlugin) {
-  ApplyChannelDefaults(core);
+  ApplyChannelDefaults(core.channels, core.series, core.host.ActivePlugin, core.platform);
   In(20).LineColor = 0x111111;
   Activate(11, 0);
   const uint32_t firstFive[5] = {kLime, kRed, kYellow, kFuchsia, kBlue};
@@ -133,7 +133,7 @@ TEST_F(ChannelModelTest, AfterActivatingAnElevenInputAnalogPlugin) {
   EXPECT_EQ(In(20).LineColor, 0x111111u);  // inactive channels keep their fields
   EXPECT_GE(platform.repaintCount, 1);
   // Being inactive, 64-67 are not drawn.
-  ReinitSeries(core);
+  ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   PlotInputs(core);
   EXPECT_EQ(core.series[64].Count(), 0u);
   EXPECT_EQ(core.series[0].Count(), 1u);
@@ -141,7 +141,7 @@ TEST_F(ChannelModelTest, AfterActivatingAnElevenInputAnalogPlugin) {
 }
 
 TEST_F(ChannelModelTest, AfterActivatingASixtyFourInputDigitalPlugin) {
-  ApplyChannelDefaults(core);
+  ApplyChannelDefaults(core.channels, core.series, core.host.ActivePlugin, core.platform);
   Activate(0, 64);
   const uint32_t firstFive[5] = {kLime, kRed, kYellow, kFuchsia, kBlue};
   for (int c = 64; c <= 68; ++c) {
@@ -160,7 +160,7 @@ TEST_F(ChannelModelTest, AfterActivatingASixtyFourInputDigitalPlugin) {
 }
 
 TEST_F(ChannelModelTest, PluginDefaultsInResetStateChangeNothing) {
-  ApplyChannelDefaults(core);
+  ApplyChannelDefaults(core.channels, core.series, core.host.ActivePlugin, core.platform);
   const auto before = core.channels.Inputs;
   const int repaints = platform.repaintCount;
   Activate(0, 0);

@@ -176,7 +176,7 @@ TEST_F(DataCommands, AnOpenedFileKeepsItsValuesWhateverElseIsShown) {
   }
   EXPECT_EQ(values, "64:0.900 64:0.010 0:2.500 0:2.750 ");
 
-  const CursorReadout readout = ReadCursor(rig.core.series, ShownInputsOf(rig.core), 45000.6, 0.0);
+  const CursorReadout readout = ReadCursor(rig.core.series, ShownInputsOf(rig.core.series, rig.core.channels), 45000.6, 0.0);
   for (const ReadoutEntry& e : readout.entries) {
     if (e.channel == 0) {
       EXPECT_DOUBLE_EQ(e.value, 2.75);

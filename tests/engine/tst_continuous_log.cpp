@@ -159,7 +159,7 @@ TEST_F(ContinuousLogTest, EveryTickOfEveryShownInputAcrossARollAChangeAndARestar
 // A log file opens as a data file: every input in its own lane, every point in it.
 TEST_F(ContinuousLogTest, LogFileOpensWithEveryPointInItsLane) {
   Capture(8);
-  ClearAllSeries(core);
+  ClearAllSeries(core.series, core.channels, core.platform);
   ReadDataFile(core, Log("05_03_2024_11.dat"), true);
   const std::vector<std::pair<int, int>> lanes = {{67, 1}, {64, 2}, {2, 3}, {0, 4}};
   for (const auto& [channel, lane] : lanes) {
@@ -188,7 +188,7 @@ TEST_F(ContinuousLogTest, DefaultFolderIsLogsBesideTheRecords) {
   core.settings.LogFolder.clear();
   core.paths.RecordsDir = rig.folder.Path() + "Records/";
   fs::create_directory(core.paths.RecordsDir);
-  EXPECT_EQ(LogFolderOf(core), rig.folder.Path() + "Logs/");
+  EXPECT_EQ(LogFolderOf(core.settings, core.paths), rig.folder.Path() + "Logs/");
   core.settings.LogRollEvery = "day";
   Capture(3);
   EXPECT_EQ(NamesIn(rig.folder.Path() + "Logs"), (std::vector<std::string>{"05_03_2024.dat"}));

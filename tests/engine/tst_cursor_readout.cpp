@@ -28,7 +28,7 @@ class Readout : public ::testing::Test {
     core_.host.ActivePlugin.AnalogCapacity = 64;
     core_.host.ActivePlugin.DigitalCapacity = 64;
     ReadDataFile(core_, VELNORIS_TEST_DIR "/readout_fixtures/three_inputs.dat", true);
-    inputs_ = ShownInputsOf(core_);
+    inputs_ = ShownInputsOf(core_.series, core_.channels);
   }
   // Channel -> the readout's entry.
   const ReadoutEntry& Entry(const CursorReadout& r, int channel) {

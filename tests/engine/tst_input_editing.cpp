@@ -179,7 +179,7 @@ TEST(CopyAndPaste, PasteBeforeAnyCopyGivesAnAllZeroRecordUnderItsOwnCaption) {
   TInput expected;
   expected.Caption = "Temp\xE9rature";
   EXPECT_EQ(table.Inputs[10], expected);
-  EXPECT_FALSE(documents.ConfigModified);
+  EXPECT_FALSE(documents.ConfigModified);  // copy and paste are not given the documents
 }
 
 TEST(CopyAndPaste, AnAnalogInputOntoADigitalOneCopiesEveryField) {
@@ -195,7 +195,7 @@ TEST(CopyAndPaste, AnAnalogInputOntoADigitalOneCopiesEveryField) {
   EXPECT_EQ(table.Inputs[100], expected);
   EXPECT_DOUBLE_EQ(table.Inputs[100].MinLimit, -1.0);
   EXPECT_EQ(table.Inputs[100].InAlarm, 1);  // live fields too
-  EXPECT_FALSE(documents.ConfigModified);
+  EXPECT_FALSE(documents.ConfigModified);  // copy and paste are not given the documents
 }
 
 TEST(ChoosingInputs, NeverMarksTheConfigurationButKeepsAMarkAlreadyThere) {

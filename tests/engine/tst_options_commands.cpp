@@ -82,7 +82,7 @@ TEST_F(OptionsCommands, AProbeDescribesThePluginAndLeavesNothingLoaded) {
   Scan();
   ActivatePlugin(core, folder.Path() + "_Simulation.hwl");
   ASSERT_TRUE(core.host.ActivePlugin.Loaded);
-  EXPECT_EQ(InterfaceEntryText(core, RowOf("SERLIN.HWL")),
+  EXPECT_EQ(InterfaceEntryText(core.host, RowOf("SERLIN.HWL")),
             "SERLIN.HWL - " + core.host.PluginList[static_cast<std::size_t>(RowOf("SERLIN.HWL"))].ShortDesc);
 
   ASSERT_TRUE(ProbePlugin(core, RowOf("SERLIN.HWL")));
@@ -174,7 +174,7 @@ TEST_F(OptionsCommands, OkStoresEverySettingAndActivatesTheEntry) {
   edited.ChartMaxPointsAfterLastAlarm = 30;
   edited.ShowMsgNTDriver = false;
   edited.ShowMsgPluginTestResult = false;
-  StoreOptions(core, InterfaceEntryText(core, RowOf("SERLIN.HWL")), edited, RememberPlugin(core));
+  StoreOptions(core, InterfaceEntryText(core.host, RowOf("SERLIN.HWL")), edited, RememberPlugin(core.host.ActivePlugin));
 
   const TAppSettings& s = core.settings;
   EXPECT_EQ(s.PortLPTToUse, 632);
@@ -214,9 +214,9 @@ TEST_F(OptionsCommands, OkKeepsTheLoadedConfigurationUnlessThePluginChanges) {
 
   const int simulation = RowOf("_SIMULATION.HWL");
   for (int round = 0; round < 2; ++round) {  // twice: nothing builds up between openings
-    const PluginBeforeOptions before = RememberPlugin(core);
+    const PluginBeforeOptions before = RememberPlugin(core.host.ActivePlugin);
     ASSERT_TRUE(ProbePlugin(core, simulation));  // what opening the dialog does
-    StoreOptions(core, InterfaceEntryText(core, simulation), core.settings, before);
+    StoreOptions(core, InterfaceEntryText(core.host, simulation), core.settings, before);
     ASSERT_TRUE(core.host.ActivePlugin.Loaded);
     EXPECT_EQ(core.channels.Inputs, loaded) << "round " << round;
     EXPECT_FALSE(core.documents.ConfigModified);
@@ -224,9 +224,9 @@ TEST_F(OptionsCommands, OkKeepsTheLoadedConfigurationUnlessThePluginChanges) {
     EXPECT_FALSE(core.series[1].Visible);
   }
 
-  const PluginBeforeOptions before = RememberPlugin(core);
+  const PluginBeforeOptions before = RememberPlugin(core.host.ActivePlugin);
   ASSERT_TRUE(ProbePlugin(core, simulation));
-  StoreOptions(core, InterfaceEntryText(core, RowOf("SERLIN.HWL")), core.settings, before);
+  StoreOptions(core, InterfaceEntryText(core.host, RowOf("SERLIN.HWL")), core.settings, before);
   ASSERT_TRUE(core.host.ActivePlugin.Loaded);
   EXPECT_EQ(core.host.ActivePlugin.PluginFileName, folder.Path() + "Serlin.hwl");
   EXPECT_TRUE(core.documents.ConfigModified);
@@ -240,9 +240,9 @@ TEST_F(OptionsCommands, OkWithThePluginOfBeforeNotLoadedGivesItsLabels) {
   Scan();
   core.host.ActivePlugin.PluginFileName = folder.Path() + "_Simulation.hwl";
   core.channels.Inputs[0].Caption = "Entr\xE9" "e_A1";
-  const PluginBeforeOptions before = RememberPlugin(core);
+  const PluginBeforeOptions before = RememberPlugin(core.host.ActivePlugin);
   ASSERT_FALSE(before.loaded);
-  StoreOptions(core, InterfaceEntryText(core, RowOf("_SIMULATION.HWL")), core.settings, before);
+  StoreOptions(core, InterfaceEntryText(core.host, RowOf("_SIMULATION.HWL")), core.settings, before);
   ASSERT_TRUE(core.host.ActivePlugin.Loaded);
   EXPECT_NE(core.channels.Inputs[0].Caption, "Entr\xE9" "e_A1");
   EXPECT_TRUE(core.documents.ConfigModified);
@@ -250,7 +250,7 @@ TEST_F(OptionsCommands, OkWithThePluginOfBeforeNotLoadedGivesItsLabels) {
 
 TEST_F(OptionsCommands, OkWithoutAnEntryEmptiesThePluginAndReportsTheFailedLoad) {
   core.host.ActivePlugin.PluginFileName = "/old/Parlin.hwl";
-  const PluginBeforeOptions before = RememberPlugin(core);
+  const PluginBeforeOptions before = RememberPlugin(core.host.ActivePlugin);
   TAppSettings edited = core.settings;
   edited.CaptureInterval = 42;
   StoreOptions(core, "", edited, before);
@@ -267,7 +267,7 @@ TEST_F(OptionsCommands, CancelBringsTheEarlierPluginBackWithTheTableAsItWas) {
   core.channels.Inputs[1].InputEnabled = 0;
   core.channels.Inputs[1].LineColor = 0x123456;
   const auto inputs = core.channels.Inputs;
-  const PluginBeforeOptions before = RememberPlugin(core);
+  const PluginBeforeOptions before = RememberPlugin(core.host.ActivePlugin);
 
   ASSERT_TRUE(ProbePlugin(core, RowOf("MIRAVEL.HWL")));
   RestorePluginAfterCancel(core, before);
@@ -287,7 +287,7 @@ TEST_F(OptionsCommands, CancelBringsTheEarlierPluginBackWithTheTableAsItWas) {
 TEST_F(OptionsCommands, CancelWithoutAPluginBeforeOnlyPutsTheNameBack) {
   Scan();
   core.host.ActivePlugin.PluginFileName = "/gone/Parlin.hwl";
-  const PluginBeforeOptions before = RememberPlugin(core);
+  const PluginBeforeOptions before = RememberPlugin(core.host.ActivePlugin);
   ASSERT_TRUE(ProbePlugin(core, RowOf("PARLIN.HWL")));
   RestorePluginAfterCancel(core, before);
   EXPECT_FALSE(core.host.ActivePlugin.Loaded);

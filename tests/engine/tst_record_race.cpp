@@ -99,7 +99,7 @@ TEST(RecordRace, ANameTakenMeanwhileMovesTheRecordOn) {
   job->reservedPath = reserved;
   job->folder = rig.folder.Path();
   job->prefix = "05_03_2024_";
-  job->shown = ShownInputsOf(rig.core);
+  job->shown = ShownInputsOf(rig.core.series, rig.core.channels);
   job->series[0] = rig.core.series[0].Snapshot();
   std::ofstream(reserved) << "someone else's";
   const RecordOutcome outcome = WriteRecord(*job);

@@ -142,11 +142,11 @@ TEST_F(DataFileReaderTest, WrittenUnderOneSeparatorReadsBackUnderTheOther) {
       source.host.ActivePlugin.DigitalCapacity = 64;
       source.channels.Inputs[3].InputEnabled = 1;
       source.channels.Inputs[70].InputEnabled = 1;
-      ReinitSeries(source);
+      ReinitSeries(source.series, source.channels, source.host.ActivePlugin, source.platform);
       for (int i = 0; i < 20; ++i) {
         const double t = 45000.25 + i / 86400.0;
-        PlotAnalogPoint(source, 3, 2, -1.5 + i * 0.125, t);
-        PlotDigitalPoint(source, 70, 1, static_cast<uint8_t>(i % 2), t);
+        PlotAnalogPoint(source.series, source.channels, 3, 2, -1.5 + i * 0.125, t);
+        PlotDigitalPoint(source.series, source.channels, 70, 1, static_cast<uint8_t>(i % 2), t);
       }
       const std::string path = PathOf("sep.dat");
       WriteDataFile(source, path);
@@ -319,7 +319,7 @@ TEST_F(DataFileReaderTest, TableOfAFileHoldsItsValuesInEitherChannelOrder) {
     WriteBytes(path, "VELNORIS VER 2.0\r\nTITLE_  0=A\r\nTITLE_  1=B\r\n" + lines);
     ReadDataFile(core, path, true);
     const std::string table = PathOf("two.csv");
-    WriteCsvTable(core.series, ShownInputsOf(core), table);
+    WriteCsvTable(core.series, ShownInputsOf(core.series, core.channels), table);
     const std::string text = ReadBytes(table);
     const std::size_t row = text.find("\r\n") + 2;
     EXPECT_EQ(text.substr(row), "2004-01-14T12:00:00.000,1.000,2.000\r\n");
@@ -399,8 +399,8 @@ TEST_F(DataFileReaderTest, RoundTripKeepsLanesCaptionsAndColours) {
     Show(n, "Ch" + std::to_string(n) + "=;\xE9", 0x80000000u + static_cast<uint32_t>(n));
     for (int i = 0; i < 50; ++i) {
       const double t = 45000.25 + i / 86400.0;
-      if (n < kFirstDigitalChannel) PlotAnalogPoint(core, n, lane, (i * 37 % 2000 - 1000) / 1000.0 * n, t);
-      else PlotDigitalPoint(core, n, lane, static_cast<uint8_t>(i % 3 == 0), t);
+      if (n < kFirstDigitalChannel) PlotAnalogPoint(core.series, core.channels, n, lane, (i * 37 % 2000 - 1000) / 1000.0 * n, t);
+      else PlotDigitalPoint(core.series, core.channels, n, lane, static_cast<uint8_t>(i % 3 == 0), t);
     }
     --lane;
   }

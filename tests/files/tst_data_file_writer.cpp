@@ -47,10 +47,10 @@ class DataFileWriterTest : public DataFileTest {
   void DrawNineLineExample() {
     Show(0, "Entr\xE9" "e_A1", 65280);
     Show(64, "Entr\xE9" "e_D1", 255);
-    PlotDigitalPoint(core, 64, 1, 1, kT0);
-    PlotDigitalPoint(core, 64, 1, 0, kT1);
-    PlotAnalogPoint(core, 0, 2, 2.5, kT0);
-    PlotAnalogPoint(core, 0, 2, 2.75, kT1);
+    PlotDigitalPoint(core.series, core.channels, 64, 1, 1, kT0);
+    PlotDigitalPoint(core.series, core.channels, 64, 1, 0, kT1);
+    PlotAnalogPoint(core.series, core.channels, 0, 2, 2.5, kT0);
+    PlotAnalogPoint(core.series, core.channels, 0, 2, 2.75, kT1);
   }
 };
 
@@ -133,7 +133,7 @@ TEST_F(DataFileWriterTest, ValuesWithoutFixedFormFailOnlyTheirOwnLineWhenReadBac
                            std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity(), 1e20, -1e18, 0.75};
   double t = 38000.0;
-  for (double v : values) PlotAnalogPoint(core, 1, 1, v, t += 0.25);
+  for (double v : values) PlotAnalogPoint(core.series, core.channels, 1, 1, v, t += 0.25);
   const std::string path = PathOf("nonfinite.dat");
   WriteDataFile(core, path);
   EXPECT_EQ(ReadBytes(path),
@@ -197,7 +197,7 @@ TEST_F(DataFileWriterTest, FailedWriteLeavesOldFileAndStateUnchanged) {
   const std::string path = PathOf("keep.dat");
   WriteBytes(path, kNineLinesComma);
   Show(0, "Big", 1);
-  for (int i = 0; i < 100000; ++i) PlotAnalogPoint(core, 0, 1, 0.5, 38000.0 + i);
+  for (int i = 0; i < 100000; ++i) PlotAnalogPoint(core.series, core.channels, 0, 1, 0.5, 38000.0 + i);
   core.documents.DataFileName = "before.dat";
   core.documents.DataModified = true;
   const int captionChanges = platform.captionChanges;

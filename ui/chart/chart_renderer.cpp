@@ -133,8 +133,9 @@ QRect PlotRect(const QRect& inner, const QRect& legend, int valueLabelWidth, con
 // The time axis: its gridlines, tick marks and labels (they depend on the time range only). The
 // value axis is drawn apart, once the values are known; the two never share a pixel but where
 // their silver gridlines cross.
+// `only`, when given, is the one part of the target drawn (clipped): labels outside it are left.
 void DrawTimeAxis(QPainter& painter, TextCache& texts, const QRect& plot, const QRect& inner,
-                  AxisRange x, const Metrics& m) {
+                  AxisRange x, const Metrics& m, const QRect* only = nullptr) {
   const Mapping map(plot, x, AxisRange{0.0, 1.0});  // columns only: the values play no part
   const Ticks timeTicks = TimeTicks(x, plot.width(), m.timeLabelWidth + 4 * m.gap);
   std::array<QLineF, kMaxTicks> grid;
@@ -153,6 +154,7 @@ void DrawTimeAxis(QPainter& painter, TextCache& texts, const QRect& plot, const 
   painter.drawLines(marks.data(), static_cast<int>(lines));
 
   const double timeTop = plot.bottom() + 1 + m.tick + m.gap;
+  if (only != nullptr && only->bottom() < timeTop) return;
   for (std::size_t i = 0; i < timeTicks.count; ++i) {
     const double px = map.Px(timeTicks.At(i)) + 0.5;
     if (px < plot.left() || px > plot.right() + 1) continue;
@@ -165,7 +167,7 @@ void DrawTimeAxis(QPainter& painter, TextCache& texts, const QRect& plot, const 
 }
 
 void DrawValueAxis(QPainter& painter, TextCache& texts, const QRect& plot, AxisRange x, AxisRange y,
-                   const Metrics& m) {
+                   const Metrics& m, const QRect* only = nullptr) {
   const Mapping map(plot, x, y);
   const Ticks valueTicks = ValueTicks(y, plot.height(), m.textHeight * 1.5);
   std::array<QLineF, kMaxTicks> grid;
@@ -184,9 +186,12 @@ void DrawValueAxis(QPainter& painter, TextCache& texts, const QRect& plot, AxisR
   painter.drawLines(marks.data(), static_cast<int>(lines));
 
   const int decimals = ValueDecimals(valueTicks.step);
+  // The labels lie left of the plot's frame.
+  if (only != nullptr && only->left() >= plot.left() - 1) return;
   for (std::size_t i = 0; i < valueTicks.count; ++i) {
     const double py = map.Py(valueTicks.At(i)) + 0.5;
     if (py < plot.top() || py > plot.bottom() + 1) continue;
+    if (only != nullptr && (py + m.textHeight < only->top() || py - m.textHeight > only->bottom() + 1)) continue;
     const QString text = ValueLabel(valueTicks.At(i), decimals);
     const double w = texts.Size(text).width();
     texts.Draw(painter, QPointF(plot.left() - 1 - m.tick - m.gap - w, py - m.textHeight / 2), text);
@@ -194,6 +199,63 @@ void DrawValueAxis(QPainter& painter, TextCache& texts, const QRect& plot, AxisR
 }
 
 }  // namespace
+
+namespace {
+struct Setup {
+  Metrics m;
+  QRect inner;
+};
+
+Setup BeginPaint(QPainter& painter, const QRect& target) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.setFont(ChartFont());
+  const QFontMetricsF fm(painter.font(), painter.device());
+  Setup setup{MetricsOf(painter.device(), fm), {}};
+  const int margin = static_cast<int>(setup.m.margin);
+  setup.inner = target.adjusted(margin, margin, -margin, -margin);
+  return setup;
+}
+}  // namespace
+
+void RenderChartMoved(QPainter& painter, const QRect& target, const ChartSeries& series,
+                      const ChartViewState& view, const ChartFrame& base, const QRect* redraw,
+                      int redrawCount, ChartFrame* frameOut, const RenderOptions& options) {
+  ChartFrame local;
+  ChartFrame& frame = frameOut != nullptr ? *frameOut : local;
+  if (&frame != &base) frame = base;
+  frame.x = view.x;
+  if (!base.hasRanges || redrawCount <= 0) return;
+  const Setup setup = BeginPaint(painter, target);
+  TextCache& texts = TextCache::For(painter);
+  thread_local TraceSet traces;
+  const QRect plot = base.plot;
+  const AxisRange x = view.x, y = base.y;
+  std::size_t visited = 0;
+  for (int i = 0; i < redrawCount; ++i) {
+    const QRect r = redraw[i].intersected(target);
+    if (r.isEmpty()) continue;
+    // What lies under the traces, in the order RenderChart draws it; the legend is untouched.
+    painter.save();
+    painter.setClipRect(r);
+    if (plot.contains(r)) painter.fillRect(r, kWhite);  // inside the back wall
+    else DrawWall(painter, target, plot, setup.m);
+    DrawTimeAxis(painter, texts, plot, setup.inner, x, setup.m, &r);
+    DrawValueAxis(painter, texts, plot, x, y, setup.m, &r);
+    painter.restore();
+    const QRect columns = r.intersected(plot);
+    if (columns.isEmpty()) continue;
+    TraceOptions traceOptions{options.useEnvelope, options.parallel};
+    traceOptions.firstColumn = columns.left() - plot.left();
+    traceOptions.lastColumn = columns.right() - plot.left();
+    traces.Prepare(series, x, plot, traceOptions);
+    traces.Draw(painter, series, y, setup.m.penWidth);
+    visited += traces.Visited();
+  }
+  frame.pointsVisited = visited;
+  painter.restore();
+}
 
 QFont ChartFont() {
   QFont font(QStringLiteral("Arial"));
@@ -224,7 +286,7 @@ void RenderChart(QPainter& painter, const QRect& target, const ChartSeries& seri
   const LegendGeometry legend = LayoutLegend(series, inner, fm, texts, m.unit, view.legendFirst, frame);
 
   AxisRange x = view.x, y = view.y;
-  const bool hasRanges = view.zoomed || AutomaticTimeRange(series, x);
+  const bool hasRanges = view.zoomed || view.timeFixed || AutomaticTimeRange(series, x);
   const double valueSpacing = m.textHeight * 1.5;
   // With automatic values the label width is only known after the points are read: the plot
   // is laid out for labels of four digits and laid out again if the labels need more.

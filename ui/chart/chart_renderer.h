@@ -31,6 +31,16 @@ void RenderChart(QPainter& painter, const QRect& target, const velnoris::ChartSe
                  const ChartViewState& view, ChartFrame* frame = nullptr,
                  const RenderOptions& options = {});
 
+// The chart of `view` where `base` (a frame drawn by RenderChart on the same device, the same
+// target) has been moved sideways by whole columns to fit view.x: only the parts `redraw` are
+// drawn (each a rectangle of the target that the legend does not touch), with the layout and
+// the value range of `base`, exactly as RenderChart draws them there. The caller makes sure
+// that nothing else changed: the same shown series, points only trimmed at the front and
+// appended at the back, the same value range, view.x of the same width.
+void RenderChartMoved(QPainter& painter, const QRect& target, const velnoris::ChartSeries& series,
+                      const ChartViewState& view, const ChartFrame& base, const QRect* redraw,
+                      int redrawCount, ChartFrame* frame = nullptr, const RenderOptions& options = {});
+
 // The chart's font: Arial 8 pt (Liberation Sans where Arial is not installed; same metrics).
 QFont ChartFont();
 

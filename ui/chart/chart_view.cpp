@@ -2,12 +2,13 @@
 
 #include <QAccessible>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QWheelEvent>
 #include <cstdlib>
 
-#include "common/cp1252.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/chart/raster_lines.h"
 
@@ -33,8 +34,6 @@ uint32_t FrameMsOf(const QScreen* screen) {
 }
 constexpr int kClickSlopPx = 3;   // a drag shorter than this is a click
 constexpr int kWheelEntries = 3;  // legend entries scrolled per wheel notch
-
-QString FromCp1252(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
 
 bool SameView(const ChartViewState& a, const ChartViewState& b) {
   return a.zoomed == b.zoomed && a.x == b.x && a.y == b.y && a.legendFirst == b.legendFirst;
@@ -73,7 +72,7 @@ void ChartView::RepaintIfChanged() {
   if (pacer_.ShouldPaint(now, changed)) {
     if (!paintAsked_) {
       emit frameDue();
-      update();
+      if (!TryMove()) update();
     }
     paintAsked_ = true;
     ScheduleFrame(pacer_.FrameMs());  // in case the paint never comes (hidden meanwhile)
@@ -97,15 +96,38 @@ void ChartView::hideEvent(QHideEvent* event) {
 }
 
 void ChartView::Render(QPainter& painter, const QRect& target) const {
-  RenderChart(painter, target, series_, zoom_.View());
+  // The time the window shows while it follows a capture; otherwise the zoom's view.
+  const ChartViewState& view = shownView_.timeFixed && !zoom_.View().zoomed ? shownView_ : zoom_.View();
+  RenderChart(painter, target, series_, view);
 }
 
-void ChartView::paintEvent(QPaintEvent*) {
+void ChartView::paintEvent(QPaintEvent* event) {
   FollowCapture();
   const uint32_t start = clock_->TickMs();
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
   QPainter painter(this);
+  const QImage* backing = RasterLines::ImageOf(painter);
+  const bool direct = backing != nullptr && backing->devicePixelRatio() == ratio;
+  if (movePending_) {
+    movePending_ = false;
+    // The plot was scrolled: the new parts, if nothing else asked for the whole chart since.
+    // Where the platform did not scroll (or more was asked for), the region is wider than the
+    // new parts: all of it is drawn again.
+    QRegion parts;
+    for (int i = 0; i < movePartCount_; ++i) parts += moveParts_[static_cast<std::size_t>(i)];
+    if (direct && !cursor_.inPlot && drag_ == Drag::None && frame_.target == rect() &&
+        series_.Edits() == movableEdits_ && SameView(paintedView_, zoom_.View()) &&
+        event->region().subtracted(parts).isEmpty()) {
+      dirty_ = false;
+      RenderChartMoved(painter, rect(), series_, moveView_, frame_, moveParts_.data(), movePartCount_, &frame_);
+      paintedRevision_ = series_.Revision();
+      NoteMoved();
+      FinishPaint(start);
+      return;
+    }
+    dirty_ = true;  // what was scrolled is drawn again whole
+  }
   // Only the cursor or the zoom rectangle moved: the kept image is drawn again under them.
   if (!dirty_ && series_.Revision() == paintedRevision_ && canvas_.size() == pixels &&
       paintedSize_ == size() && SameView(paintedView_, zoom_.View())) {
@@ -115,14 +137,15 @@ void ChartView::paintEvent(QPaintEvent*) {
   }
   paintedRevision_ = series_.Revision();
   dirty_ = false;
-  const QImage* backing = RasterLines::ImageOf(painter);
+  const ChartViewState view = ViewToShow();
   // With the mouse over the plot (or a drag), the cursor's line and the zoom rectangle move at
   // every mouse move over a chart that did not: the chart is then kept in an image of its own,
   // so those paints only copy it. Otherwise it goes straight into the window's backing store,
   // in its own pixel format: no image of our own to fill and copy over at every frame.
   const bool overlayMoves = cursor_.inPlot || drag_ != Drag::None;
-  if (!overlayMoves && backing != nullptr && backing->devicePixelRatio() == ratio) {
-    RenderChart(painter, rect(), series_, zoom_.View(), &frame_);
+  const bool onStore = !overlayMoves && direct;
+  if (onStore) {
+    RenderChart(painter, rect(), series_, view, &frame_);
     canvas_ = QImage();
   } else {
     // Drawn into an image first, as an image is drawn in parallel bands and a widget's other
@@ -133,16 +156,22 @@ void ChartView::paintEvent(QPaintEvent*) {
     }
     {
       QPainter onCanvas(&canvas_);
-      RenderChart(onCanvas, rect(), series_, zoom_.View(), &frame_);
+      RenderChart(onCanvas, rect(), series_, view, &frame_);
     }
     painter.drawImage(QPoint(0, 0), canvas_);
   }
   paintedView_ = zoom_.View();
   paintedSize_ = size();
+  NoteMovable(onStore && QRegion(rect()).subtracted(event->region()).isEmpty(), view);
+  ++wholePaints_;
   highlightStale_ = true;
   // The chart moved under a still mouse (a capture, a zoom): the readout follows it.
   if (cursor_.inPlot) UpdateCursor(cursor_.at);
   DrawOverlay(painter);
+  FinishPaint(start);
+}
+
+void ChartView::FinishPaint(uint32_t start) {
   UpdateDescription();
   paintAsked_ = false;
   const uint32_t end = clock_->TickMs();
@@ -153,7 +182,7 @@ void ChartView::paintEvent(QPaintEvent*) {
 void ChartView::UpdateDescription() {
   const QString text = QStringLiteral("Graphique des relevés: %1 tracés affichés, zoom %2 %")
                            .arg(frame_.legendTotal)
-                           .arg(zoom_.CurrentZoom());
+                           .arg(zoom_.AppliedZoom());
   if (text == description_) return;
   description_ = text;
   setAccessibleDescription(text);
@@ -161,47 +190,21 @@ void ChartView::UpdateDescription() {
   QAccessible::updateAccessibility(&event);
 }
 
-// ---- zoom commands
+// ---- zoom
 
-void ChartView::AfterZoomChange() {
+void ChartView::ApplyZoom(int percent) {
+  zoom_.ApplyZoom(percent, AutomaticRanges(series_));
   UpdateDescription();  // the zoom the chart shows, also before its next paint
   AnchorAtNewest();
   RequestRepaint();
-  emit zoomHintsChanged();
 }
 
-void ChartView::ApplyZoom(int percent, bool rezoom) {
-  zoom_.ApplyZoom(percent, rezoom, rezoom ? AutomaticRanges(series_) : ChartRanges{});
-  AfterZoomChange();
-}
-
-void ChartView::ZoomIn() {
-  zoom_.ZoomIn(AutomaticRanges(series_));
-  AfterZoomChange();
-}
-
-void ChartView::ZoomOut() {
-  zoom_.ZoomOut(AutomaticRanges(series_));
-  AfterZoomChange();
-}
-
-void ChartView::ZoomReset() {
-  zoom_.ZoomReset();
-  AfterZoomChange();
-}
-
-void ChartView::SetZoomSwitch(bool ticked) {
-  zoom_.SetZoomSwitch(ticked);
-  if (ticked) return;
+void ChartView::SetZoomAndPanAllowed(bool on) {
+  zoom_.SetZoomAndPanAllowed(on);
+  if (on) return;
   drag_ = Drag::None;  // a drag under way ends with the permission
-  AfterZoomChange();   // unticking has reset the zoom
+  update();            // without its rectangle
 }
-
-QString ChartView::ZoomInHint() const { return FromCp1252(zoom_.ZoomInHintText()); }
-QString ChartView::ZoomOutHint() const { return FromCp1252(zoom_.ZoomOutHintText()); }
-QString ChartView::ZoomResetHint() { return FromCp1252(chart::ZoomResetHint()); }
-QString ChartView::ZoomInCaption() { return FromCp1252(chart::ZoomInCaption()); }
-QString ChartView::ZoomOutCaption() { return FromCp1252(chart::ZoomOutCaption()); }
 
 // ---- mouse
 

@@ -1,11 +1,13 @@
 #pragma once
 // The chart widget of the main window: draws the series store through RenderChart, repaints at
-// most once per screen frame when the store changed, and carries the zoom commands, the zoom
-// switch, mouse zoom (left-button rectangle, wheel, a drag on the time axis) and pan (right
-// button, Shift+wheel), the cursor under the mouse, and the legend click.
+// most once per screen frame when the store changed, shows the zoom the engine gives it, and
+// carries mouse zoom (left-button rectangle, wheel, a drag on the time axis) and pan (right
+// button, Shift+wheel) while the engine's switch allows them, the cursor under the mouse, and
+// the legend click.
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 #include "chart/chart_series.h"
@@ -14,6 +16,7 @@
 #include "ui/chart/frame_pacer.h"
 #include "ui/chart/chart_zoom_state.h"
 #include "ui/chart/cursor_overlay.h"
+#include "ui/chart/time_grid.h"
 
 namespace velnoris::chart {
 
@@ -38,24 +41,14 @@ class ChartView : public QWidget {
     pacer_ = FramePacer(pacer_.FrameMs());  // its times were of the other clock
   }
 
-  // The zoom commands "Zoom avant", "Zoom arrière", "Reset du zoom (à 100 %)".
-  int CurrentZoom() const { return zoom_.CurrentZoom(); }
-  void ZoomIn();
-  void ZoomOut();
-  void ZoomReset();
-  void ApplyZoom(int percent, bool rezoom);
-  QString ZoomInHint() const;
-  QString ZoomOutHint() const;
-  static QString ZoomResetHint();
-  static QString ZoomInCaption();
-  static QString ZoomOutCaption();
-
-  // "Permettre Zoom et Déplacement": mouse zoom and pan follow the tick, unticking resets the
-  // zoom. The three zoom commands are to be enabled exactly when ZoomSwitch() is true.
-  void SetZoomSwitch(bool ticked);
-  bool ZoomSwitch() const { return zoom_.ZoomSwitch(); }
-  void SetAllowZoom(bool on) { zoom_.SetAllowZoom(on); }
-  void SetAllowPanning(bool on) { zoom_.SetAllowPanning(on); }
+  // The zoom the engine's commands apply (engine/chart_commands): any zoom cancelled, then
+  // `percent` of the automatic ranges shown. The view keeps the percentage only to say it in
+  // its accessible description.
+  void ApplyZoom(int percent);
+  int AppliedZoom() const { return zoom_.AppliedZoom(); }
+  // The engine's switch "Permettre Zoom et Déplacement": whether the mouse may zoom and pan.
+  // Switched off, a mouse zoom or pan under way ends.
+  void SetZoomAndPanAllowed(bool on);
   bool AllowZoom() const { return zoom_.AllowZoom(); }
   bool AllowPanning() const { return zoom_.AllowPanning(); }
 
@@ -87,10 +80,12 @@ class ChartView : public QWidget {
   const ChartFrame& LastFrame() const { return frame_; }
   // The chart as this view shows it, drawn into any painter (printing, export, copy).
   void Render(QPainter& painter, const QRect& target) const;
+  // Paints that moved what was drawn and drew only the new parts, and paints of everything
+  // (tests, benchmarks).
+  int MovedPaints() const { return movedPaints_; }
+  int WholePaints() const { return wholePaints_; }
 
  signals:
-  // The hints of the two stepping commands changed (after every ApplyZoom).
-  void zoomHintsChanged();
   // A frame's paint was just asked for: what else the window shows of the same moment (the
   // status panels) is best changed now, so that it is drawn and sent to the screen with it.
   void frameDue();
@@ -109,7 +104,6 @@ class ChartView : public QWidget {
 
  private:
   enum class Drag { None, Zoom, Pan, Legend, TimeAxis };
-  void AfterZoomChange();
   void FinishZoomDrag(QPoint end);
   void FinishTimeAxisDrag(QPoint end);
   bool InTimeAxis(QPoint p) const;
@@ -123,6 +117,16 @@ class ChartView : public QWidget {
   void UpdateCursor(QPoint p);
   void DrawOverlay(QPainter& painter);
   void UpdateDescription();
+  // What the next paint shows: the zoom's view, or while a capture runs unzoomed, the time laid
+  // on whole columns.
+  ChartViewState ViewToShow();
+  // Moves what the last paint drew by whole columns and asks for the new parts only, when only
+  // that changed; false: the whole chart is to be painted.
+  bool TryMove();
+  // After a paint of everything into the window's store: what a move may start from.
+  void NoteMovable(bool direct, const ChartViewState& shown);
+  void FinishPaint(uint32_t start);
+  void NoteMoved();  // after a paint of the moved parts
 
   const velnoris::ChartSeries& series_;
   ZoomState zoom_;
@@ -149,6 +153,21 @@ class ChartView : public QWidget {
   bool highlightStale_ = true;
   ChartViewState paintedView_;   // what the kept image shows
   QSize paintedSize_;
+  // Moving what was drawn (a chart following a capture).
+  TimeGrid grid_;
+  ChartViewState shownView_;     // what the last paint showed
+  bool movable_ = false;         // the last paint can be moved
+  bool movePending_ = false;     // scrolled; the paint of the new parts is due
+  ChartViewState moveView_;
+  std::array<QRect, 4> moveParts_{};
+  int movePartCount_ = 0;
+  uint64_t movableEdits_ = 0;
+  AxisRange movableValues_;
+  int64_t movableStep_ = 0;
+  uint64_t movableLaid_ = 0;
+  double movableLast_ = 0;       // the earliest of the shown series' latest times drawn
+  std::array<bool, velnoris::kSeriesCount> movableShown_{};
+  int movedPaints_ = 0, wholePaints_ = 0;
 };
 
 }  // namespace velnoris::chart

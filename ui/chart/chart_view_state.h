@@ -14,6 +14,9 @@ struct ChartViewState {
   AxisRange x;  // time, days since 1899-12-30
   AxisRange y;  // lane + value
   int legendFirst = 0;  // index among the legend entries of the first one drawn
+  // When not zoomed: true shows the time range x (a following chart laid on whole columns, see
+  // TimeGrid) with the values still automatic; false shows the points' own time range.
+  bool timeFixed = false;
 };
 
 struct ChartRanges {

@@ -1,8 +1,8 @@
 #pragma once
-// The zoom commands and the zoom switch over the view state: the percentage they last applied,
-// whether the mouse may zoom and pan, and the hints the two stepping commands show. No Qt here.
-#include <string>
-
+// The view's side of the zoom: the ranges it shows, the percentage the engine's zoom commands
+// last gave it (its accessible description says it), whether the mouse may zoom and pan, and
+// the anchor that moves a zoomed view with a capture. The zoom itself (its percentage, steps,
+// switch and hints) is the engine's. No Qt here.
 #include "engine/chart_follow.h"
 #include "ui/chart/chart_view_state.h"
 
@@ -10,29 +10,22 @@ namespace velnoris::chart {
 
 class ZoomState {
  public:
-  int CurrentZoom() const { return currentZoom_; }
+  int AppliedZoom() const { return appliedZoom_; }
   const ChartViewState& View() const { return view_; }
   ChartViewState& View() { return view_; }
   bool AllowZoom() const { return allowZoom_; }
   bool AllowPanning() const { return allowPanning_; }
-  void SetAllowZoom(bool on) { allowZoom_ = on; }
-  void SetAllowPanning(bool on) { allowPanning_ = on; }
-  // cp1252 hints of the two stepping commands, as the last ApplyZoom left them.
-  const std::string& ZoomInHintText() const { return zoomInHint_; }
-  const std::string& ZoomOutHintText() const { return zoomOutHint_; }
+  // The engine's switch "Permettre Zoom et Déplacement", for the mouse.
+  void SetZoomAndPanAllowed(bool on) { allowZoom_ = allowPanning_ = on; }
 
   // Every axis back to its automatic range; the percentage is not changed.
   void CancelZoom() {
     view_.zoomed = false;
     anchored_ = false;
   }
-  // With rezoom: cancel the zoom, then show `percent` of the automatic ranges (at 100 % the axes
-  // stay automatic and follow the data). `percent` becomes the current zoom, and both hints are
-  // rebuilt from it.
-  void ApplyZoom(int percent, bool rezoom, const ChartRanges& automatic);
-  void ZoomIn(const ChartRanges& automatic);
-  void ZoomOut(const ChartRanges& automatic);
-  void ZoomReset();
+  // The engine's percentage: the zoom cancelled, then `percent` of the automatic ranges shown
+  // (at 100 % the axes stay automatic and follow the data). `percent` is kept as given.
+  void ApplyZoom(int percent, const ChartRanges& automatic);
   // Shows fixed ranges (a mouse zoom or pan); the percentage is not changed.
   void ShowRanges(AxisRange x, AxisRange y);
 
@@ -42,21 +35,13 @@ class ZoomState {
   void Anchor(double newest);
   bool Follow(double newest);
 
-  // "Permettre Zoom et Déplacement": mouse zoom and pan follow the tick; unticking resets the
-  // zoom to 100 %. The three zoom commands are enabled exactly when ZoomSwitch() is true.
-  void SetZoomSwitch(bool ticked);
-  bool ZoomSwitch() const { return zoomSwitch_; }
-
  private:
-  int currentZoom_ = kZoomDefault;
+  int appliedZoom_ = kWholeRangePercent;
   ChartViewState view_;
   bool allowZoom_ = true;
   bool allowPanning_ = true;
-  bool zoomSwitch_ = true;
   bool anchored_ = false;  // ShowRanges and CancelZoom drop the anchor
   double anchor_ = 0.0;
-  std::string zoomInHint_ = ZoomInHint(kZoomDefault);
-  std::string zoomOutHint_ = ZoomOutHint(kZoomDefault);
 };
 
 }  // namespace velnoris::chart

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/cp1252.h"
 #include "chart/system_colors.h"
+#include "ui/base/core_text.h"
 
 namespace velnoris::chart {
 
@@ -28,7 +28,7 @@ int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
 }  // namespace
 
 QString TitleText(const Series& series) {
-  return QString::fromStdString(Cp1252ToUtf8(series.Title));
+  return FromCp1252(series.Title);
 }
 
 LegendGeometry LayoutLegend(const ChartSeries& series, const QRectF& area, const QFontMetricsF& fm,

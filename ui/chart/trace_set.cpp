@@ -26,6 +26,8 @@ constexpr std::size_t kParallelPoints = 50'000;
 constexpr std::size_t kSummaryPointsPerColumn = 128;
 constexpr std::size_t kParallelSegments = 8'000;
 constexpr std::size_t kParallelRasterSegments = 8'000;
+// Columns read beyond each side of a window of columns to draw.
+constexpr double kWindowMargin = 3.5;
 
 // Envelope columns of every series, kept across paints: series c uses the slice from
 // c * columns. Filled by several threads at once, each in its own slices.
@@ -248,6 +250,12 @@ void TraceSet::Start(const ChartSeries& series, AxisRange x, const QRect& plot,
   options_ = options;
   columns_ = std::max(1, plot.width());
   drawVisited_ = 0;
+  const bool window = options.lastColumn >= 0 && columns_ > 1;
+  drawn_ = window ? QRect(plot.left() + options.firstColumn, plot.top(),
+                          options.lastColumn - options.firstColumn + 1, plot.height())
+                        .intersected(plot)
+                  : plot;
+  const double perDay = (columns_ - 1) / (x.max - x.min);
   std::size_t points = 0;
   bool anyEnvelope = false;
   for (int c = 0; c < kSeriesCount; ++c) {
@@ -262,6 +270,13 @@ void TraceSet::Start(const ChartSeries& series, AxisRange x, const QRect& plot,
     // Up to two points per column, drawing every point costs no more than the envelope would.
     pass.envelope = options.useEnvelope && pass.hi - pass.lo > 2 * static_cast<std::size_t>(columns_);
     anyEnvelope = anyEnvelope || pass.envelope;
+    if (window) {
+      // Columns a little beyond the window, whole, so that the joins of its edge columns to
+      // their neighbours come out as in the whole drawing.
+      pass.lo = std::max(pass.lo, s.LowerBound(x.min + (options.firstColumn - kWindowMargin) / perDay));
+      pass.hi = std::min(pass.hi, UpperIndex(s, x.min + (options.lastColumn + kWindowMargin) / perDay));
+      if (pass.hi < pass.lo) pass.hi = pass.lo;
+    }
     points += pass.hi - pass.lo;
   }
   std::vector<EnvelopeColumn>& store = EnvelopeStore();
@@ -358,7 +373,7 @@ bool TraceSet::DrawOnImage(QPainter& painter, const ChartSeries& series, AxisRan
   // In cells of scale x scale pixels (pixels at scale 1).
   const int dx = static_cast<int>(t.dx()) / scale, dy = static_cast<int>(t.dy()) / scale;
   const QRect plotOnImage =
-      plot_.translated(dx, dy).intersected(QRect(0, 0, image->width() / scale, image->height() / scale));
+      drawn_.translated(dx, dy).intersected(QRect(0, 0, image->width() / scale, image->height() / scale));
   if (plotOnImage.isEmpty()) return true;
   if (!RasterLines::MayWrite(painter, QRect(plotOnImage.topLeft() * scale, plotOnImage.size() * scale)))
     return false;
@@ -397,10 +412,10 @@ bool TraceSet::DrawOnImage(QPainter& painter, const ChartSeries& series, AxisRan
 }
 
 void TraceSet::Draw(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth) {
-  if (!(y.max > y.min) || !(x_.max > x_.min)) return;
+  if (!(y.max > y.min) || !(x_.max > x_.min) || drawn_.isEmpty()) return;
   if (DrawOnImage(painter, series, y, penWidth)) return;
   painter.save();
-  painter.setClipRect(plot_, Qt::IntersectClip);
+  painter.setClipRect(drawn_, Qt::IntersectClip);
   DrawBand(&painter, nullptr, series, y, penWidth, -std::numeric_limits<double>::infinity(),
            std::numeric_limits<double>::infinity(), drawVisited_);
   painter.restore();

@@ -20,6 +20,11 @@ namespace velnoris::chart {
 struct TraceOptions {
   bool useEnvelope = true;
   bool parallel = true;
+  // Only the plot's columns [firstColumn, lastColumn] (0 = its leftmost) are drawn, from the
+  // points near them, exactly as a drawing of the whole plot lights them there; lastColumn < 0:
+  // all. The values gathered are then those of the points read, not of the whole range.
+  int firstColumn = 0;
+  int lastColumn = -1;
 };
 
 class TraceSet {
@@ -59,6 +64,7 @@ class TraceSet {
 
   AxisRange x_;
   QRect plot_;
+  QRect drawn_;  // the part of the plot drawn
   int columns_ = 1;
   TraceOptions options_;
   std::array<Pass, kSeriesCount> passes_{};

@@ -13,8 +13,8 @@
 #include <QSvgGenerator>
 
 #include "common/atomic_file.h"
-#include "common/cp1252.h"
 #include "common/errors.h"
+#include "ui/base/core_text.h"
 #include "ui/chart_export/bmp_writer.h"
 #include "ui/chart_export/clipping_paint_device.h"
 
@@ -23,11 +23,6 @@ namespace {
 
 // Fonts given in points come out at the size the screen shows them.
 constexpr int kScreenDpi = 96;
-
-std::string Cp1252Of(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  return Utf8ToCp1252(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-}
 
 QByteArray AsBytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -126,7 +121,7 @@ QByteArray RenderChart(ChartFileFormat format, QSize size, const ChartDrawFn& dr
 }
 
 std::string ChartFileFailure(const QString& path) {
-  return "Impossible de cr\xE9" "er le fichier " + Cp1252Of(path);
+  return "Impossible de cr\xE9" "er le fichier " + ToCore(path);
 }
 
 void WriteChartBytes(const QString& path, const QByteArray& bytes, const std::string& failure) {

@@ -9,24 +9,19 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
-#include "common/cp1252.h"
 #include "common/errors.h"
+#include "ui/base/core_text.h"
 
 namespace velnoris {
 namespace {
 
 constexpr int kScreenDpi = 96;
 
-std::string Cp1252Of(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  return Utf8ToCp1252(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-}
-
 // The page the printer would print, drawn into memory with the printer's paper, orientation
 // and margins, then written as a whole through the safe writer: a full disk or an unwritable
 // folder leaves no part of a file, and the failure names the file and the reason.
 void PrintToFile(const QPrinter& printer, const QString& file, QSize size, const ChartDrawFn& draw) {
-  const std::string failure = "Impossible d'imprimer le graphique dans le fichier " + Cp1252Of(file);
+  const std::string failure = "Impossible d'imprimer le graphique dans le fichier " + ToCore(file);
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   try {
@@ -60,7 +55,7 @@ void PrintChart(QPrinter& printer, QSize size, const ChartDrawFn& draw) {
 
 void PaintChartOnPrinter(QPrinter& printer, QSize size, const ChartDrawFn& draw) {
   const std::string failure = "Impossible d'imprimer le graphique sur l'imprimante \"" +
-                              Cp1252Of(printer.printerName()) + "\".";
+                              ToCore(printer.printerName()) + "\".";
   printer.setResolution(kScreenDpi);
   QPainter painter;
   if (!painter.begin(&printer)) throw Error(failure);

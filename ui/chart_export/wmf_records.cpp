@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "common/cp1252.h"
+#include "ui/base/core_text.h"
 #include "ui/chart_export/bmp_writer.h"
 
 namespace velnoris {
@@ -234,8 +235,7 @@ void WmfRecords::Rectangle(const MetafileRect& box) {
 void WmfRecords::Text(MetafilePoint origin, std::u32string_view text, std::span<const int16_t> advances) {
   text = text.substr(0, kLongestText);
   const QString unicode = QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-  const QByteArray utf8 = unicode.toUtf8();
-  const std::string bytes = Utf8ToCp1252(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  const std::string bytes = ToCore(unicode);
   if (bytes.empty()) return;
   if (escapement_ != 0) {
     // Turned text goes without advances: readers apply them along the x axis only, which

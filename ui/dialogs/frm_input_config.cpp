@@ -19,10 +19,11 @@
 #include "engine/core.h"
 #include "engine/input_editing.h"
 #include "engine/series_plotting.h"
+#include "ui/base/core_text.h"
+#include "ui/base/form_controls.h"
+#include "ui/base/form_font.h"
 #include "ui/dialogs/color_combo_box.h"
-#include "ui/platform/core_text.h"
 #include "ui/widgets/kv_commutator.h"
-#include "ui/windows/form_font.h"
 
 namespace velnoris {
 namespace {
@@ -32,20 +33,6 @@ constexpr int kClientHeight = 297;
 constexpr int kGroupTagBase = 1001;
 constexpr int kInputTagBase = 2001;
 const char* const kTag = "tag";
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry,
-                  const char* name = nullptr) {
-  auto* label = new QLabel(text, parent);
-  if (name != nullptr) label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(geometry);
-  return label;
-}
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const QRect& geometry, QLabel* buddy) {
   auto* edit = Named(new QLineEdit(parent), name);
@@ -65,9 +52,7 @@ void SetBoldBlue(QLabel* label, bool on) {
   QFont font = label->font();
   font.setBold(on);
   label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, on ? QColor(0, 0, 255) : QColor(0, 0, 0));
-  label->setPalette(palette);
+  SetTextColor(*label, on ? QColor(0, 0, 255) : QColor(0, 0, 0));
 }
 
 // An edit's ground: the window colour while it takes input, the button face otherwise.
@@ -561,13 +546,14 @@ void TfmInputConfig::mnuPasteClick() {
 }
 
 void TfmInputConfig::btnApplyClick() {
-  if (CheckNumbers()) ReinitSeries(core_);
+  if (CheckNumbers())
+    ReinitSeries(core_.series, core_.channels, core_.host.ActivePlugin, core_.platform);
 }
 
 void TfmInputConfig::btnRestoreClick() {
   RestoreInputs(core_.channels);
   kvCommutator1Change();
-  ReinitSeries(core_);
+  ReinitSeries(core_.series, core_.channels, core_.host.ActivePlugin, core_.platform);
 }
 
 void TfmInputConfig::btnCancelClick() { reject(); }

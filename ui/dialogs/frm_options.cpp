@@ -4,11 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -18,10 +16,12 @@
 #include "engine/plugin_activation.h"
 #include "host/plugin_registry.h"
 #include "engine/log_options.h"
+#include "ui/base/core_text.h"
+#include "ui/base/form_controls.h"
+#include "ui/base/form_font.h"
+#include "ui/base/screen_centre.h"
 #include "ui/dialogs/log_options_page.h"
 #include "ui/dialogs/record_window_diagram.h"
-#include "ui/platform/core_text.h"
-#include "ui/windows/form_font.h"
 
 namespace velnoris {
 namespace {
@@ -29,25 +29,9 @@ namespace {
 constexpr int kClientWidth = 433;
 constexpr int kClientHeight = 305;
 
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry,
-                  const char* name = nullptr) {
-  auto* label = new QLabel(text, parent);
-  if (name != nullptr) label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(geometry);
-  return label;
-}
-
 QLabel* BlueLabel(QWidget* parent, const QString& text, const QRect& geometry, const char* name) {
   QLabel* label = MakeLabel(parent, text, geometry, name);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-  label->setPalette(palette);
+  SetTextColor(*label, QColor(0, 0, 255));
   return label;
 }
 
@@ -71,14 +55,6 @@ QSpinBox* MakeSpin(QWidget* parent, const char* name, const QRect& geometry, int
   spin->setSingleStep(step);
   if (buddy != nullptr) buddy->setBuddy(spin);
   return spin;
-}
-
-void CentreOnScreen(QWidget& window) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  QRect frame(QPoint(0, 0), window.size());
-  frame.moveCenter(screen->availableGeometry().center());
-  window.move(frame.topLeft());
 }
 
 // The row of the port table a radio button stands for: 0-1 parallel, 2-5 serial, 6 game port.
@@ -107,7 +83,7 @@ TfmOptions::TfmOptions(Core& core, QWidget* parent) : QDialog(parent), core_(cor
   pcOptions_->addTab(BuildCaptureTab(), QStringLiteral("Acquisition"));
   pcOptions_->addTab(BuildRecordTab(), QStringLiteral("Enregistrement"));
   pcOptions_->addTab(BuildMiscTab(), QStringLiteral("Divers"));
-  logPage_ = new LogOptionsPage(DefaultLogFolderText(core_));
+  logPage_ = new LogOptionsPage(DefaultLogFolderText(core_.paths));
   pcOptions_->addTab(logPage_, QStringLiteral("Journal"));
 
   btnOK_ = Named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
@@ -268,7 +244,7 @@ void TfmOptions::SetTabOrder() {
 }
 
 void TfmOptions::FormCreate() {
-  saved_ = RememberPlugin(core_);
+  saved_ = RememberPlugin(core_.host.ActivePlugin);
   edited_ = core_.settings;
   pcOptions_->setCurrentIndex(0);
   FillInterfaceList();
@@ -282,7 +258,7 @@ void TfmOptions::FillInterfaceList() {
   cbHWInterfaces_->clear();
   const int rows = static_cast<int>(core_.host.PluginList.size());
   for (int row = 0; row < rows; ++row)
-    cbHWInterfaces_->addItem(FromCore(InterfaceEntryText(core_, row)));
+    cbHWInterfaces_->addItem(FromCore(InterfaceEntryText(core_.host, row)));
   if (rows > 0) cbHWInterfaces_->setCurrentIndex(0);
   filling_ = false;
 }

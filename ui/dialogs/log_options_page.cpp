@@ -7,16 +7,11 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
-#include "ui/platform/core_text.h"
+#include "ui/base/core_text.h"
+#include "ui/base/form_controls.h"
 
 namespace velnoris {
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 QLabel* Caption(QWidget* parent, const QString& text, const QRect& geometry, QWidget* buddy) {
   auto* label = new QLabel(text, parent);

@@ -8,9 +8,9 @@
 #include "engine/core.h"
 #include "engine/data_files.h"
 #include "files/csv_export.h"
+#include "ui/base/core_text.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/main/frm_main.h"
-#include "ui/platform/core_text.h"
 #include "ui/platform/file_dialogs.h"
 
 namespace velnoris {
@@ -56,7 +56,7 @@ void Export(TfmMain& main, Core& core, const ExportChoice& choice, bool shownOnl
   if (choice.kind == ExportKind::Csv) {
     CsvTimeRange range;
     if (shownOnly && view.LastFrame().hasRanges) range = {view.LastFrame().x.min, view.LastFrame().x.max};
-    WriteCsvTable(core.series, ShownInputsOf(core), PathToCore(choice.path),
+    WriteCsvTable(core.series, ShownInputsOf(core.series, core.channels), PathToCore(choice.path),
                   CsvFormatForDecimalSeparator(core.decimalSeparator), range);
     return;
   }
@@ -105,19 +105,17 @@ std::optional<ExportChoice> ChooseExportFile(QWidget* parent, QString& lastFolde
   }
 }
 
-void BindChartExportCommand(TfmMain& main, Core& core) {
-  main.SetCommandHandler(CommandId::ChartExport, [&main, &core] {
-    static QString lastFolder;
-    bool shownOnly = false;
-    if (main.Chart().ViewState().zoomed) {
-      const Answer answer = core.platform.AskYesNoCancel(kShownOnlyQuestion);
-      if (answer == Answer::Cancel) return;
-      shownOnly = answer == Answer::Yes;
-    }
-    const auto choice = ChooseExportFile(&main, lastFolder);
-    if (!choice) return;
-    Export(main, core, *choice, shownOnly);
-  });
+void ActChartExport(TfmMain& main, Core& core) {
+  static QString lastFolder;
+  bool shownOnly = false;
+  if (main.Chart().ViewState().zoomed) {
+    const Answer answer = core.platform.AskYesNoCancel(kShownOnlyQuestion);
+    if (answer == Answer::Cancel) return;
+    shownOnly = answer == Answer::Yes;
+  }
+  const auto choice = ChooseExportFile(&main, lastFolder);
+  if (!choice) return;
+  Export(main, core, *choice, shownOnly);
 }
 
 }  // namespace velnoris

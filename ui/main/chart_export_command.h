@@ -29,6 +29,7 @@ std::optional<ExportChoice> ChooseExportFile(QWidget* parent, QString& lastFolde
 QStringList ExportNameFilters();
 QString ExportExtension(ExportKind kind);
 
-void BindChartExportCommand(TfmMain& main, Core& core);
+// The command's handler (bound in ui/main/command_bindings).
+void ActChartExport(TfmMain& main, Core& core);
 
 }  // namespace velnoris

@@ -11,13 +11,13 @@
 
 #include "common/errors.h"
 #include "engine/core.h"
+#include "ui/base/core_text.h"
 #include "ui/chart_export/chart_clipboard.h"
 #include "ui/chart_export/chart_export.h"
 #include "ui/chart_export/chart_print.h"
 #include "ui/main/chart_print_preview.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/frm_printer_setup.h"
-#include "ui/platform/core_text.h"
 
 namespace velnoris {
 namespace {
@@ -76,35 +76,38 @@ constexpr const char* kCopyFailure = "Impossible de copier le graphique dans le 
 
 }  // namespace
 
-void BindChartOutputCommands(TfmMain& main, Core& core) {
-  main.SetCommandHandler(CommandId::ChartExportBitmap, [&main, &core] {
-    ExportTo(main, core, "Bitmap (*.bmp)|*.bmp", "bmp", ChartFileFormat::Bmp);
-  });
-  main.SetCommandHandler(CommandId::ChartExportMetafile, [&main, &core] {
-    ExportTo(main, core, "Metafichier (*.wmf)|*.wmf", "wmf", ChartFileFormat::Wmf);
-  });
-  main.SetCommandHandler(CommandId::PrinterSetup, [&main] { RunPrinterSetup(SharedPrinter(), &main); });
-  main.SetCommandHandler(CommandId::ChartPrintPreview, [&main, &core] {
-    SharedPrinter().setDocName(PrintJobTitle(core));
-    const ChartPicture picture = PictureOf(main);
-    RunPrintPreview(&main, SharedPrinter(), picture.size, picture.draw);
-  });
-  main.SetCommandHandler(CommandId::ChartPrint, [&main, &core] {
-    SharedPrinter().setDocName(PrintJobTitle(core));  // the print job's title
-    QPrintDialog dialog(&SharedPrinter(), &main);
-    if (dialog.exec() != QDialog::Accepted) return;
-    const ChartPicture picture = PictureOf(main);
-    RunOutput("Impossible d'imprimer le graphique",
-              [&] { PrintChart(SharedPrinter(), picture.size, picture.draw); });
-  });
-  main.SetCommandHandler(CommandId::ChartCopyToClipboardBitmap, [&main] {
-    const ChartPicture picture = PictureOf(main);
-    RunOutput(kCopyFailure, [&] { CopyChartAsBitmap(picture.size, picture.draw); });
-  });
-  main.SetCommandHandler(CommandId::ChartCopyToClipboardMetafile, [&main] {
-    const ChartPicture picture = PictureOf(main);
-    RunOutput(kCopyFailure, [&] { CopyChartAsMetafile(picture.size, picture.draw); });
-  });
+void ActChartExportBitmap(TfmMain& main, Core& core) {
+  ExportTo(main, core, "Bitmap (*.bmp)|*.bmp", "bmp", ChartFileFormat::Bmp);
+}
+
+void ActChartExportMetafile(TfmMain& main, Core& core) {
+  ExportTo(main, core, "Metafichier (*.wmf)|*.wmf", "wmf", ChartFileFormat::Wmf);
+}
+
+void ActPrinterSetup(TfmMain& main) { RunPrinterSetup(SharedPrinter(), &main); }
+
+void ActChartPrintPreview(TfmMain& main, Core& core) {
+  SharedPrinter().setDocName(PrintJobTitle(core.documents));
+  const ChartPicture picture = PictureOf(main);
+  RunPrintPreview(&main, SharedPrinter(), picture.size, picture.draw);
+}
+
+void ActChartPrint(TfmMain& main, Core& core) {
+  SharedPrinter().setDocName(PrintJobTitle(core.documents));  // the print job's title
+  QPrintDialog dialog(&SharedPrinter(), &main);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const ChartPicture picture = PictureOf(main);
+  RunOutput("Impossible d'imprimer le graphique", [&] { PrintChart(SharedPrinter(), picture.size, picture.draw); });
+}
+
+void ActChartCopyToClipboardBitmap(TfmMain& main) {
+  const ChartPicture picture = PictureOf(main);
+  RunOutput(kCopyFailure, [&] { CopyChartAsBitmap(picture.size, picture.draw); });
+}
+
+void ActChartCopyToClipboardMetafile(TfmMain& main) {
+  const ChartPicture picture = PictureOf(main);
+  RunOutput(kCopyFailure, [&] { CopyChartAsMetafile(picture.size, picture.draw); });
 }
 
 }  // namespace velnoris

@@ -2,9 +2,9 @@
 
 #include <QGuiApplication>
 
+#include "ui/base/core_text.h"
 #include "ui/chart/chart_renderer.h"
 #include "ui/chart_export/chart_export.h"
-#include "ui/platform/core_text.h"
 
 namespace velnoris {
 

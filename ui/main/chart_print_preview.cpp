@@ -7,13 +7,13 @@
 #include "common/errors.h"
 #include "common/paths.h"
 #include "engine/core.h"
+#include "ui/base/core_text.h"
 #include "ui/chart_export/chart_print.h"
-#include "ui/platform/core_text.h"
 
 namespace velnoris {
 
-QString PrintJobTitle(const Core& core) {
-  const std::string name = ExtractFileName(core.documents.DataFileName);
+QString PrintJobTitle(const Documents& documents) {
+  const std::string name = ExtractFileName(documents.DataFileName);
   return FromCore(name.empty() ? std::string(kWindowCaptionBase) : name);
 }
 

@@ -10,11 +10,11 @@ class QWidget;
 
 namespace velnoris {
 
-struct Core;
+struct Documents;
 
 // The data file's name without its folder (extension kept), as the window's title shows it;
 // "Acquisition de données A / D" while no file names the data.
-QString PrintJobTitle(const Core& core);
+QString PrintJobTitle(const Documents& documents);
 // Qt's preview dialog over `printer`, the chart drawn by `draw` at `size` on its page.
 void RunPrintPreview(QWidget* parent, QPrinter& printer, QSize size, const ChartDrawFn& draw);
 

@@ -8,8 +8,8 @@
 #include "engine/core.h"
 #include "engine/cursor_readout.h"
 #include "engine/data_files.h"
+#include "ui/base/core_text.h"
 #include "ui/chart/chart_view.h"
-#include "ui/platform/core_text.h"
 
 namespace velnoris {
 namespace {
@@ -72,7 +72,7 @@ void BindChartCursor(chart::ChartView& view, CursorReadoutPanel& panel, const Co
       view.SetCursorHighlight(-1, {});
       return;
     }
-    const std::vector<ShownInput> inputs = ShownInputsOf(core);
+    const std::vector<ShownInput> inputs = ShownInputsOf(core.series, core.channels);
     const CursorReadout readout = ReadCursor(core.series, inputs, cursor.time, cursor.value);
     panel.ShowReadout(ReadoutText(readout, core.decimalSeparator));
     chart::LaneScale lane;

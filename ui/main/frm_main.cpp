@@ -18,17 +18,15 @@
 #include "engine/command_dispatch.h"
 #include "engine/config_commands.h"
 #include "engine/core.h"
-#include "engine/data_commands.h"
-#include "engine/plugin_activation.h"
-#include "engine/plugin_commands.h"
-#include "engine/alarm_detection.h"
+#include "ui/base/core_text.h"
+#include "ui/base/form_font.h"
 #include "ui/main/action_icons.h"
 #include "ui/main/paced_panel_text.h"
+#include "ui/main/panel_label.h"
 #include "ui/main/cursor_readout_panel.h"
-#include "ui/platform/core_text.h"
 #include "ui/platform/modal_windows.h"
 #include "ui/platform/qt_platform_services.h"
-#include "ui/windows/form_font.h"
+#include "ui/windows/frm_plugins.h"
 
 namespace velnoris {
 namespace {
@@ -83,10 +81,12 @@ TfmMain::TfmMain(Core& core, QtPlatformServices& platform, QWidget* parent)
   CreateMenus();
   CreateToolBar();
   CreateStatusBar();
-  BindEngineCommands();
+  plugins_ = new TfmPlugins(this);
+  plugins_->setObjectName(QStringLiteral("fmPlugins"));
   chart_->SetLegendClickHandler([this](int channel) { OnLegendClick(channel); });
   askSaveConfig_ = [this] { return AskSaveConfigBeforeClose(core_); };
-  UpdateZoomHints();
+  ShowZoomAndPanAllowed(core_.ZoomAndPanAllowed);
+  ChartZoomApplied(core_.CurrentZoom);  // the view and the hints start from the engine's zoom
   ActionStatesChanged(false);
 }
 
@@ -162,7 +162,7 @@ void TfmMain::CreateToolBar() {
 
 void TfmMain::CreateStatusBar() {
   for (std::size_t i = 0; i < kPanels.size(); ++i) {
-    auto* label = new QLabel(this);
+    auto* label = new PanelLabel(this);
     label->setObjectName(QStringLiteral("pnl%1").arg(i));
     // A screen reader reads the panel's text as its name; what the panel is for is its
     // description.
@@ -201,41 +201,9 @@ void TfmMain::CreateStatusBar() {
   for (QHBoxLayout* row : statusBar()->findChildren<QHBoxLayout*>()) row->setSpacing(0);
 }
 
-// The commands whose whole work is the engine's.
-void TfmMain::BindEngineCommands() {
-  Core& core = core_;
-  const std::initializer_list<std::pair<C, std::function<void()>>> bound = {
-      {C::ConfigNew, [&core] { ActConfigNew(core); }},
-      {C::ConfigOpen, [&core] { ActConfigOpen(core); }},
-      {C::ConfigSave, [&core] { ActConfigSave(core); }},
-      {C::ConfigSaveAs, [&core] { ActConfigSaveAs(core); }},
-      {C::DataOpen, [&core] { ActDataOpen(core); }},
-      {C::DataInsert, [&core] { ActDataInsert(core); }},
-      {C::DataSave, [&core] { ActDataSave(core); }},
-      {C::DataSaveAs, [&core] { ActDataSaveAs(core); }},
-      {C::ChartZoomPlus, [&core] { ActChartZoomPlus(core); }},
-      {C::ChartZoomMinus, [&core] { ActChartZoomMinus(core); }},
-      {C::ChartZoomReset, [&core] { ActChartZoomReset(core); }},
-      {C::ChartClearAll, [&core] { ActChartClearAll(core); }},
-      {C::ChartReinitSeries, [&core] { ActChartReinitSeries(core); }},
-      {C::AlarmResetCount, [&core] { ActAlarmResetCount(core); }},
-      {C::CaptureStart, [&core] { ActCaptureStart(core); }},
-      {C::CaptureStop, [&core] { ActCaptureStop(core); }},
-      {C::CaptureRunTest, [&core] { ActCaptureRunTest(core); }},
-      {C::CaptureDoResetHard, [&core] { ActCaptureDoResetHard(core); }},
-      {C::PluginGetInputsLabel, [&core] { LoadInputLabels(core); }},
-      {C::Close, [this] { close(); }},
-  };
-  for (const auto& [id, handler] : bound) SetCommandHandler(id, handler);
-}
-
-void TfmMain::SetCommandHandler(CommandId id, std::function<void()> handler) {
-  handlers_[static_cast<std::size_t>(id)] = std::move(handler);
-}
-
-void TfmMain::SetInputConfigHandler(std::function<void(int channel)> handler) {
-  inputConfig_ = std::move(handler);
-  SetCommandHandler(C::ConfigEdit, [this] { inputConfig_(0); });
+void TfmMain::SetCommandHandlers(CommandHandlers handlers, std::function<void(int channel)> inputConfigAt) {
+  handlers_ = std::move(handlers);
+  inputConfig_ = std::move(inputConfigAt);
 }
 
 // The legend's free space (no entry under the click) opens on the first input, as the command.
@@ -254,12 +222,14 @@ void TfmMain::RunCommand(CommandId id) {
 
 void TfmMain::OnZoomSwitch() {
   DispatchCommand(platform_, [this] {
-    const bool allowed = ActChartToggleZoomSwitch(core_);
-    zoomSwitch_->setChecked(allowed);
-    chart_->SetAllowZoom(allowed);
-    chart_->SetAllowPanning(allowed);
-    for (C c : {C::ChartZoomPlus, C::ChartZoomMinus, C::ChartZoomReset}) Action(c)->setEnabled(allowed);
+    ShowZoomAndPanAllowed(ActChartToggleZoomSwitch(core_));
   });
+}
+
+void TfmMain::ShowZoomAndPanAllowed(bool allowed) {
+  zoomSwitch_->setChecked(allowed);
+  chart_->SetZoomAndPanAllowed(allowed);
+  for (C c : {C::ChartZoomPlus, C::ChartZoomMinus, C::ChartZoomReset}) Action(c)->setEnabled(allowed);
 }
 
 void TfmMain::UpdateZoomHints() {
@@ -293,7 +263,7 @@ void TfmMain::PluginMessageNoted(const QString& text) {
 }
 
 void TfmMain::ChartZoomApplied(int percent) {
-  chart_->ApplyZoom(percent, true);
+  chart_->ApplyZoom(percent);
   UpdateZoomHints();
 }
 

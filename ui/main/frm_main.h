@@ -22,6 +22,7 @@ struct Core;
 class QtPlatformServices;
 class PacedPanelText;
 class CursorReadoutPanel;
+class TfmPlugins;
 
 class TfmMain final : public QMainWindow, public WindowSink {
   Q_OBJECT
@@ -37,13 +38,14 @@ class TfmMain final : public QMainWindow, public WindowSink {
   chart::ChartView& Chart() { return *chart_; }
   CursorReadoutPanel& ReadoutPanel() { return *readout_; }
 
-  // The handler of a command that needs windows (dialogs, the plug-ins window, the outputs);
-  // the engine's commands are bound already.
-  void SetCommandHandler(CommandId id, std::function<void()> handler);
-  // The input configuration dialog, opened on a channel: the command opens it on the first
-  // input, a click on a legend entry on that entry's input (also during a capture: the click
-  // does not go through the action's enabled state).
-  void SetInputConfigHandler(std::function<void(int channel)> handler);
+  // Every command's handler (the binding table, ui/main/command_bindings, gives them all at
+  // once), and the input configuration dialog opened on a channel by a click on a legend entry
+  // (also during a capture: the click does not go through the action's enabled state).
+  using CommandHandlers = std::array<std::function<void()>, kCommandCount>;
+  void SetCommandHandlers(CommandHandlers handlers, std::function<void(int channel)> inputConfigAt);
+  bool HasCommandHandler(CommandId id) const { return static_cast<bool>(handlers_[static_cast<std::size_t>(id)]); }
+  // The plug-ins window, which lives as long as the main window; closing it only hides it.
+  TfmPlugins& PluginsWindow() { return *plugins_; }
   // Runs a command as its action does: an error goes to the general error box.
   void RunCommand(CommandId id);
 
@@ -76,9 +78,10 @@ class TfmMain final : public QMainWindow, public WindowSink {
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();
-  void BindEngineCommands();
   void UpdateZoomHints();
   void OnZoomSwitch();
+  // The engine's zoom switch on the view, its menu item and the three zoom commands.
+  void ShowZoomAndPanAllowed(bool allowed);
   void RunClosingStep();
   void OnLegendClick(int channel);
 
@@ -86,8 +89,9 @@ class TfmMain final : public QMainWindow, public WindowSink {
   QtPlatformServices& platform_;
   chart::ChartView* chart_ = nullptr;
   CursorReadoutPanel* readout_ = nullptr;
+  TfmPlugins* plugins_ = nullptr;  // a child window of this one
   std::array<QAction*, kCommandCount> actions_{};
-  std::array<std::function<void()>, kCommandCount> handlers_{};
+  CommandHandlers handlers_{};
   std::function<void(int channel)> inputConfig_;
   QAction* zoomSwitch_ = nullptr;
   QAction* helpIndex_ = nullptr;

@@ -19,7 +19,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "ui/windows/form_font.h"
+#include "ui/base/form_font.h"
 
 namespace velnoris {
 namespace {

@@ -8,8 +8,8 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "engine/core.h"
-#include "ui/platform/core_text.h"
+#include "files/recent_files.h"
+#include "ui/base/core_text.h"
 
 namespace velnoris {
 
@@ -81,7 +81,8 @@ void HandedOverFiles::Deliver() {
   open_(files);
 }
 
-QMenu* AddRecentFilesMenu(QMenu& fileMenu, Core& core, std::function<void(const std::string&)> open) {
+QMenu* AddRecentFilesMenu(QMenu& fileMenu, const RecentFiles& recentFiles,
+                          std::function<void(const std::string&)> open) {
   auto* recent = new QMenu(FromCore("Fichiers r\xE9" "cents"), &fileMenu);
   recent->setObjectName(QStringLiteral("mnuRecentFiles"));
   QAction* before = nullptr;
@@ -89,10 +90,10 @@ QMenu* AddRecentFilesMenu(QMenu& fileMenu, Core& core, std::function<void(const 
     if (action->isSeparator()) before = action;
   fileMenu.insertMenu(before, recent);
   fileMenu.insertSeparator(recent->menuAction());
-  auto rebuild = [recent, &core, open] {
+  auto rebuild = [recent, &recentFiles, open] {
     recent->clear();
     int number = 0;
-    for (const std::string& file : core.recentFiles.files) {
+    for (const std::string& file : recentFiles.files) {
       const QString path = PathFromCore(file);
       QString name = QFileInfo(path).fileName();
       name.replace(QLatin1Char('&'), QStringLiteral("&&"));

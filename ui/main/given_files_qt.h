@@ -14,7 +14,7 @@ class QMenu;
 
 namespace velnoris {
 
-struct Core;
+struct RecentFiles;
 
 // Local files (paths as the core takes them) from a list of URLs; empty when any is not a
 // local file, so that a drop of a web link is refused whole.
@@ -59,6 +59,7 @@ class HandedOverFiles final : public QObject {
 
 // "Fichiers récents" in `fileMenu`, between separators before its last entry: rebuilt from core.recentFiles each
 // time it opens, "&1 name" ... with the full path as tool tip; empty: one disabled entry.
-QMenu* AddRecentFilesMenu(QMenu& fileMenu, Core& core, std::function<void(const std::string&)> open);
+QMenu* AddRecentFilesMenu(QMenu& fileMenu, const RecentFiles& recentFiles,
+                          std::function<void(const std::string&)> open);
 
 }  // namespace velnoris

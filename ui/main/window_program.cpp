@@ -14,22 +14,18 @@
 #include "engine/config_commands.h"
 #include "engine/core.h"
 #include "engine/given_files.h"
-#include "engine/series_plotting.h"
 #include "engine/startup.h"
 #include "host/plugin_isolation.h"
-#include "ui/dialogs/dialog_runners.h"
-#include "ui/main/chart_export_command.h"
-#include "ui/main/chart_output_commands.h"
+#include "ui/base/core_text.h"
+#include "ui/main/command_bindings.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/given_files_qt.h"
 #include "ui/main/stop_signals.h"
-#include "ui/platform/core_text.h"
 #include "ui/platform/form_placement_qt.h"
 #include "ui/platform/french_translations.h"
 #include "ui/platform/progress_sink.h"
 #include "ui/platform/qt_platform_services.h"
 #include "ui/platform/single_instance.h"
-#include "ui/windows/frm_about.h"
 #include "ui/windows/frm_plugins.h"
 #include "ui/windows/frm_progress.h"
 
@@ -47,41 +43,6 @@ class ProgressWindowSink final : public ProgressSink {
 
  private:
   TfmProgress& window_;
-};
-
-// The windows that live for the whole run, and the commands that show them.
-struct LongLivedWindows {
-  TfmMain& main;
-  TfmProgress progress;
-  TfmPlugins plugins;
-
-  LongLivedWindows(TfmMain& mainWindow, Core& core, QtPlatformServices& platform)
-      : main(mainWindow), plugins(&mainWindow) {
-    progress.setObjectName(QStringLiteral("fmProgress"));
-    plugins.setObjectName(QStringLiteral("fmPlugins"));
-    main.SetCommandHandler(CommandId::ShowPluginsList, [this, &core] {
-      plugins.ShowPluginList(core.host.PluginList);
-      plugins.ShowModal();
-    });
-    // The input configuration dialog, from its command and from a click on the legend (also
-    // during a capture: its modal loop then holds the capture until it closes).
-    main.SetInputConfigHandler([this, &core, &platform](int channel) {
-      RunInputConfigDialog(core, platform, &main, channel);
-      ReinitSeries(core);
-    });
-    main.SetCommandHandler(CommandId::ShowFormOptions, [this, &core, &platform] {
-      RunOptionsDialog(core, platform, &main);
-    });
-    main.SetCommandHandler(CommandId::ShowHardwareInterface, [this, &core, &platform] {
-      RunOptionsDialog(core, platform, &main);
-      ApplySeriesStyles(core);
-      ReinitSeries(core);
-    });
-    main.SetCommandHandler(CommandId::ShowFormAbout, [this] {
-      TfmAbout about(&main);
-      ShowForm(about, true);
-    });
-  }
 };
 
 }  // namespace
@@ -110,10 +71,10 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   const QString iconFile = PathFromCore(core.paths.Layout.iconFile);
   QApplication::setWindowIcon(QFile::exists(iconFile) ? QIcon(iconFile) : QIcon::fromTheme(QStringLiteral("velnoris")));
 
-  LongLivedWindows windows(main, core, platform);
-  BindChartOutputCommands(main, core);
-  BindChartExportCommand(main, core);
-  ProgressWindowSink progressSink(windows.progress);
+  BindCommands(main, core, platform);
+  TfmProgress progress;  // the progress window of the whole run
+  progress.setObjectName(QStringLiteral("fmProgress"));
+  ProgressWindowSink progressSink(progress);
   platform.SetProgressSink(&progressSink);
   RestoreAllFormsPlacement(core.paths.SettingsFile);
   main.SetClosingStep([&core] {
@@ -124,7 +85,7 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
   const auto openFiles = [&core](const std::vector<std::string>& paths) { OpenGivenFiles(core, paths); };
   new FileDropTarget(main, openFiles);
   if (QMenu* fileMenu = main.menuBar()->actions().isEmpty() ? nullptr : main.menuBar()->actions().front()->menu())
-    AddRecentFilesMenu(*fileMenu, core, [openFiles](const std::string& path) { openFiles({path}); });
+    AddRecentFilesMenu(*fileMenu, core.recentFiles, [openFiles](const std::string& path) { openFiles({path}); });
   StopSignals stops;
   QObject::connect(&stops, &StopSignals::stopRequested, &main, [&main] { main.CloseWithoutQuestions(); });
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,
@@ -151,11 +112,11 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
 
   main.show();
   StartUpPlugin(core);
-  windows.plugins.ShowPluginList(core.host.PluginList);
+  main.PluginsWindow().ShowPluginList(core.host.PluginList);
   // A stop signal during the start-up (a plug-in's box up, say) has closed the window already;
   // the event loop would wait for ever for a quit that was asked before it ran.
   if (main.Ended()) return 0;
-  windows.plugins.ShowFileLayout(DescribeFileLayout(core.paths.Layout));
+  main.PluginsWindow().ShowFileLayout(DescribeFileLayout(core.paths.Layout));
   // A configuration that cannot be loaded has said why in the error box; the window goes on.
   if (configFile) DispatchCommand(platform, [&core, &configFile] { OpenInputConfig(core, *configFile); });
   openFiles(PathsToCore(givenFiles));

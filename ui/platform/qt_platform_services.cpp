@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "host/plugin_messages.h"
-#include "ui/platform/core_text.h"
+#include "ui/base/core_text.h"
 #include "ui/platform/file_dialogs.h"
 
 namespace velnoris {

@@ -2,16 +2,16 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
 #include "common/version.h"
-#include "ui/windows/cp1252_text.h"
-#include "ui/windows/form_font.h"
+#include "ui/base/core_text.h"
+#include "ui/base/form_controls.h"
+#include "ui/base/form_font.h"
+#include "ui/base/screen_centre.h"
 
 namespace velnoris {
 namespace {
@@ -26,12 +26,6 @@ const char* const kThanks[] = {
     "aux auteurs de Qt,",
     "au projet Debian.",
 };
-
-void SetTextColor(QWidget& widget, const QColor& color) {
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::WindowText, color);
-  widget.setPalette(palette);
-}
 
 QLabel* MakePicture(QWidget* parent, QStyle::StandardPixmap which, QRect at, int size) {
   auto* picture = new QLabel(parent);
@@ -128,11 +122,7 @@ TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent) {
   btnOk_->setFocus();
   connect(btnOk_, &QPushButton::clicked, this, &QDialog::accept);
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(0, 0), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CentreOnScreen(*this);
 }
 
 // One pixel up per step; once the last line has left the box, the text comes in from below.

@@ -1,16 +1,15 @@
 #include "ui/windows/frm_plugins.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include <array>
 
-#include "ui/windows/cp1252_text.h"
-#include "ui/windows/form_font.h"
+#include "ui/base/core_text.h"
+#include "ui/base/form_font.h"
+#include "ui/base/screen_centre.h"
 
 namespace velnoris {
 namespace {
@@ -31,14 +30,6 @@ constexpr std::array<Column, 7> kColumns{{
     {"Res. CAN", 65},
     {"FS CAN", 65},
 }};
-
-void CentreOnScreen(QWidget& window) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  QRect frame(QPoint(0, 0), window.size());
-  frame.moveCenter(screen->availableGeometry().center());
-  window.move(frame.topLeft());
-}
 
 }  // namespace
 

@@ -11,7 +11,8 @@
 
 #include <algorithm>
 
-#include "ui/windows/form_font.h"
+#include "ui/base/form_controls.h"
+#include "ui/base/form_font.h"
 
 namespace velnoris {
 namespace {
@@ -26,9 +27,7 @@ QLabel* MakeLine(QWidget* parent, const char* name, int top) {
   QFont font = SansSerifFont(8);
   font.setBold(true);
   label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, kBlue);
-  label->setPalette(palette);
+  SetTextColor(*label, kBlue);
   label->setGeometry(16, top, 329, 16);
   return label;
 }

@@ -67,7 +67,7 @@ struct EngineRig {
       input.InputEnabled = 1;
       input.StartAlarmEnabled = 1;
     }
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   }
 
   // Fails the test when the writer has not finished within the limit.

@@ -158,7 +158,7 @@ class ChartViewTest : public QObject {
     f.view.repaint();
     QCOMPARE(f.view.accessibleName(), QStringLiteral("Graphique"));
     QVERIFY(f.view.accessibleDescription().contains(QStringLiteral("128")));
-    f.view.ZoomIn();
+    f.view.ApplyZoom(105);  // the engine's first "Zoom avant"
     f.view.repaint();
     QVERIFY(f.view.accessibleDescription().contains(QStringLiteral("105 %")));
   }
@@ -166,7 +166,7 @@ class ChartViewTest : public QObject {
   void renderDrawsWhatTheWindowShows() {
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.view));
-    f.view.ZoomIn();
+    f.view.ApplyZoom(105);  // the engine's first "Zoom avant"
     f.view.repaint();
     QImage shown = f.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QImage rendered(f.view.size(), QImage::Format_RGB32);

@@ -88,7 +88,7 @@ class ChartWheelTest : public QObject {
     QFETCH(Expect, expect);
     Shown s;
     QVERIFY(QTest::qWaitForWindowExposed(&s.view));
-    s.view.SetZoomSwitch(switchOn);
+    s.view.SetZoomAndPanAllowed(switchOn);
     s.view.repaint();
     const ChartFrame before = s.view.LastFrame();
     const QPoint at = overLegend ? before.legend.center() : before.plot.topLeft() + QPoint(before.plot.width() / 4, before.plot.height() / 3);
@@ -158,7 +158,7 @@ class ChartWheelTest : public QObject {
     QFETCH(bool, zoomed);
     Shown s;
     QVERIFY(QTest::qWaitForWindowExposed(&s.view));
-    s.view.SetZoomSwitch(switchOn);
+    s.view.SetZoomAndPanAllowed(switchOn);
     s.view.repaint();
     const ChartFrame before = s.view.LastFrame();
     const int y = before.plot.bottom() + 8;  // on the time axis' labels
@@ -215,12 +215,18 @@ class ChartWheelTest : public QObject {
     QCOMPARE(s.view.LastFrame().x, still);
     capturing = true;
     // Back to 100 % (the zoom commands' way): automatic, ending at the newest point.
-    s.view.ApplyZoom(100, true);
+    s.view.ApplyZoom(100);
     for (int k = 0; k < 20; ++k) Tick(s.series, dt, 200);
     s.view.repaint();
     QVERIFY(!s.view.ViewState().zoomed);
-    QCOMPARE(s.view.LastFrame().x.max, first.Point(first.Count() - 1).x);
-    QCOMPARE(s.view.LastFrame().x.min, first.Point(0).x);
+    // While a capture runs the automatic range lies on whole columns (so that it can scroll):
+    // the newest point in the last column, the oldest shown, the span hardly wider than theirs.
+    const ChartFrame& f = s.view.LastFrame();
+    const double newest = first.Point(first.Count() - 1).x, oldest = first.Point(0).x;
+    const double column = (f.x.max - f.x.min) / (f.plot.width() - 1);
+    QVERIFY(f.x.max >= newest && f.x.max < newest + column);
+    QVERIFY(f.x.min <= oldest);
+    QVERIFY(f.x.max - f.x.min <= (newest - oldest) * 1.08 + column);
   }
 };
 

@@ -14,6 +14,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/ui/platform/modal_driver.h"
 #include "ui/main/chart_export_command.h"
+#include "ui/main/command_bindings.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
 
@@ -55,7 +56,7 @@ struct Window {
   Window() {
     platform.SetDialogParent(&main);
     platform.SetWindowSink(&main);
-    BindChartExportCommand(main, core);
+    BindCommands(main, core, platform);
     core.host.ActivePlugin.AnalogCapacity = 64;
     core.host.ActivePlugin.DigitalCapacity = 64;
     ReadDataFile(core, VELNORIS_TEST_DIR "/../../engine/readout_fixtures/three_inputs.dat", true);

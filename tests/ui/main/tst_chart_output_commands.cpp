@@ -14,9 +14,9 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/small_file_system.h"
 #include "tests/ui/platform/modal_driver.h"
-#include "ui/main/chart_output_commands.h"
+#include "ui/base/core_text.h"
+#include "ui/main/command_bindings.h"
 #include "ui/main/frm_main.h"
-#include "ui/platform/core_text.h"
 #include "ui/platform/french_translations.h"
 #include "ui/platform/qt_platform_services.h"
 
@@ -36,10 +36,10 @@ struct Window {
   Window() {
     platform.SetDialogParent(&main);
     platform.SetWindowSink(&main);
-    BindChartOutputCommands(main, core);
+    BindCommands(main, core, platform);
     core.channels.Inputs[0].InputEnabled = 1;
     core.host.ActivePlugin.AnalogCapacity = 1;
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     for (int i = 0; i < 10; ++i) core.series[0].Add(45000.0 + i / 86400.0, 1.0 + (i % 3) * 0.2, 255);
     main.show();
   }

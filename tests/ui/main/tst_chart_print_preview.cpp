@@ -11,7 +11,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/platform/modal_driver.h"
-#include "ui/main/chart_output_commands.h"
+#include "ui/main/command_bindings.h"
 #include "ui/main/chart_print_preview.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
@@ -31,11 +31,11 @@ class PrintPreviewTest : public QObject {
     QtPlatformServices platform;
     test_support::FakeClock clock;
     Core core(platform, clock, '.');
-    QCOMPARE(PrintJobTitle(core), QStringLiteral("Acquisition de donn\u00e9es A / D"));
+    QCOMPARE(PrintJobTitle(core.documents), QStringLiteral("Acquisition de donn\u00e9es A / D"));
     core.documents.DataFileName = "/home/mesures/essai \xE9t\xE9.dat";
-    QCOMPARE(PrintJobTitle(core), QStringLiteral("essai \u00e9t\u00e9.dat"));
+    QCOMPARE(PrintJobTitle(core.documents), QStringLiteral("essai \u00e9t\u00e9.dat"));
     core.documents.DataFileName = "nouveau.dat";
-    QCOMPARE(PrintJobTitle(core), QStringLiteral("nouveau.dat"));
+    QCOMPARE(PrintJobTitle(core.documents), QStringLiteral("nouveau.dat"));
   }
 
   void previewShowsTheChartPage() {
@@ -45,7 +45,7 @@ class PrintPreviewTest : public QObject {
     TfmMain main(core, platform);
     platform.SetDialogParent(&main);
     platform.SetWindowSink(&main);
-    BindChartOutputCommands(main, core);
+    BindCommands(main, core, platform);
     core.host.ActivePlugin.AnalogCapacity = 64;
     core.host.ActivePlugin.DigitalCapacity = 64;
     ReadDataFile(core, VELNORIS_TEST_DIR "/../../engine/readout_fixtures/three_inputs.dat", true);

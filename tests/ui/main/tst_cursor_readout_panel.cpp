@@ -14,6 +14,7 @@
 #include "tests/engine/support/scripted_plugin.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
+#include "ui/main/command_bindings.h"
 #include "ui/main/cursor_readout_panel.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
@@ -43,6 +44,7 @@ class ReadoutPanelTest : public QObject {
     test_support::FakeClock clock;
     Core core(platform, clock, '.');
     TfmMain main(core, platform);
+    BindCommands(main, core, platform);
     platform.SetWindowSink(&main);
     core.host.ActivePlugin.AnalogCapacity = 64;
     core.host.ActivePlugin.DigitalCapacity = 64;
@@ -77,7 +79,7 @@ class ReadoutPanelTest : public QObject {
     QVERIFY(view.ShownLaneScale().digital);
     QVERIFY(view.grab(axis).toImage() != overDebit);
     // Before the first point: the dash.
-    view.ZoomOut();  // the automatic range plus 5 % each end: room left of the first point
+    main.RunCommand(CommandId::ChartZoomMinus);  // the automatic range plus 5 % each end: room left of the first point
     view.repaint();
     QTest::mouseMove(&view, QPoint(view.LastFrame().plot.left() + 2, view.LastFrame().plot.center().y()));
     QVERIFY(panel.Text().contains(QStringLiteral("Pression : \u2014")));
@@ -97,6 +99,7 @@ class ReadoutPanelTest : public QObject {
     SystemClock clock;  // the capture's wait is measured on it
     Core core(platform, clock, '.');
     TfmMain main(core, platform);
+    BindCommands(main, core, platform);
     platform.SetWindowSink(&main);
     auto plugin = test_support::InstallScriptedPlugin(core, 2, 2);
     core.paths.RecordsDir = records.Path();  // the records of the capture's alarms go there
@@ -107,7 +110,7 @@ class ReadoutPanelTest : public QObject {
     core.channels.Inputs[64].InputEnabled = 1;
     core.channels.Inputs[0].Caption = "Tension";
     core.channels.Inputs[64].Caption = "Porte";
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     main.resize(900, 600);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -142,9 +145,13 @@ class ReadoutPanelTest : public QObject {
         main.RunCommand(CommandId::ChartZoomMinus);  // back at 100 %
       } else if (read == 75) {
         view.repaint();
-        automaticAtEnd = !view.ViewState().zoomed && core.CurrentZoom == 100 &&
-                         view.LastFrame().x.max == s0.Point(s0.Count() - 1).x &&
-                         view.LastFrame().x.min == s0.Point(0).x;
+        // Automatic, on whole columns while the capture runs: the newest point in the last
+        // column, the oldest shown.
+        const chart::ChartFrame& f = view.LastFrame();
+        const double column = (f.x.max - f.x.min) / (f.plot.width() - 1);
+        const double newest = s0.Point(s0.Count() - 1).x;
+        automaticAtEnd = !view.ViewState().zoomed && core.CurrentZoom == 100 && f.x.max >= newest &&
+                         f.x.max < newest + column && f.x.min <= s0.Point(0).x;
         core.capture.CaptureStopRequested = true;
       }
       if (read > 1000) core.capture.CaptureStopRequested = true;  // a cap, should a stop be lost

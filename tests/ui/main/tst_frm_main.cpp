@@ -28,8 +28,8 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/platform/modal_driver.h"
-#include "ui/dialogs/dialog_runners.h"
 #include "ui/dialogs/frm_input_config.h"
+#include "ui/main/command_bindings.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
 
@@ -133,6 +133,7 @@ class MainWindowTest : public QObject {
     test_support::FakeClock clock;
     Core core(platform, clock, '.');
     TfmMain main(core, platform);
+    BindCommands(main, core, platform);
     platform.SetWindowSink(&main);
     main.RunCommand(CommandId::ChartZoomPlus);
     QCOMPARE(core.CurrentZoom, 105);
@@ -173,6 +174,7 @@ class MainWindowTest : public QObject {
     test_support::FakeClock clock;
     Core core(platform, clock, '.');
     TfmMain main(core, platform);
+    BindCommands(main, core, platform);
     platform.SetWindowSink(&main);
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -283,15 +285,14 @@ class MainWindowTest : public QObject {
     TfmMain main(core, platform);
     platform.SetDialogParent(&main);
     platform.SetWindowSink(&main);
-    main.SetInputConfigHandler(
-        [&](int channel) { RunInputConfigDialog(core, platform, &main, channel); });
+    BindCommands(main, core, platform);
     core.host.ActivePlugin.AnalogCapacity = 64;
     core.host.ActivePlugin.DigitalCapacity = 64;
     for (int c : {2, 5, 70}) {
       core.channels.Inputs[static_cast<std::size_t>(c)].InputEnabled = 1;
       core.channels.Inputs[static_cast<std::size_t>(c)].Caption = "Entr\xE9" "e " + std::to_string(c);
     }
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     main.Chart().repaint();
@@ -354,12 +355,13 @@ class MainWindowTest : public QObject {
     SystemClock clock;  // the capture's wait is measured on it
     Core core(platform, clock, '.');
     TfmMain main(core, platform);
+    BindCommands(main, core, platform);
     platform.SetWindowSink(&main);
     auto plugin = test_support::InstallScriptedPlugin(core, 2, 2);
     core.settings.CaptureInterval = 10;
     core.settings.ChartInsertMarkerOnStartCapture = false;
     core.channels.Inputs[0].InputEnabled = 1;
-    ReinitSeries(core);
+    ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     bool stopEnabledDuringCapture = false;

@@ -18,7 +18,7 @@
 #include "engine/core.h"
 #include "tests/support/fake_clock.h"
 #include "tests/ui/platform/modal_driver.h"
-#include "ui/main/chart_output_commands.h"
+#include "ui/main/command_bindings.h"
 #include "ui/main/frm_main.h"
 #include "ui/main/frm_printer_setup.h"
 #include "ui/platform/qt_platform_services.h"
@@ -118,7 +118,7 @@ class TestFrmPrinterSetup : public QObject {
     TfmMain main(core, platform);
     platform.SetDialogParent(&main);
     platform.SetWindowSink(&main);
-    BindChartOutputCommands(main, core);
+    BindCommands(main, core, platform);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 

@@ -78,7 +78,7 @@ class TestGivenFilesQt : public QObject {
     file.addSeparator();
     QAction* quit = file.addAction(QStringLiteral("Quitter"));
     std::vector<std::string> opened;
-    QMenu* recent = AddRecentFilesMenu(file, core, [&opened](const std::string& path) { opened.push_back(path); });
+    QMenu* recent = AddRecentFilesMenu(file, core.recentFiles, [&opened](const std::string& path) { opened.push_back(path); });
     QCOMPARE(recent->title(), QString::fromUtf8("Fichiers récents"));
     const QList<QAction*> items = file.actions();
     const auto at = items.indexOf(recent->menuAction());

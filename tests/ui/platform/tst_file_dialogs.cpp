@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "modal_driver.h"
-#include "ui/platform/core_text.h"
+#include "ui/base/core_text.h"
 #include "ui/platform/file_dialog_filters.h"
 #include "ui/platform/file_dialogs.h"
 #include "ui/platform/french_translations.h"

@@ -1,5 +1,5 @@
 // The boxes of the window program: the French buttons, the Yes/No/Cancel answers, the texts
-// converted from the core's cp1252, and boxes asked for from other threads.
+// converted from the core's cp1252 (their line ends too), and boxes asked for from other threads.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
@@ -13,7 +13,6 @@
 
 #include "host/plugin_messages.h"
 #include "modal_driver.h"
-#include "ui/platform/core_text.h"
 #include "ui/platform/french_translations.h"
 #include "ui/platform/qt_platform_services.h"
 
@@ -29,17 +28,6 @@ class MessageBoxesTest : public QObject {
   void initTestCase() {
     QVERIFY2(QFileInfo::exists(QtBaseFrenchFile()), qPrintable(QtBaseFrenchFile()));
     QVERIFY(InstallFrenchTranslations(*qApp));
-  }
-
-  void coreTextCrossesTheEdge() {
-    QCOMPARE(FromCore("a\r\nb\rc\nd"), QStringLiteral("a\nb\nc\nd"));
-    QCOMPARE(FromCore("donn\xE9" "es \x80 \x9C"), QStringLiteral("donn\u00e9es \u20ac \u0153"));
-    QCOMPARE(ToCore(QStringLiteral("donn\u00e9es \u20ac")), std::string("donn\xE9" "es \x80"));
-    QCOMPARE(ToCore(QStringLiteral("\u0151")), std::string("?"));  // no cp1252 byte for it
-    // Paths keep the file system's bytes (UTF-8), never cp1252.
-    const std::string utf8Path = "/tmp/donn\xC3\xA9" "es.dat";
-    QCOMPARE(PathFromCore(utf8Path), QStringLiteral("/tmp/donn\u00e9es.dat"));
-    QCOMPARE(PathToCore(PathFromCore(utf8Path)), utf8Path);
   }
 
   void questionButtonsAreFrench() {

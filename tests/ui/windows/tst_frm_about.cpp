@@ -7,7 +7,7 @@
 
 #include "common/version.h"
 #include "tests/support/accessible_tree.h"
-#include "ui/windows/cp1252_text.h"
+#include "ui/base/core_text.h"
 #include "ui/windows/frm_about.h"
 
 namespace velnoris {

@@ -14,7 +14,7 @@
 #include "host/plugin_registry.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
-#include "ui/windows/cp1252_text.h"
+#include "ui/base/core_text.h"
 #include "ui/windows/frm_plugins.h"
 
 namespace velnoris {
@@ -88,6 +88,16 @@ class TestFrmPlugins : public QObject {
     window.ShowPluginList({});  // no loadable library: the headers and no row
     QCOMPARE(list.topLevelItemCount(), 0);
     QCOMPARE(list.columnCount(), 7);
+  }
+
+  // A cell is one line: a plug-in's text is shown as the plug-in gives it, line ends included,
+  // not broken into the lines of a taller row.
+  void cellsKeepThePluginsLineEnds() {
+    TfmPlugins window;
+    window.ShowPluginList({{"A.HWL", "court\r\n", "Entr\xE9" "es\r\ns\xE9rie", "1", "0", "-", "-"}});
+    const QTreeWidgetItem* row = window.lvPlugins()->topLevelItem(0);
+    QCOMPARE(row->text(1), QStringLiteral("court\r\n"));
+    QCOMPARE(row->text(2), QStringLiteral("Entr\u00e9" "es\r\ns\u00e9rie"));
   }
 
   void fivePluginsOfTheBuild() {

@@ -7,7 +7,7 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "ui/windows/cp1252_text.h"
+#include "ui/base/core_text.h"
 #include "ui/windows/frm_progress.h"
 
 namespace velnoris {

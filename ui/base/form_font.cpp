@@ -1,4 +1,4 @@
-#include "ui/windows/form_font.h"
+#include "ui/base/form_font.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "ui/platform/core_text.h"
+#include "ui/base/core_text.h"
 
 #include <QFile>
 
@@ -6,14 +6,16 @@
 
 namespace velnoris {
 
-QString FromCore(const std::string& cp1252) {
-  QString text = QString::fromUtf8(Cp1252ToUtf8(cp1252));
+QString FromCore(std::string_view cp1252) {
+  QString text = FromCp1252(cp1252);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text;
 }
 
-std::string ToCore(const QString& text) { return Utf8ToCp1252(text.toUtf8().toStdString()); }
+QString FromCp1252(std::string_view cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+
+std::string ToCore(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 QString PathFromCore(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));

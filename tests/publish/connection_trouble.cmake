@@ -1,0 +1,1 @@
+velnoris_add_test(tst_connection_trouble SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_connection_trouble.cpp)
