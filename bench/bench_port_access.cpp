@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "device_backend.h"
-#include "emulator_backend.h"
-#include "port_access.h"
-#include "port_layer.h"
+#include "plugins/common/emulator/emulator_backend.h"
+#include "plugins/common/port_access/device_backend.h"
+#include "plugins/common/port_access/port_access.h"
+#include "plugins/common/port_access/port_layer.h"
 
 namespace {
 

@@ -29,5 +29,5 @@ install(CODE "
   endif()
   file(INSTALL DESTINATION \"\${_etc}\" TYPE FILE
        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-       FILES \"${CMAKE_SOURCE_DIR}/plugins/common/ports.ini\")
+       FILES \"${CMAKE_SOURCE_DIR}/plugins/common/port_access/ports.ini\")
 ")

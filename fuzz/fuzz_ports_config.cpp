@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ports_config.h"
+#include "plugins/common/port_access/ports_config.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "hwl_abi.h"
+#include "plugins/common/abi/hwl_abi.h"
 
 namespace velnoris {
 

@@ -9,7 +9,7 @@
 // (stderr) and to the window's status, so that a plug-in cannot hold the capture.
 #include <string>
 
-#include "hwl_abi.h"
+#include "plugins/common/abi/hwl_abi.h"
 
 namespace velnoris {
 

@@ -13,7 +13,7 @@
 
 #include "host/host_environment.h"
 #include "host/plugin_types.h"
-#include "hwl_abi.h"
+#include "plugins/common/abi/hwl_abi.h"
 
 namespace velnoris {
 

@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hwl_abi.h"
+#include "plugins/common/abi/hwl_abi.h"
 
 namespace velnoris::isolation {
 

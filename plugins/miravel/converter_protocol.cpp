@@ -1,10 +1,10 @@
-#include "converter_protocol.h"
+#include "plugins/miravel/converter_protocol.h"
 
 #include <time.h>
 
-#include "line_test.h"
-#include "plugin_support.h"
-#include "port_access.h"
+#include "plugins/common/abi/plugin_support.h"
+#include "plugins/common/lines/line_test.h"
+#include "plugins/common/port_access/port_access.h"
 
 namespace hwl {
 namespace {

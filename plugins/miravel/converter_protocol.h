@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "modem_registers.h"
+#include "plugins/common/lines/modem_registers.h"
 
 namespace hwl {
 

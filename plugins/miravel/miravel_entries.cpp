@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "converter_protocol.h"
-#include "hwl_abi.h"
-#include "fixed_answers.h"
-#include "plugin_support.h"
-#include "port_access.h"
+#include "plugins/common/abi/fixed_answers.h"
+#include "plugins/common/abi/hwl_abi.h"
+#include "plugins/common/abi/plugin_support.h"
+#include "plugins/common/port_access/port_access.h"
+#include "plugins/miravel/converter_protocol.h"
 
 namespace {
 

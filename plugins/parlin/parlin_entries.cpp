@@ -2,11 +2,11 @@
 // of its twelve output lines. The fourteen exported entries; no exception leaves any of them.
 #include <array>
 
-#include "hwl_abi.h"
-#include "line_test.h"
-#include "parallel_status_lines.h"
-#include "fixed_answers.h"
-#include "plugin_support.h"
+#include "plugins/common/abi/fixed_answers.h"
+#include "plugins/common/abi/hwl_abi.h"
+#include "plugins/common/abi/plugin_support.h"
+#include "plugins/common/lines/line_test.h"
+#include "plugins/common/lines/parallel_status_lines.h"
 
 namespace {
 

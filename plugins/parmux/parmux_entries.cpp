@@ -3,10 +3,10 @@
 // The fourteen exported entries; no exception leaves any of them.
 #include <cstdio>
 
-#include "hwl_abi.h"
-#include "parallel_status_lines.h"
-#include "fixed_answers.h"
-#include "plugin_support.h"
+#include "plugins/common/abi/fixed_answers.h"
+#include "plugins/common/abi/hwl_abi.h"
+#include "plugins/common/abi/plugin_support.h"
+#include "plugins/common/lines/parallel_status_lines.h"
 
 namespace {
 

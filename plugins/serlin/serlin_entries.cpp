@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <array>
 
-#include "hwl_abi.h"
-#include "line_test.h"
-#include "modem_registers.h"
-#include "fixed_answers.h"
-#include "plugin_support.h"
-#include "port_access.h"
+#include "plugins/common/abi/fixed_answers.h"
+#include "plugins/common/abi/hwl_abi.h"
+#include "plugins/common/abi/plugin_support.h"
+#include "plugins/common/lines/line_test.h"
+#include "plugins/common/lines/modem_registers.h"
+#include "plugins/common/port_access/port_access.h"
 
 namespace {
 

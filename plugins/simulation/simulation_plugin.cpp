@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "hwl_abi.h"
-#include "fixed_answers.h"
-#include "plugin_support.h"
+#include "plugins/common/abi/fixed_answers.h"
+#include "plugins/common/abi/hwl_abi.h"
+#include "plugins/common/abi/plugin_support.h"
 
 namespace hwl {
 namespace {

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core.h"
 #include "common/paths.h"
+#include "engine/core.h"
+#include "engine/plugin_activation.h"
 #include "host/plugin_files.h"
 #include "host/plugin_registry.h"
 #include "host/ports.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
-#include "engine/plugin_activation.h"
 
 namespace velnoris {
 namespace {

@@ -10,12 +10,12 @@
 #include "common/errors.h"
 #include "common/number_format.h"
 #include "engine/core.h"
+#include "engine/plugin_activation.h"
 #include "host/plugin_library.h"
 #include "host/plugin_registry.h"
 #include "host/ports.h"
 #include "tests/host/host_test_folder.h"
 #include "tests/host/host_texts.h"
-#include "engine/plugin_activation.h"
 
 namespace velnoris::host_test {
 namespace {

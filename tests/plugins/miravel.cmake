@@ -11,6 +11,4 @@ velnoris_add_test(tst_converter_protocol
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/hardware/tst_converter_protocol.cpp
     ${CMAKE_SOURCE_DIR}/plugins/miravel/converter_protocol.cpp
-  LIBS hwl_port_access)
-target_include_directories(tst_converter_protocol PRIVATE
-  ${CMAKE_SOURCE_DIR}/plugins/miravel)
+  LIBS hwl_lines)

@@ -1,14 +1,11 @@
-# The port-access layer of the hardware plug-ins: address resolution, ports.ini, the three
-# backends (the devices backend over a faked system-call layer) and the emulated devices.
+# The port-access layer of the hardware plug-ins: address resolution, ports.ini, the devices
+# backend over a faked system-call layer and the direct one, the layer's start and its messages.
 set(_pa ${CMAKE_CURRENT_LIST_DIR}/port_access)
 velnoris_add_test(tst_port_access NO_CORE
   SOURCES
     ${_pa}/fake_ioctl_layer.cpp
-    ${_pa}/adc_transfer.cpp
     ${_pa}/tst_port_address.cpp
     ${_pa}/tst_ports_config.cpp
-    ${_pa}/tst_emulator_models.cpp
-    ${_pa}/tst_emulator_backend.cpp
     ${_pa}/tst_device_backend.cpp
     ${_pa}/tst_port_layer.cpp
     ${_pa}/tst_device_open_errors.cpp

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hwl_abi.h"
+#include "plugins/common/abi/hwl_abi.h"
 
 namespace {
 

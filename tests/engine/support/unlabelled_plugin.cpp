@@ -2,7 +2,7 @@
 // activation ends with the host's fault report (an error) after the library was loaded.
 #include <cstdint>
 
-#include "hwl_abi.h"
+#include "plugins/common/abi/hwl_abi.h"
 
 extern "C" {
 

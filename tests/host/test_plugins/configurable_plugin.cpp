@@ -27,8 +27,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "hwl_abi.h"
-#include "plugin_support.h"
+#include "plugins/common/abi/hwl_abi.h"
+#include "plugins/common/abi/plugin_support.h"
 
 #ifndef TP_ANALOG
 #define TP_ANALOG 0

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "hwl_abi.h"
-#include "plugin_support.h"
+#include "plugins/common/abi/hwl_abi.h"
+#include "plugins/common/abi/plugin_support.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "emulated_port.h"
 #include "host/plugin_library.h"
-#include "hwl_abi.h"
+#include "plugins/common/abi/hwl_abi.h"
 
 namespace velnoris::test {
 

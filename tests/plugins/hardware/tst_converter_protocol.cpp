@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "converter_protocol.h"
-#include "port_access.h"
-#include "port_layer.h"
+#include "plugins/common/port_access/port_access.h"
+#include "plugins/common/port_access/port_layer.h"
+#include "plugins/miravel/converter_protocol.h"
 
 namespace hwl {
 namespace {

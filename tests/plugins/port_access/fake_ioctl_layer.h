@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ioctl_layer.h"
+#include "plugins/common/port_access/ioctl_layer.h"
 
 namespace hwl::test {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "device_backend.h"
 #include "fake_ioctl_layer.h"
-#include "port_access.h"
-#include "port_address.h"
+#include "plugins/common/port_access/device_backend.h"
+#include "plugins/common/port_access/port_access.h"
+#include "plugins/common/port_access/port_address.h"
 
 namespace hwl {
 namespace {

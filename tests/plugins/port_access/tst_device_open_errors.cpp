@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "device_backend.h"
-#include "device_open_errors.h"
 #include "fake_ioctl_layer.h"
-#include "port_access.h"
-#include "port_address.h"
+#include "plugins/common/port_access/device_backend.h"
+#include "plugins/common/port_access/device_open_errors.h"
+#include "plugins/common/port_access/port_access.h"
+#include "plugins/common/port_access/port_address.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/unprivileged.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "port_address.h"
+#include "plugins/common/port_access/port_address.h"
 
 namespace hwl {
 namespace {

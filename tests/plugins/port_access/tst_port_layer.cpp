@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "device_backend.h"
 #include "fake_ioctl_layer.h"
-#include "once_per_process.h"
-#include "port_access.h"
-#include "port_layer.h"
+#include "plugins/common/port_access/device_backend.h"
+#include "plugins/common/port_access/once_per_process.h"
+#include "plugins/common/port_access/port_access.h"
+#include "plugins/common/port_access/port_layer.h"
 
 namespace hwl {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ports_config.h"
+#include "plugins/common/port_access/ports_config.h"
 #include "tests/support/odd_files.h"
 #include "tests/support/temp_folder.h"
 
