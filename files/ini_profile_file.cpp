@@ -25,7 +25,7 @@ IniProfileFile::IniProfileFile(std::string path, char decimalSeparator)
 IniProfileFile IniProfileFile::FromText(std::string_view text, char decimalSeparator) {
   IniProfileFile ini(decimalSeparator);
   ini.existed_ = true;
-  ini.document_ = IniDocument(std::string(text));
+  ini.document_ = IniDocument(text);
   return ini;
 }
 
