@@ -3,6 +3,7 @@
 // Goal: under 3 us.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -18,6 +19,8 @@
 #include "host/plugin_registry.h"
 #include "engine/series_plotting.h"
 #include "engine/plugin_activation.h"
+#include "engine/publishing.h"
+#include "engine/outbox_sink.h"
 #include "tests/support/silent_platform.h"
 #include "tests/support/temp_folder.h"
 
@@ -111,6 +114,83 @@ void BM_CaptureTickLogging(benchmark::State& state) {
   if (bench.core.continuousLog.writer.Files().empty()) state.SkipWithError("no log file was written");
 }
 BENCHMARK(BM_CaptureTickLogging)->Iterations(40000);
+
+// Takes every message and keeps nothing: the tick's cost without any transport.
+class DiscardingSink final : public MessageSink {
+ public:
+  bool Post(publish::Message&&) override {
+    posted.fetch_add(1, std::memory_order_relaxed);
+    return true;
+  }
+  void Stop(publish::Message&&) override {}
+  publish::OutboxStats Stats() const override { return {}; }
+  void SetStatusOnConnect(publish::Message) override {}
+  std::string Problem(uint64_t* sequence) const override {
+    *sequence = 0;
+    return {};
+  }
+  std::atomic<uint64_t> posted{0};
+};
+
+// The tick with publishing on, every tick's 128 values published: what publishing adds to a
+// tick is the look at the shown inputs and the copy of their values into the sample queue (the
+// JSON is made on the queue's thread). The queue is let catch up outside the measurement, so
+// that no tick is dropped for a full queue. Goal: a few microseconds more than BM_CaptureTick.
+void PublishingTicks(benchmark::State& state, CaptureBench& bench) {
+  bench.core.settings.PublishSampleEvery = 1;
+  BeginPublishingCapture(bench.core);
+  auto tick = [&bench] {
+    ReadInputs(bench.core);
+    PlotInputs(bench.core);
+    PublishTick(bench.core);
+    EvaluateAlarms(bench.core);
+    CheckAutoRecord(bench.core);
+  };
+  int64_t n = 0;
+  for (auto _ : state) {
+    tick();
+    if (++n % 16 == 0) {
+      state.PauseTiming();
+      bench.core.publishing.samples.WaitPosted();
+      state.ResumeTiming();
+    }
+  }
+  if (bench.core.publishing.samples.Dropped() != 0) state.SkipWithError("ticks were dropped");
+}
+
+void BM_CaptureTickPublishing(benchmark::State& state) {
+  CaptureBench bench(false);
+  if (!bench.core.host.ActivePlugin.Loaded) {
+    state.SkipWithError("_Simulation.hwl could not be activated");
+    return;
+  }
+  bench.core.settings.PublishTopic = "bench/station";
+  auto sink = std::make_unique<DiscardingSink>();
+  DiscardingSink* discarding = sink.get();
+  StartPublishingTo(bench.core, std::move(sink));
+  PublishingTicks(state, bench);
+  if (discarding->posted.load() < static_cast<uint64_t>(state.iterations()))
+    state.SkipWithError("not every tick was published");
+  StopPublishing(bench.core);
+}
+BENCHMARK(BM_CaptureTickPublishing)->Iterations(20000);
+
+// The same through the real outbox, its broker unreachable: the samples end in the outbox's
+// count of dropped ones, the tick's cost is the same hand-over.
+void BM_CaptureTickPublishingToTheOutbox(benchmark::State& state) {
+  CaptureBench bench(false);
+  if (!bench.core.host.ActivePlugin.Loaded) {
+    state.SkipWithError("_Simulation.hwl could not be activated");
+    return;
+  }
+  bench.core.settings.PublishBroker = "mqtt://127.0.0.1:1";
+  bench.core.settings.PublishTopic = "bench/station";
+  publish::OutboxLimits limits;
+  StartPublishingTo(bench.core, MakeOutboxSink(SessionOfSettings(bench.core.settings), limits));
+  PublishingTicks(state, bench);
+  StopPublishing(bench.core);
+}
+BENCHMARK(BM_CaptureTickPublishingToTheOutbox)->Iterations(20000);
 
 // Default limits and windows: alarms change all the time and a record file of 128 series is
 // written every 81 ticks, its cost spread over the ticks.

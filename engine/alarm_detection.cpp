@@ -41,8 +41,10 @@ void EvaluateAlarms(Core& core) {
     if (alarm && !latched) {
       capture.AlarmTotal = Incremented(capture.AlarmTotal);
       input.InAlarm = 1;
+      PublishAlarmChange(core, c, true);
     } else if (!alarm && latched) {
       input.InAlarm = 0;
+      PublishAlarmChange(core, c, false);
     }
   }
 

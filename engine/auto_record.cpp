@@ -35,7 +35,7 @@ std::string FormattedDate(const Clock& clock, char separator, bool trailingSepar
 // The caption of the data file `name`, or the bare title when there is none.
 void ShowDataFileCaption(Core& core, const std::string& name) {
   if (!name.empty()) {
-    UpdateWindowCaption(core, name);
+    UpdateWindowCaption(core.windowCaption, core.platform, name);
     return;
   }
   core.windowCaption = kWindowCaptionBase;
@@ -56,6 +56,7 @@ std::unique_ptr<RecordJob> TakeRecord(const Core& core, const std::string& path)
   for (const ShownInput& input : job->shown) job->series[static_cast<std::size_t>(input.channel)] = core.series[input.channel].Snapshot();
   job->decimalSeparator = core.decimalSeparator;
   job->previousDataFileName = core.documents.DataFileName;
+  job->keepFileBytes = PublishingOn(core) && core.publishing.recordFiles;
   return job;
 }
 
@@ -84,8 +85,8 @@ void WriteAutoRecord(Core& core) {
   if (name.empty()) {
     // Every number of the day is taken: say so instead of trying to create a file without a
     // name. The window stays open, so the next attempt tries again.
-    throw Error("Aucun nom de fichier d'enregistrement libre dans " + core.paths.RecordsDir + " pour le " +
-                FormattedDate(core.clock, '/', false) + ".");
+    throw Error("Aucun nom de fichier d'enregistrement libre dans " + core.paths.RecordsDir +
+                " pour le " + FormattedDate(core.clock, '/', false) + ".");
   }
   core.recordWriter.Submit(TakeRecord(core, name));
   core.recordsOfRun.Named(name);
@@ -96,7 +97,7 @@ void WriteAutoRecord(Core& core) {
 
   // The record file becomes the current data file, as after Save As.
   core.documents.DataFileName = name;
-  UpdateWindowCaption(core, name);
+  UpdateWindowCaption(core.windowCaption, core.platform, name);
   core.documents.DataModified = false;
   UpdateRecordPanel(core.statusPanels, core.capture);
 }
@@ -121,6 +122,7 @@ void CollectRecordOutcomes(Core& core) {
       if (!firstError) firstError = outcome.error;
       continue;
     }
+    PublishRecord(core, outcome);
     if (outcome.path == outcome.reservedPath) continue;
     // The name was taken meanwhile: the record went to the next free one.
     core.recordsOfRun.Moved(outcome.reservedPath, outcome.path);
@@ -128,7 +130,7 @@ void CollectRecordOutcomes(Core& core) {
     if (record.FileName == outcome.reservedPath) record.FileName = outcome.path;
     if (shown) {
       documents.DataFileName = outcome.path;
-      UpdateWindowCaption(core, outcome.path);
+      UpdateWindowCaption(core.windowCaption, core.platform, outcome.path);
     }
   }
   if (firstError) throw Error(*firstError);

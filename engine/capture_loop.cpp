@@ -28,7 +28,8 @@ void RunCaptureLoop(Core& core) {
   // An isolated plug-in is given ten intervals to answer a read before it counts as hung.
   if (core.host.ActivePlugin.Handle)
     core.host.ActivePlugin.Handle->SetCaptureInterval(interval > 0 ? static_cast<uint32_t>(interval) : 0);
-  if (core.settings.ChartClearAtStartOfCapture) ClearAllSeries(core.series, core.channels, core.platform);
+  if (core.settings.ChartClearAtStartOfCapture)
+    ClearAllSeries(core.series, core.channels, core.platform);
   if (core.settings.ChartInsertMarkerOnStartCapture) InsertStartMarker(core);
 
   TAutoRecordToDisk& record = capture.AutoRecordToDisk;
@@ -37,6 +38,7 @@ void RunCaptureLoop(Core& core) {
   record.SecondCount = 0;
   core.documents.DataModified = true;
   BeginContinuousLog(core.continuousLog, core.settings, core.paths, core.decimalSeparator);
+  BeginPublishingCapture(core);
   // However the loop ends, what the log holds is written and a failure of it told.
   struct LogEnd {
     Core& core;
@@ -48,6 +50,7 @@ void RunCaptureLoop(Core& core) {
     }
   } logEnd{core};
 
+
   // An error from any step below leaves the loop; the Start command then stops the capture.
   do {
     UpdateRunIndicator(core.statusPanels);
@@ -55,6 +58,7 @@ void RunCaptureLoop(Core& core) {
     ReadInputs(core);
     PlotInputs(core);
     LogTick(core);
+    PublishTick(core);
     EvaluateAlarms(core);
     StepRecordWindow(core.statusPanels, core.capture);
     CheckAutoRecord(core);
@@ -85,7 +89,7 @@ void ActCaptureStart(Core& core) {
   capture.CaptureStopRequested = false;
   capture.CaptureRunning = true;
   core.platform.ActionStatesChanged(true);
-  UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog);
+  UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog, core.publishing.note);
   core.capture.CaptureFailure.clear();
   // A plug-in's messages go to the log and the status while the capture runs: a box would hold
   // the capture until it is closed.
@@ -95,6 +99,7 @@ void ActCaptureStart(Core& core) {
   } quiet;
   try {
     RunCaptureLoop(core);
+    EndPublishingCapture(core);
   } catch (...) {
     // Nothing is captured any more: the window must say so (idle state, Start enabled, Stop
     // disabled) instead of "Acquisition en cours" over a dead loop. The open record window gets
@@ -105,6 +110,7 @@ void ActCaptureStart(Core& core) {
       } catch (const Error&) {
       }
     }
+    EndPublishingCapture(core);  // the status says the capture ended
     throw;
   }
   // A capture that ended on a failed read says so once it has stopped: meant to run unattended,
@@ -126,7 +132,7 @@ void ActCaptureStop(Core& core) {
   auto showIdle = [&core] {
     core.platform.ActionStatesChanged(false);
     core.statusPanels.Set(StatusPanel::RunIndicator, "");
-    UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog);
+    UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog, core.publishing.note);
   };
   try {
     if (capture.AutoRecordToDisk.Active != 0) WriteAutoRecord(core);
@@ -181,10 +187,11 @@ void UpdateRunIndicator(StatusPanels& panels) {
 }
 
 void UpdateCaptureStatePanel(StatusPanels& panels, const CaptureState& capture,
-                             const ContinuousLog& log) {
+                             const ContinuousLog& log, std::string_view publishingNote) {
   std::string text = capture.CaptureRunning ? "Acquisition en cours (Stop = F10)..."
                                                  : "En attente (Start = F9)...";
   text += ContinuousLogNote(log);
+  text += publishingNote;
   panels.Set(StatusPanel::CaptureState, text);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 namespace velnoris {
 
@@ -15,8 +16,8 @@ void ActCaptureStop(Core& core);
 void ReadInputs(Core& core);
 // Status panel 0: ">", " >", "  >", "   >" cycling once per tick.
 void UpdateRunIndicator(StatusPanels& panels);
-// Status panel 5: capture state text.
+// Status panel 5: capture state text, then what the log and the publisher have to say.
 void UpdateCaptureStatePanel(StatusPanels& panels, const CaptureState& capture,
-                             const ContinuousLog& log);
+                             const ContinuousLog& log, std::string_view publishingNote);
 
 }  // namespace velnoris

@@ -93,7 +93,7 @@ void LogTick(Core& core) {
   if (log.writer.Failing() != log.failing) {
     log.failing = !log.failing;
     if (auto text = log.writer.TakeFailure(); text && !log.failure) log.failure = std::move(text);
-    UpdateCaptureStatePanel(core.statusPanels, core.capture, log);
+    UpdateCaptureStatePanel(core.statusPanels, core.capture, log, core.publishing.note);
   }
 }
 
@@ -104,7 +104,7 @@ void EndContinuousLog(Core& core) {
   log.active = false;
   if (auto text = log.writer.TakeFailure(); text && !log.failure) log.failure = std::move(text);
   log.failing = false;
-  UpdateCaptureStatePanel(core.statusPanels, core.capture, log);
+  UpdateCaptureStatePanel(core.statusPanels, core.capture, log, core.publishing.note);
   if (log.failure) {
     std::string text = std::move(*log.failure);
     log.failure.reset();

@@ -15,6 +15,7 @@
 #include "engine/continuous_log.h"
 #include "engine/documents.h"
 #include "engine/program_paths.h"
+#include "engine/publishing.h"
 #include "engine/record_writer.h"
 #include "engine/records_of_run.h"
 #include "engine/status_panels.h"
@@ -56,6 +57,7 @@ struct Core final : HostEnvironment {
   RecordsOfRun recordsOfRun;  // every record named in this run, and what became of it
   ContinuousLog continuousLog;  // every sample of a capture, when the settings ask for it
   RecentFiles recentFiles;    // the Fichier menu's recent files and the dialogs' folders
+  Publishing publishing;      // to the MQTT broker of the settings; last, so it ends first
 
   void SetStatusPanel(StatusPanel panel, std::string_view text) { statusPanels.Set(panel, text); }
   const std::string& StatusPanelText(StatusPanel panel) const { return statusPanels.Text(panel); }

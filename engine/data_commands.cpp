@@ -73,7 +73,7 @@ void ActDataInsert(Core& core) {
   }
   ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   core.documents.DataFileName = kNewDataFileName;
-  UpdateWindowCaption(core, kNewDataFileName);
+  UpdateWindowCaption(core.windowCaption, core.platform, kNewDataFileName);
   core.documents.DataModified = true;
 }
 

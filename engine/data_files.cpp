@@ -34,10 +34,10 @@ constexpr uint32_t kShowProgressAfterMs = 500;
 void WriteDataFile(Core& core, const std::string& path) {
   BusyIndicator busy(core.platform, core.clock, kShowProgressAfterMs);
   const std::string caption = "Enregistrement de " + ExtractFileName(path) + "...";
-  WriteSeriesDataFile(path, core.series, ShownInputsOf(core.series, core.channels), core.decimalSeparator,
-                      [&](int percent) { busy.Progress(caption, percent); });
+  WriteSeriesDataFile(path, core.series, ShownInputsOf(core.series, core.channels),
+                      core.decimalSeparator, [&](int percent) { busy.Progress(caption, percent); });
   core.documents.DataFileName = path;
-  UpdateWindowCaption(core, path);
+  UpdateWindowCaption(core.windowCaption, core.platform, path);
   core.documents.DataModified = false;
 }
 
@@ -100,7 +100,7 @@ void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
     throw Error(DataFileReadFailure(path));
   }
   core.documents.DataFileName = path;
-  UpdateWindowCaption(core, path);
+  UpdateWindowCaption(core.windowCaption, core.platform, path);
   core.documents.DataModified = false;
 }
 

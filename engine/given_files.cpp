@@ -72,7 +72,7 @@ void OpenData(Core& core, const std::vector<std::string>& files) {
   if (read < 2) return;
   // Merged data are a new file, as after Insert.
   core.documents.DataFileName = kNewDataFileName;
-  UpdateWindowCaption(core, kNewDataFileName);
+  UpdateWindowCaption(core.windowCaption, core.platform, kNewDataFileName);
   core.documents.DataModified = true;
 }
 

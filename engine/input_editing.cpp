@@ -86,16 +86,18 @@ void StoreInputEditAsTyped(ChannelTable& table, Documents& documents, int line, 
   if (channel < kFirstDigitalChannel && typed &&
       !IsTypedFloat(NumberText(edit, *typed), decimalSeparator))
     return;
-  StoreFields(table, documents, line, channel, edit, [decimalSeparator](const std::string& text, double held) {
+  const auto readTyped = [decimalSeparator](const std::string& text, double held) {
     return IsTypedFloat(text, decimalSeparator) ? ParseTypedFloat(text, decimalSeparator) : held;
-  });
+  };
+  StoreFields(table, documents, line, channel, edit, readTyped);
 }
 
 void StoreInputEdit(ChannelTable& table, Documents& documents, int line, int channel,
                     const InputEdit& edit, char decimalSeparator) {
-  StoreFields(table, documents, line, channel, edit, [decimalSeparator](const std::string& text, double) {
+  const auto read = [decimalSeparator](const std::string& text, double) {
     return ParseTypedFloat(text, decimalSeparator);
-  });
+  };
+  StoreFields(table, documents, line, channel, edit, read);
 }
 
 void CopyInput(ChannelTable& table, int channel) {

@@ -7,6 +7,7 @@
 #include "common/paths.h"
 #include "engine/core.h"
 #include "engine/plugin_activation.h"
+#include "engine/publishing.h"
 #include "engine/series_plotting.h"
 #include "host/plugin_registry.h"
 
@@ -109,7 +110,19 @@ void StoreOptions(Core& core, const std::string& interfaceEntry, const TAppSetti
                   const PluginBeforeOptions& before) {
   const std::string chosen = PluginFileNameOfEntry(interfaceEntry);
   core.host.ActivePlugin.PluginFileName = chosen;
+  const TAppSettings previous = core.settings;
   core.settings = edited;
+  // However the activation ends, the publisher follows the settings and the plug-in in use.
+  struct Publish {
+    Core& core;
+    const TAppSettings& previous;
+    ~Publish() {
+      try {
+        ApplyPublishSettings(core, previous);
+      } catch (...) {  // during an activation's error: that error is the one told
+      }
+    }
+  } publish{core, previous};
 
   if (!before.loaded || chosen != AsciiUpper(ExtractFileName(before.pluginFileName))) {
     // Another plug-in, or one the table has not been set up for (none was loaded): the table

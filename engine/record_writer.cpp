@@ -2,12 +2,48 @@
 
 #include "engine/record_names.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "common/bounded_read.h"
+
 namespace velnoris {
+namespace {
+
+// Records above this are described without their content.
+constexpr std::size_t kMaxPublishedFileBytes = std::size_t{64} << 20;
+
+// The samples of the record (the longest of its series) and the time of the first and last.
+void DescribeRecord(const RecordJob& job, RecordOutcome& outcome) {
+  outcome.shown = job.shown;
+  bool any = false;
+  for (const ShownInput& input : job.shown) {
+    const PointSnapshot& points = job.series[static_cast<std::size_t>(input.channel)];
+    if (points.Count() == 0) continue;
+    outcome.points = std::max(outcome.points, points.Count());
+    const double first = points.Point(0).x, last = points.Point(points.Count() - 1).x;
+    outcome.firstTime = any ? std::min(outcome.firstTime, first) : first;
+    outcome.lastTime = any ? std::max(outcome.lastTime, last) : last;
+    any = true;
+  }
+}
+
+RecordOutcome& Written(const RecordJob& job, RecordOutcome& outcome) {
+  DescribeRecord(job, outcome);
+  if (job.keepFileBytes) {
+    std::string bytes;
+    if (ReadBoundedFile(outcome.path, kMaxPublishedFileBytes, bytes) == BoundedReadOutcome::Read)
+      outcome.fileBytes = std::move(bytes);
+  }
+  return outcome;
+}
+
+}  // namespace
 
 RecordOutcome WriteRecord(RecordJob& job) {
-  RecordOutcome outcome{job.reservedPath, job.reservedPath, std::nullopt, job.previousDataFileName};
+  RecordOutcome outcome;
+  outcome.reservedPath = outcome.path = job.reservedPath;
+  outcome.previousDataFileName = job.previousDataFileName;
   AtomicFileWriter& file = *job.file;
   if (!WriteSeriesData(file, job.series, job.shown, job.decimalSeparator)) {
     outcome.error = DataFileWriteFailure(outcome.path) + file.Reason();
@@ -16,7 +52,7 @@ RecordOutcome WriteRecord(RecordJob& job) {
   for (int attempt = 0; attempt <= kLastRecordNumber; ++attempt) {
     switch (file.CommitWithoutReplacing()) {
       case AtomicFileWriter::CommitResult::Done:
-        return outcome;
+        return Written(job, outcome);
       case AtomicFileWriter::CommitResult::Failed:
         outcome.error = DataFileWriteFailure(outcome.path) + file.Reason();
         return outcome;

@@ -34,6 +34,7 @@ struct RecordJob {
   char decimalSeparator = '.';
   // The data file shown before the record took its place, given back if the write fails.
   std::string previousDataFileName;
+  bool keepFileBytes = false;  // the outcome carries the file as written (the publisher sends it)
 };
 
 struct RecordOutcome {
@@ -41,6 +42,11 @@ struct RecordOutcome {
   std::string path;                  // where the record went (the reserved name or a later one)
   std::optional<std::string> error;  // the program's text for a failed write
   std::string previousDataFileName;
+  // What the record holds, for the publisher: its inputs, its samples and their time span.
+  std::vector<ShownInput> shown;
+  std::size_t points = 0;
+  double firstTime = 0.0, lastTime = 0.0;  // days; both 0 without a point
+  std::optional<std::string> fileBytes;    // with keepFileBytes, once written
 };
 
 class RecordWriter {

@@ -85,8 +85,11 @@ void InsertStartMarker(Core& core) {
     core.capture.SampleTime = core.clock.NowDays();
     const double time = core.capture.SampleTime;
     ForEachDrawnInLaneOrder(core.channels, ranges, [&](int n, int lane) {
-      if (n < kFirstDigitalChannel) PlotAnalogPoint(core.series, core.channels, n, lane, value, time);
-      else PlotDigitalPoint(core.series, core.channels, n, lane, DigitalStateFromMarkerValue(value), time);
+      if (n < kFirstDigitalChannel) {
+        PlotAnalogPoint(core.series, core.channels, n, lane, value, time);
+      } else {
+        PlotDigitalPoint(core.series, core.channels, n, lane, DigitalStateFromMarkerValue(value), time);
+      }
     });
   }
   RepaintChart(core.platform);

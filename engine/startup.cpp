@@ -95,7 +95,7 @@ void StartUpBeforeWindows(Core& core, const std::string& programFile) {
   ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
 
   UpdateInterfacePanels(core.statusPanels, core.host.ActivePlugin, core.PortsToUse());
-  UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog);
+  UpdateCaptureStatePanel(core.statusPanels, core.capture, core.continuousLog, core.publishing.note);
   UpdateAlarmPanel(core.statusPanels, core.capture);
   UpdateRecordPanel(core.statusPanels, core.capture);
   core.platform.ActionStatesChanged(false);
@@ -113,6 +113,8 @@ void StartUpPlugin(Core& core) {
     core.platform.ShowErrorBox(error.Text());
   }
   ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
+  // With the plug-in known, so that the first status names it.
+  StartPublishing(core);
 }
 
 void RunStartUp(Core& core, const std::string& programFile) {
@@ -121,6 +123,7 @@ void RunStartUp(Core& core, const std::string& programFile) {
 }
 
 void RunClosingStep(Core& core) {
+  StopPublishing(core);  // "offline" first: the settings' write may fail and throw
   WriteAppSettings(core.paths.SettingsFile, core.decimalSeparator, core.settings,
                    core.host.ActivePlugin.PluginFileName);
   if (!core.settings.FileRefused)

@@ -1,13 +1,14 @@
 #include "engine/window_caption.h"
 
 #include "common/paths.h"
-#include "engine/core.h"
+#include "engine/core.h"  // kWindowCaptionBase
 
 namespace velnoris {
 
-void UpdateWindowCaption(Core& core, const std::string& fileName) {
-  core.windowCaption = std::string(kWindowCaptionBase) + " - " + PathForText(ExtractFileName(fileName));
-  core.platform.WindowCaptionChanged(core.windowCaption);
+void UpdateWindowCaption(std::string& windowCaption, PlatformServices& platform,
+                         const std::string& fileName) {
+  windowCaption = std::string(kWindowCaptionBase) + " - " + PathForText(ExtractFileName(fileName));
+  platform.WindowCaptionChanged(windowCaption);
 }
 
 }  // namespace velnoris

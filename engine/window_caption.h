@@ -3,9 +3,10 @@
 
 namespace velnoris {
 
-struct Core;
+class PlatformServices;
 
 // The title: "Acquisition de données A / D - <file name without folder>".
-void UpdateWindowCaption(Core& core, const std::string& fileName);
+void UpdateWindowCaption(std::string& windowCaption, PlatformServices& platform,
+                         const std::string& fileName);
 
 }  // namespace velnoris

@@ -15,13 +15,48 @@ constexpr const char* kChart = "Chart";
 constexpr const char* kUserMessages = "UserMessages";
 constexpr const char* kCapture = "Capture";
 constexpr const char* kLogging = "Logging";
+constexpr const char* kPublish = "Publish";
 
 // A port is the low 16 bits of the integer read: 66552 is 0x103F8, read as 0x3F8.
 uint16_t ReadPort(const IniProfileFile& ini, const char* key, uint16_t defaultValue) {
   return static_cast<uint16_t>(ini.ReadInteger(kHWInterface, key, defaultValue));
 }
 
+void ReadPublish(const IniProfileFile& ini, TAppSettings& s) {
+  const TAppSettings defaults;
+  s.PublishBroker = ini.ReadString(kPublish, "Broker", defaults.PublishBroker);
+  s.PublishTopic = ini.ReadString(kPublish, "Topic", defaults.PublishTopic);
+  s.PublishClientId = ini.ReadString(kPublish, "ClientId", defaults.PublishClientId);
+  s.PublishUsername = ini.ReadString(kPublish, "Username", defaults.PublishUsername);
+  s.PublishPasswordFile = ini.ReadString(kPublish, "PasswordFile", defaults.PublishPasswordFile);
+  s.PublishCaFile = ini.ReadString(kPublish, "CaFile", defaults.PublishCaFile);
+  s.PublishRecordFiles = ini.ReadBool(kPublish, "PublishRecordFiles", defaults.PublishRecordFiles);
+  s.PublishSampleEvery = ini.ReadInteger(kPublish, "SampleEvery", defaults.PublishSampleEvery);
+  // No tick is "every 0th": anything below 1 publishes every tick.
+  if (s.PublishSampleEvery < 1) s.PublishSampleEvery = 1;
+}
+
+void WritePublish(IniProfileFile& ini, const TAppSettings& s) {
+  if (PublishAtDefaults(s) && ini.ReadString(kPublish, "Broker", "\x01") == "\x01") return;
+  ini.WriteString(kPublish, "Broker", s.PublishBroker);
+  ini.WriteString(kPublish, "Topic", s.PublishTopic);
+  ini.WriteString(kPublish, "ClientId", s.PublishClientId);
+  ini.WriteString(kPublish, "Username", s.PublishUsername);
+  ini.WriteString(kPublish, "PasswordFile", s.PublishPasswordFile);
+  ini.WriteString(kPublish, "CaFile", s.PublishCaFile);
+  ini.WriteBool(kPublish, "PublishRecordFiles", s.PublishRecordFiles);
+  ini.WriteInteger(kPublish, "SampleEvery", s.PublishSampleEvery);
+}
+
 }  // namespace
+
+bool PublishAtDefaults(const TAppSettings& s) {
+  const TAppSettings d;
+  return s.PublishBroker == d.PublishBroker && s.PublishTopic == d.PublishTopic &&
+         s.PublishClientId == d.PublishClientId && s.PublishUsername == d.PublishUsername &&
+         s.PublishPasswordFile == d.PublishPasswordFile && s.PublishCaFile == d.PublishCaFile &&
+         s.PublishRecordFiles == d.PublishRecordFiles && s.PublishSampleEvery == d.PublishSampleEvery;
+}
 
 std::string NormalRollEvery(std::string_view text) {
   return AsciiEqualIgnoreCase(text, "hour") ? "hour" : "day";
@@ -66,6 +101,7 @@ void ReadAppSettings(const std::string& path, char decimalSeparator, TAppSetting
   s.LogRollEvery = NormalRollEvery(ini.ReadString(kLogging, "RollEvery", defaults.LogRollEvery));
   s.LogKeepDays = ini.ReadInteger(kLogging, "KeepDays", defaults.LogKeepDays);
   if (s.LogKeepDays < 0) s.LogKeepDays = defaults.LogKeepDays;
+  ReadPublish(ini, s);
 }
 
 // The keys go in this order, which is also their order in a new file. The file is replaced
@@ -105,6 +141,8 @@ void WriteAppSettings(const std::string& path, char decimalSeparator, const TApp
     ini.WriteString(kLogging, "RollEvery", NormalRollEvery(s.LogRollEvery));
     ini.WriteInteger(kLogging, "KeepDays", s.LogKeepDays);
   }
+  // As the log's: once used or in the file.
+  WritePublish(ini, s);
   ini.Save();
 }
 

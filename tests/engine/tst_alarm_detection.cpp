@@ -30,7 +30,7 @@ class Alarms : public ::testing::Test {
     Input(c).InputEnabled = 1;
     Input(c).StartAlarmEnabled = 1;
   }
-  CaptureState& Model() { return rig.core.capture; }
+  CaptureState& Capture() { return rig.core.capture; }
   EngineRig rig;
 };
 
@@ -62,14 +62,14 @@ TEST_F(Alarms, AnalogConditionFollowsTheLimits) {
   Enable(0);
   for (const AnalogCase& c : cases) {
     Input(0).InAlarm = 0;
-    Model().AlarmTotal = 0;
+    Capture().AlarmTotal = 0;
     Input(0).ActualValue = c.value;
     Input(0).MinLimit = c.min;
     Input(0).MaxLimit = c.max;
     EvaluateAlarms(rig.core);
     EXPECT_EQ(Input(0).InAlarm, c.alarm ? 1 : 0) << c.name;
-    EXPECT_EQ(Model().AlarmTotal, c.alarm ? 1 : 0) << c.name;
-    EXPECT_EQ(Model().AlarmChanges, c.alarm ? 1 : 0) << c.name;
+    EXPECT_EQ(Capture().AlarmTotal, c.alarm ? 1 : 0) << c.name;
+    EXPECT_EQ(Capture().AlarmChanges, c.alarm ? 1 : 0) << c.name;
   }
 }
 
@@ -97,10 +97,10 @@ TEST_F(Alarms, NominalAlarmNominalAlarmAddsTwoStartsAndThreeChanges) {
   for (double v : readings) {
     Input(3).ActualValue = v;
     EvaluateAlarms(rig.core);
-    changes.push_back(Model().AlarmChanges);
+    changes.push_back(Capture().AlarmChanges);
   }
   EXPECT_EQ(changes, (std::vector<int>{0, 1, 1, 1}));
-  EXPECT_EQ(Model().AlarmTotal, 2);
+  EXPECT_EQ(Capture().AlarmTotal, 2);
   EXPECT_EQ(Input(3).InAlarm, 1);
 }
 
@@ -109,12 +109,12 @@ TEST_F(Alarms, ThreeInputsInOneTickThenNoChange) {
   Input(1).ActualValue = 5.0;  // limits 0/0
   Input(2).ActualValue = kNaN;
   Input(65).NominalStateIsOn = 1;  // reads off
-  Model().AlarmTotal = 4;
+  Capture().AlarmTotal = 4;
   EvaluateAlarms(rig.core);
-  EXPECT_EQ(Model().AlarmTotal, 7);
+  EXPECT_EQ(Capture().AlarmTotal, 7);
   EXPECT_EQ(rig.core.statusPanels[3], "Alarmes : 7 (3)");
   EvaluateAlarms(rig.core);
-  EXPECT_EQ(Model().AlarmTotal, 7);
+  EXPECT_EQ(Capture().AlarmTotal, 7);
   EXPECT_EQ(rig.core.statusPanels[3], "Alarmes : 7 (0)");
   EXPECT_EQ(rig.platform.statusPanels[3], "Alarmes : 7 (0)");
 }
@@ -163,9 +163,9 @@ TEST_F(Alarms, LatchedInputStillOutsideGivesNoNewStart) {
   Input(0).InAlarm = 1;  // latched by an earlier capture
   EvaluateAlarms(rig.core);
   StepRecordWindow(rig.core.statusPanels, rig.core.capture);
-  EXPECT_EQ(Model().AlarmTotal, 0);
-  EXPECT_EQ(Model().AlarmChanges, 0);
-  EXPECT_EQ(Model().AutoRecordToDisk.Active, 0);
+  EXPECT_EQ(Capture().AlarmTotal, 0);
+  EXPECT_EQ(Capture().AlarmChanges, 0);
+  EXPECT_EQ(Capture().AutoRecordToDisk.Active, 0);
 }
 
 TEST_F(Alarms, ClearingTheChartDuringACaptureCountsTheAlarmAgain) {
@@ -177,7 +177,7 @@ TEST_F(Alarms, ClearingTheChartDuringACaptureCountsTheAlarmAgain) {
     if (tick == 3) ClearAllSeries(rig.core.series, rig.core.channels, rig.core.platform);
     if (tick == 4) ActCaptureStop(rig.core);
   };
-  rig.atWait = [&](int) { totals.push_back(Model().AlarmTotal); };
+  rig.atWait = [&](int) { totals.push_back(Capture().AlarmTotal); };
   ActCaptureStart(rig.core);
   EXPECT_EQ(totals, (std::vector<int>{1, 1, 2, 2}));
   EXPECT_EQ(Input(0).InAlarm, 1);
@@ -188,15 +188,15 @@ TEST_F(Alarms, ResetCommandLeavesTheChangesAndTheLatches) {
   Input(0).ActualValue = 3.0;
   EvaluateAlarms(rig.core);
   ActAlarmResetCount(rig.core);
-  EXPECT_EQ(Model().AlarmTotal, 0);
-  EXPECT_EQ(Model().AlarmChanges, 1);
+  EXPECT_EQ(Capture().AlarmTotal, 0);
+  EXPECT_EQ(Capture().AlarmChanges, 1);
   EXPECT_EQ(Input(0).InAlarm, 1);
   EXPECT_EQ(rig.core.statusPanels[3], "Alarmes : 0 (1)");
 }
 
 TEST_F(Alarms, PanelShowsTotalThenChanges) {
-  Model().AlarmTotal = 12;
-  Model().AlarmChanges = 3;
+  Capture().AlarmTotal = 12;
+  Capture().AlarmChanges = 3;
   UpdateAlarmPanel(rig.core.statusPanels, rig.core.capture);
   EXPECT_EQ(rig.core.statusPanels[3], "Alarmes : 12 (3)");
   EXPECT_EQ(rig.platform.statusPanels[3], "Alarmes : 12 (3)");

@@ -249,7 +249,7 @@ TEST_F(AutoRecord, ARecordThatFailsOnTheWriterThreadGivesTheDataBack) {
   for (int records : {1, 2}) {
     SCOPED_TRACE(std::to_string(records) + " record(s)");
     rig.core.documents.DataFileName = rig.folder.Path() + "essai.dat";
-    UpdateWindowCaption(rig.core, rig.core.documents.DataFileName);
+    UpdateWindowCaption(rig.core.windowCaption, rig.core.platform, rig.core.documents.DataFileName);
     rig.core.documents.DataModified = false;
     std::vector<std::string> names;
     for (int i = 0; i < records; ++i) {

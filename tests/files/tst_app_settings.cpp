@@ -244,6 +244,61 @@ TEST_F(AppSettingsTest, LoggingSectionIsWrittenOnceUsedAndReadsBack) {
   }
 }
 
+// The publisher's section: absent while publishing was never set up, written and read back once
+// it is, kept in a file that has it; the password itself is never a key.
+TEST_F(AppSettingsTest, PublishSectionIsWrittenOnceUsedAndReadsBack) {
+  const std::string path = PathOf("velnoris.ini");
+  WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
+  EXPECT_EQ(ReadBytes(path).find("[Publish]"), std::string::npos);
+
+  TAppSettings& s = core_.settings;
+  s.PublishBroker = "mqtts://broker.example:8883";
+  s.PublishTopic = "usine/hall2/poste7";
+  s.PublishClientId = "poste7";
+  s.PublishUsername = "poste7";
+  s.PublishPasswordFile = "/etc/velnoris/mqtt.pass";
+  s.PublishCaFile = "/etc/velnoris/ca.pem";
+  s.PublishRecordFiles = true;
+  s.PublishSampleEvery = 10;
+  WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
+  EXPECT_NE(ReadBytes(path).find("[Publish]\r\nBroker=mqtts://broker.example:8883\r\n"
+                                 "Topic=usine/hall2/poste7\r\nClientId=poste7\r\nUsername=poste7\r\n"
+                                 "PasswordFile=/etc/velnoris/mqtt.pass\r\nCaFile=/etc/velnoris/ca.pem\r\n"
+                                 "PublishRecordFiles=1\r\nSampleEvery=10\r\n"),
+            std::string::npos)
+      << ReadBytes(path);
+  TAppSettings r;
+  std::string plugin;
+  ReadAppSettings(path, '.', r, plugin);
+  EXPECT_EQ(r.PublishBroker, s.PublishBroker);
+  EXPECT_EQ(r.PublishTopic, s.PublishTopic);
+  EXPECT_EQ(r.PublishClientId, s.PublishClientId);
+  EXPECT_EQ(r.PublishUsername, s.PublishUsername);
+  EXPECT_EQ(r.PublishPasswordFile, s.PublishPasswordFile);
+  EXPECT_EQ(r.PublishCaFile, s.PublishCaFile);
+  EXPECT_TRUE(r.PublishRecordFiles);
+  EXPECT_EQ(r.PublishSampleEvery, 10);
+  EXPECT_FALSE(PublishAtDefaults(r));
+
+  // Turned off again (empty broker): the section stays, saying so.
+  s = TAppSettings{};
+  WriteAppSettings(path, core_.decimalSeparator, core_.settings, core_.host.ActivePlugin.PluginFileName);
+  EXPECT_NE(ReadBytes(path).find("[Publish]\r\nBroker=\r\n"), std::string::npos) << ReadBytes(path);
+
+  struct Case { const char* text; int32_t every; bool files; };
+  const Case cases[] = {{"SampleEvery=0\r\n", 1, false},
+                        {"SampleEvery=-4\r\nPublishRecordFiles=yes\r\n", 1, false},
+                        {"SampleEvery=x\r\nPublishRecordFiles=2\r\n", 1, true},
+                        {"SampleEvery=3\r\n", 3, false}};
+  for (const Case& c : cases) {
+    WriteBytes(path, std::string("[Publish]\r\n") + c.text);
+    ReadAppSettings(path, '.', r, plugin);
+    EXPECT_EQ(r.PublishSampleEvery, c.every) << c.text;
+    EXPECT_EQ(r.PublishRecordFiles, c.files) << c.text;
+    EXPECT_EQ(r.PublishBroker, "") << c.text;
+  }
+}
+
 TEST_F(AppSettingsTest, HandAddedSectionsAndKeysSurviveARun) {
   const std::string path = CopyFixture("settings_hand_edited.ini");
   std::string expected = ReadBytes(path);

@@ -17,7 +17,7 @@ TEST_F(DataFileTest, WindowCaptionShowsTheFileNameWithoutItsFolder) {
   int changes = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName);
-    UpdateWindowCaption(core, c.fileName);
+    UpdateWindowCaption(core.windowCaption, core.platform, c.fileName);
     const std::string expected = std::string("Acquisition de donn\xE9" "es A / D - ") + c.shown;
     EXPECT_EQ(core.windowCaption, expected);
     EXPECT_EQ(platform.windowCaption, expected);

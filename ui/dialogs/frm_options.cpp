@@ -21,6 +21,8 @@
 #include "ui/base/form_font.h"
 #include "ui/base/screen_centre.h"
 #include "ui/dialogs/log_options_page.h"
+#include "ui/dialogs/publish_options_page.h"
+#include "engine/publishing.h"
 #include "ui/dialogs/record_window_diagram.h"
 
 namespace velnoris {
@@ -85,6 +87,8 @@ TfmOptions::TfmOptions(Core& core, QWidget* parent) : QDialog(parent), core_(cor
   pcOptions_->addTab(BuildMiscTab(), QStringLiteral("Divers"));
   logPage_ = new LogOptionsPage(DefaultLogFolderText(core_.paths));
   pcOptions_->addTab(logPage_, QStringLiteral("Journal"));
+  publishPage_ = new PublishOptionsPage(DefaultTopicPrefixHere(), DefaultClientIdHere());
+  pcOptions_->addTab(publishPage_, QStringLiteral("Publication"));
 
   btnOK_ = Named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
   btnOK_->setGeometry(269, 268, 75, 25);
@@ -287,6 +291,7 @@ void TfmOptions::LoadControls() {
   edChartMaxPointsBeforeFirstAlarm_->setValue(s.ChartMaxPointsBeforeFirstAlarm);
   edChartMaxPointsAfterLastAlarm_->setValue(s.ChartMaxPointsAfterLastAlarm);
   logPage_->Load(CurrentLogChoice(edited_));
+  publishPage_->Load(edited_);
   edCaptureIntervalChange();
 }
 
@@ -344,10 +349,17 @@ void TfmOptions::StoreControls() {
   s.ShowMsgNTDriver = cbShowMsgNTDriver_->isChecked();
   s.ShowMsgPluginTestResult = cbShowMsgPluginTestResult_->isChecked();
   StoreLogChoice(s, logPage_->Choice());
+  publishPage_->Store(s);
 }
 
 void TfmOptions::accept() {
   StoreControls();
+  // Publishing settings that cannot be used are said at once, on their page, and not stored.
+  if (const std::string problem = PublishSettingsProblem(edited_); !problem.empty()) {
+    pcOptions_->setCurrentWidget(publishPage_);
+    core_.platform.ShowMessage(problem);
+    return;
+  }
   const std::string entry =
       cbHWInterfaces_->currentIndex() >= 0 ? ToCore(cbHWInterfaces_->currentText()) : std::string();
   DispatchCommand(core_.platform, [&] { StoreOptions(core_, entry, edited_, saved_); });

@@ -25,6 +25,7 @@ namespace velnoris {
 
 struct Core;
 class LogOptionsPage;
+class PublishOptionsPage;
 
 class TfmOptions : public QDialog {
   Q_OBJECT
@@ -78,6 +79,7 @@ class TfmOptions : public QDialog {
   QCheckBox* cbShowMsgNTDriver_ = nullptr;
   QCheckBox* cbShowMsgPluginTestResult_ = nullptr;
   LogOptionsPage* logPage_ = nullptr;  // the "Journal" tab
+  PublishOptionsPage* publishPage_ = nullptr;  // the "Publication" tab
   QPushButton* btnOK_ = nullptr;
   QPushButton* btnCancel_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QIcon>
@@ -14,6 +15,7 @@
 #include "engine/config_commands.h"
 #include "engine/core.h"
 #include "engine/given_files.h"
+#include "engine/publishing.h"
 #include "engine/startup.h"
 #include "host/plugin_isolation.h"
 #include "ui/base/core_text.h"
@@ -112,6 +114,11 @@ int RunWindowProgram(int argc, char** argv, const std::string& programFile,
 
   main.show();
   StartUpPlugin(core);
+  // The publisher's trouble reaches the status bar between captures too (a tick looks at it
+  // during one); the look is cheap and at most once a second.
+  QTimer publishWatch;
+  QObject::connect(&publishWatch, &QTimer::timeout, &main, [&core] { LookAtPublishing(core); });
+  publishWatch.start(1000);
   main.PluginsWindow().ShowPluginList(core.host.PluginList);
   // A stop signal during the start-up (a plug-in's box up, say) has closed the window already;
   // the event loop would wait for ever for a quit that was asked before it ran.

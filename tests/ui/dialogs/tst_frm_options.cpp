@@ -94,9 +94,9 @@ class TestFrmOptions : public QObject {
     const QTabWidget* tabs = Child<QTabWidget>(dialog, "pcOptions");
     QCOMPARE(tabs->geometry(), QRect(8, 8, 417, 249));
     const QStringList captions{QStringLiteral("Interface mat\u00e9rielle"), "Acquisition",
-                               "Enregistrement", "Divers", "Journal"};
-    QCOMPARE(tabs->count(), 5);
-    for (int i = 0; i < 5; ++i) QCOMPARE(tabs->tabText(i), captions[i]);
+                               "Enregistrement", "Divers", "Journal", "Publication"};
+    QCOMPARE(tabs->count(), 6);
+    for (int i = 0; i < 6; ++i) QCOMPARE(tabs->tabText(i), captions[i]);
     QCOMPARE(tabs->currentIndex(), 0);
     const QSpinBox* interval = Child<QSpinBox>(dialog, "edCaptureInterval");
     QCOMPARE(interval->minimum(), 1);
@@ -228,6 +228,35 @@ class TestFrmOptions : public QObject {
     QCOMPARE(s.MaxDigitalValues, 7);
     QVERIFY(!s.PluginIsolation);
     QCOMPARE(s.LogFolder, std::string("/srv/journal"));
+  }
+
+  // A topic prefix that cannot be used is said at OK, on the "Publication" page, which stays
+  // open; nothing is stored until the prefix is mended.
+  void okWithAnUnusableTopicPrefixStaysOnThePublicationPage() {
+    Rig rig(false);
+    rig.core.settings.PublishTopic = "usine/poste7";
+    TfmOptions dialog(rig.core);
+    dialog.show();
+    auto* broker = Child<QLineEdit>(dialog, "edPublishBroker");
+    auto* topic = Child<QLineEdit>(dialog, "edPublishTopic");
+    QCOMPARE(topic->text(), QStringLiteral("usine/poste7"));
+    broker->setText(QStringLiteral("mqtt://127.0.0.1:1"));
+    topic->setText(QStringLiteral("usine/#"));
+    Child<QSpinBox>(dialog, "edCaptureInterval")->setValue(450);
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(Child<QTabWidget>(dialog, "pcOptions")->currentWidget()->objectName(), QStringLiteral("tsPublish"));
+    QCOMPARE(rig.platform.messages.size(), std::size_t{1});
+    QVERIFY(rig.platform.messages[0].find("jokers") != std::string::npos);
+    QCOMPARE(rig.core.settings.PublishTopic, std::string("usine/poste7"));
+    QCOMPARE(rig.core.settings.CaptureInterval, 100);
+
+    broker->setText(QString());  // publishing left off: nothing connects in this test
+    topic->setText(QStringLiteral("  usine/poste8 "));
+    QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(rig.core.settings.PublishTopic, std::string("usine/poste8"));
+    QCOMPARE(rig.core.settings.CaptureInterval, 450);
   }
 
   void portButtonsFromTheSettingsAndThePlugin() {
