@@ -188,6 +188,7 @@ void BM_CaptureProcessorShare10ms(benchmark::State& state) {
   Capture capture(mode.Folder());
   auto* isolated = dynamic_cast<IsolatedPluginLibrary*>(capture.core.host.ActivePlugin.Handle.get());
   const pid_t helperPid = isolated ? isolated->HelperPid() : 0;
+  if (isolated) isolated->SetCaptureInterval(10);  // as the capture loop does
   double host = 0, helper = 0, elapsed = 0;
   for (auto _ : state) {
     const double host0 = CpuSeconds(RUSAGE_SELF);

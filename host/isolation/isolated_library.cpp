@@ -14,6 +14,7 @@
 #include "common/errors.h"
 #include "common/paths.h"
 #include "host/isolation/fault_texts.h"
+#include "host/isolation/helper_placement.h"
 #include "host/isolation/helper_process.h"
 #include "host/isolation/monotonic_clock.h"
 #include "host/isolation/shared_channel.h"
@@ -448,6 +449,10 @@ void IsolatedPluginLibrary::ReadValues(double* analog, uintptr_t lastAnalog, hwl
       CheckedBytes(SharedBuffer::Digital, uint64_t{lastDigital} + 1, sizeof(hwl_flag), HwlEntry::ReadValues);
   if (analog) std::memcpy(Shared(SharedBuffer::Analog, analogBytes), analog, analogBytes);
   if (digital) std::memcpy(Shared(SharedBuffer::Digital, digitalBytes), digital, digitalBytes);
+  if (intervalMs_ > 0) {
+    if (!placement_) placement_ = std::make_unique<isolation::HelperPlacement>(helper_->Pid());
+    placement_->FollowCaller();
+  }
   const Packet& reply = Call(HwlEntry::ReadValues);
   if (analog) std::memcpy(analog, Shared(SharedBuffer::Analog, analogBytes), analogBytes);
   if (digital) std::memcpy(digital, Shared(SharedBuffer::Digital, digitalBytes), digitalBytes);

@@ -16,6 +16,7 @@
 namespace velnoris {
 
 namespace isolation {
+class HelperPlacement;
 class HelperProcess;
 class HostChannel;
 }
@@ -36,6 +37,7 @@ class IsolatedPluginLibrary final : public PluginLibrary {
   // Asks the helper to release the library, gives it closeGraceMs to end, kills it after that
   // and reaps it.
   void Close() noexcept override;
+  // Reads at a capture interval above 0 also keep the helper on the caller's processor.
   void SetCaptureInterval(uint32_t intervalMs) override { intervalMs_ = intervalMs; }
 
   // The helper's process id while it runs; 0 once it has ended and been reaped.
@@ -104,6 +106,7 @@ class IsolatedPluginLibrary final : public PluginLibrary {
   isolation::SharedLayout layout_;
   unsigned char* shared_ = nullptr;
   std::unique_ptr<isolation::HostChannel> channel_;
+  std::unique_ptr<isolation::HelperPlacement> placement_;  // from the first read of a capture
   uint32_t exported_ = 0;
   uint32_t lookedUp_ = 0;
   uint32_t intervalMs_ = 0;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -168,6 +169,55 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"OverrunLabels", CallLabels, {"GetInputsLabel", kPastTheBuffer}},
         HostileCase{"OverrunRead", CallReadValues, {"ReadValues", kPastTheBuffer}}),
     [](const ::testing::TestParamInfo<HostileCase>& p) { return std::string(p.param.plugin); });
+
+// The processors a process (or this thread, for 0) may run on.
+std::vector<int> Processors(pid_t pid) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> processors;
+  if (sched_getaffinity(pid, sizeof set, &set) != 0) return processors;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &set)) processors.push_back(cpu);
+  return processors;
+}
+
+// Holds this thread on one processor; gives it back its set at the end.
+class OnProcessor {
+ public:
+  OnProcessor() : all_(Processors(0)) {}
+  ~OnProcessor() { Pin(all_); }
+  void Pin(const std::vector<int>& processors) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : processors) CPU_SET(cpu, &set);
+    ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0) << std::strerror(errno);
+  }
+  const std::vector<int>& All() const { return all_; }
+
+ private:
+  std::vector<int> all_;
+};
+
+// The reads of a capture put the helper on the caller's processor, and move it when the caller
+// has moved; reads outside a capture (interval 0) leave it where the system runs it.
+TEST(Isolation, CaptureReadsKeepTheHelperOnTheCallersProcessor) {
+  OnProcessor thread;
+  ASSERT_FALSE(thread.All().empty());
+  const int first = thread.All().front();
+  const int second = thread.All().back();  // the same one on a machine of one processor
+  for (const uint32_t interval : {0u, 10u}) {
+    SCOPED_TRACE(interval);
+    auto library = OpenIsolated(Hostile("Good"));
+    ASSERT_TRUE(library);
+    library->SetCaptureInterval(interval);
+    const std::vector<int> unplaced = Processors(library->HelperPid());
+    for (const int cpu : {first, second, first}) {
+      thread.Pin({cpu});
+      ExpectGoodAnswers(*library);
+      EXPECT_EQ(Processors(library->HelperPid()), interval == 0 ? unplaced : std::vector<int>{cpu}) << cpu;
+    }
+  }
+}
 
 TEST(Isolation, ReadValuesWaitsTenCaptureIntervalsWhenThatIsLonger) {
   IsolationOptions options = HelperOptions();

@@ -29,7 +29,10 @@ FileDialogSetup SetupOf(const FileDialogRequest& request) {
 
 }  // namespace
 
-QtPlatformServices::QtPlatformServices(QObject* parent) : QObject(parent) {}
+QtPlatformServices::QtPlatformServices(QObject* parent) : QObject(parent) {
+  waitDeadline_.setSingleShot(true);
+  waitDeadline_.setTimerType(Qt::PreciseTimer);
+}
 
 QtPlatformServices::~QtPlatformServices() {
   // A plug-in message arriving later goes to stderr rather than to a platform that is gone.
@@ -160,10 +163,9 @@ void QtPlatformServices::WaitForEvents(uint32_t maxWaitMs) {
   // The deadline wakes the dispatcher when nothing else does. Blocking in one dispatch, rather
   // than in a loop of our own, returns as soon as events were handled, keeps a posted quit
   // (a nested loop removes those on entry) and blocks again after an exit was asked for.
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  deadline.setTimerType(Qt::PreciseTimer);
-  deadline.start(static_cast<int>(std::min<uint32_t>(maxWaitMs, INT_MAX)));
+  // A wait nested in a dispatch of this one restarts the same timer: this one's dispatch has
+  // then returned, and its caller asks again for what remains of its time.
+  waitDeadline_.start(static_cast<int>(std::min<uint32_t>(maxWaitMs, INT_MAX)));
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -92,6 +93,9 @@ class QtPlatformServices final : public QObject, public PlatformServices {
   std::array<std::optional<QString>, 6> panels_{};
   std::optional<QString> caption_;
   std::optional<bool> captureRunning_;
+  // The deadline of WaitForEvents, one for every wait: a timer made per wait costs four
+  // allocations and their frees at every capture tick.
+  QTimer waitDeadline_;
 };
 
 }  // namespace velnoris
