@@ -10,17 +10,12 @@
 
 #include "engine/publishing.h"
 #include "ui/base/core_text.h"
+#include "ui/base/form_controls.h"
 
 namespace velnoris {
 namespace {
 
 constexpr std::chrono::milliseconds kTestDeadline{5000};
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 QLineEdit* Row(QWidget* page, const QString& caption, const char* name, int top) {
   auto* edit = Named(new QLineEdit(page), name);

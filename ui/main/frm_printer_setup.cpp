@@ -19,18 +19,13 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "ui/base/form_controls.h"
 #include "ui/base/form_font.h"
 
 namespace velnoris {
 namespace {
 
 constexpr int kMaxCopies = 999;
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 // A file name typed without a folder lands in the user's home folder, as the print dialog
 // does it.
