@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <cmath>
 #include <iterator>
@@ -50,13 +51,14 @@ const std::string kBinDir = VELNORIS_BIN_DIR "/";
 double ProcessTicks(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A process that ends while it is read leaves a cut or empty text: it counts as gone.
   const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0;
+  if (close == std::string::npos || close + 2 > text.size()) return 0;
   std::istringstream fields(text.substr(close + 2));
   std::string field;
   double ticks = 0;
   for (int k = 3; k <= 15 && fields >> field; ++k) {
-    if (k == 14 || k == 15) ticks += std::stod(field);  // utime, stime
+    if (k == 14 || k == 15) ticks += std::strtod(field.c_str(), nullptr);  // utime, stime
   }
   return ticks;
 }
@@ -71,7 +73,7 @@ double TreeCpuMs() {
       std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
       std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       const std::size_t close = text.rfind(')');
-      if (close == std::string::npos) continue;
+      if (close == std::string::npos || close + 2 > text.size()) continue;
       std::istringstream fields(text.substr(close + 2));
       std::string state;
       pid_t parent = 0;
