@@ -241,6 +241,9 @@ void TfmMain::UpdateZoomHints() {
 void TfmMain::StatusPanelChanged(int panel, const QString& text) {
   if (panel == static_cast<int>(StatusPanel::RunIndicator)) runIndicator_->SetText(text);
   else if (panel >= 0 && panel < static_cast<int>(panels_.size())) panels_[static_cast<std::size_t>(panel)]->setText(text);
+  // The capture-state panel also carries notes (the log, publishing trouble) that a narrow
+  // window cuts: its tip shows the whole text.
+  if (panel == static_cast<int>(StatusPanel::CaptureState)) panels_[static_cast<std::size_t>(panel)]->setToolTip(text);
 }
 
 void TfmMain::CaptionChanged(const QString& caption) { setWindowTitle(caption); }

@@ -169,6 +169,25 @@ class MainWindowTest : public QObject {
   // What a screen reader reads, walking the window's accessible tree: each status panel by what
   // it shows, its purpose as its description; the chart with the zoom the tool bar shows; the
   // tool buttons with the key of their command; the menus with their mnemonics.
+  // At the window's first size a long capture-state text is cut; its tip holds it whole.
+  void aCutCaptureStateIsWholeInItsTip() {
+    QtPlatformServices platform;
+    test_support::FakeClock clock;
+    Core core(platform, clock, '.');
+    TfmMain main(core, platform);
+    platform.SetWindowSink(&main);
+    main.show();
+    const std::string text =
+        "Acquisition en cours (Stop = F10)... - publication : Le broker mqtt://127.0.0.1:1883 est "
+        "injoignable (connexion refus\xE9" "e), 3 mesure(s) non publi\xE9" "e(s)";
+    core.SetStatusPanel(StatusPanel::CaptureState, text);
+    auto* panel = main.findChild<QLabel*>(QStringLiteral("pnl5"));
+    QVERIFY(panel != nullptr);
+    QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) > panel->contentsRect().width());
+    QCOMPARE(panel->toolTip(), panel->text());
+    QVERIFY(panel->toolTip().endsWith(QStringLiteral("non publi\u00e9e(s)")));
+  }
+
   void aScreenReaderReadsWhatIsShown() {
     QtPlatformServices platform;
     test_support::FakeClock clock;
