@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "common/clock.h"
 #include "common/platform_services.h"
 #include "engine/alarm_detection.h"

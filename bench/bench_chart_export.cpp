@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QPolygonF>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "files/csv_export.h"
 #include "ui/chart_export/bmp_writer.h"
 #include "ui/chart_export/chart_export.h"
@@ -72,7 +72,7 @@ BENCHMARK(BM_BmpFile)->Unit(benchmark::kMillisecond);
 
 // Eight shown inputs of 125,000 points each, written to a file (synced to disk).
 void BM_CsvTable(benchmark::State& state) {
-  static ChartSeries series;
+  static series::ChartSeries series;
   std::vector<ShownInput> inputs;
   for (int k = 0; k < 8; ++k) {
     inputs.push_back({k, 0, "Entr\xE9" "e " + std::to_string(k), 8 - k});

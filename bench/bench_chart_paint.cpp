@@ -15,7 +15,7 @@ namespace {
 using namespace velnoris::chart;
 
 void BM_ChartPaint(benchmark::State& state) {
-  velnoris::ChartSeries series;
+  velnoris::series::ChartSeries series;
   test_support::FillLikeCapture(series, static_cast<int>(state.range(0)), 0.01);
   QImage image(1280, 720, QImage::Format_RGB32);
   const ChartViewState view;

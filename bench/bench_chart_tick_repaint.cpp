@@ -15,15 +15,15 @@ namespace {
 using namespace velnoris::chart;
 
 void BM_ChartTickRepaint(benchmark::State& state) {
-  velnoris::ChartSeries series;
+  velnoris::series::ChartSeries series;
   test_support::FillLikeCapture(series, 1001, 0.01);
   QImage image(1280, 720, QImage::Format_RGB32);
   const ChartViewState view;
   double t = series[0].Point(series[0].Count() - 1).x;
   for (auto _ : state) {
     t += 0.01 / 86400.0;
-    for (int c = 0; c < velnoris::kSeriesCount; ++c) {
-      velnoris::Series& s = series[c];
+    for (int c = 0; c < velnoris::series::kSeriesCount; ++c) {
+      velnoris::series::Series& s = series[c];
       s.DeleteFirst();
       s.Add(t, s.Point(s.Count() - 1).y, s.Point(s.Count() - 1).color);
     }

@@ -33,7 +33,7 @@ void RunFor(int ms) {
 }
 
 void BM_ChartViewCaptureShare(benchmark::State& state) {
-  velnoris::ChartSeries series;
+  velnoris::series::ChartSeries series;
   test_support::FillLikeCapture(series, 1001, 0.01);
   ChartView view(series);
   view.resize(1280, 720);
@@ -44,9 +44,9 @@ void BM_ChartViewCaptureShare(benchmark::State& state) {
   tick.setTimerType(Qt::PreciseTimer);
   tick.setInterval(10);
   QObject::connect(&tick, &QTimer::timeout, [&] {
-    for (int c = 0; c < velnoris::kSeriesCount; ++c) {
-      velnoris::Series& s = series[c];
-      const velnoris::SeriesPoint last = s.Point(s.Count() - 1);
+    for (int c = 0; c < velnoris::series::kSeriesCount; ++c) {
+      velnoris::series::Series& s = series[c];
+      const velnoris::series::SeriesPoint last = s.Point(s.Count() - 1);
       s.DeleteFirst();
       s.Add(last.x + 0.01 / 86400.0, last.y, last.color);
     }

@@ -23,7 +23,7 @@ void BM_ReadoutOf128Inputs(benchmark::State& state) {
   for (auto& input : core.channels.Inputs) input.InputEnabled = 1;
   velnoris::ReinitSeries(core.series, core.channels, core.host.ActivePlugin, core.platform);
   const auto points = static_cast<int>(state.range(0));
-  for (int c = 0; c < velnoris::kSeriesCount; ++c)
+  for (int c = 0; c < velnoris::series::kSeriesCount; ++c)
     for (int i = 0; i < points; ++i) core.series[c].Add(45000.0 + i / 86400.0, 128 - c + 0.5, 0);
   const std::vector<velnoris::ShownInput> inputs = velnoris::ShownInputsOf(core.series, core.channels);
   double t = 45000.0;

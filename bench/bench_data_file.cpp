@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "common/number_format.h"
 #include "engine/core.h"
 #include "files/data_file.h"
@@ -100,7 +100,7 @@ void BM_ReadDataFileStdioBaseline(benchmark::State& state) {
   }
   std::size_t points = 0;
   for (auto _ : state) {
-    std::vector<std::vector<SeriesPoint>> series(kChannelCount);
+    std::vector<std::vector<series::SeriesPoint>> series(kChannelCount);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
       state.SkipWithError("cannot open");
@@ -143,7 +143,7 @@ void BM_ReadDataFileLineByLine(benchmark::State& state) {
     FillCore(source);
     WriteDataFile(source, path);
   }
-  ChartSeries series;
+  series::ChartSeries series;
   DataFileReadControl control;
   control.parallelFrom = UINT64_MAX;
   for (auto _ : state) {
@@ -263,7 +263,7 @@ void BM_InsertEarlierDataFile(benchmark::State& state) {
     core = std::make_unique<Core>(platform, clock, ',');
     FillCore(*core);
     for (int n = 0; n < kChannelCount; ++n) {  // the shown points, one day later
-      Series& s = core->series[n];
+      series::Series& s = core->series[n];
       const std::size_t count = s.Count();
       for (std::size_t i = 0; i < count; ++i) s.Add(s.Point(i).x + 1.0, s.Point(i).y, 255);
       while (s.Count() > count) s.DeleteFirst();

@@ -15,14 +15,14 @@
 #include <memory>
 #include <string>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "common/clock.h"
 #include "common/platform_services.h"
 #include "engine/alarm_detection.h"
 #include "engine/auto_record.h"
 #include "engine/capture_loop.h"
 #include "engine/core.h"
-#include "host/isolation/isolated_library.h"
+#include "host/helper_link/isolated_library.h"
 #include "host/plugin_isolation.h"
 #include "host/plugin_registry.h"
 #include "engine/series_plotting.h"

@@ -2,7 +2,7 @@
 // 1000 points, so each tick deletes the oldest point and appends one to every series.
 #include <benchmark/benchmark.h>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "engine/core.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"

@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "engine/core.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"

@@ -180,7 +180,7 @@ void FillLong(Window& w, int seriesCount) {
   for (int n = 0; n < seriesCount; ++n) {
     const bool analog = n < seriesCount / 2;
     const int c = analog ? n : 64 + n - seriesCount / 2;
-    Series& s = w.core.series[c];
+    series::Series& s = w.core.series[c];
     s.Visible = true;
     s.Stairs = !analog;
     s.MarkChanged();

@@ -3,7 +3,7 @@
 # and records in the user's folders.
 install(TARGETS velnoris RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The helper and the plug-ins: the only folder plug-ins load from once installed.
-install(TARGETS velnoris-hwl-host RUNTIME DESTINATION ${VELNORIS_INSTALL_LIBRARY_DIR})
+install(TARGETS velnoris_helper RUNTIME DESTINATION ${VELNORIS_INSTALL_LIBRARY_DIR})
 install(TARGETS hwl_simulation hwl_miravel hwl_parlin hwl_serlin hwl_parmux
   LIBRARY DESTINATION ${VELNORIS_INSTALL_LIBRARY_DIR}
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -49,7 +49,7 @@ uint32_t DefaultLineColor(int channel) {
   return kFirstFive[position];
 }
 
-void ApplyChannelDefaults(ChannelTable& table, ChartSeries& series, const TPlugin& plugin,
+void ApplyChannelDefaults(ChannelTable& table, series::ChartSeries& series, const TPlugin& plugin,
                           PlatformServices& platform) {
   for (int g = 0; g < kGroupCount; ++g) {
     table.Groups[static_cast<std::size_t>(g)].Caption =
@@ -67,7 +67,7 @@ void ApplyChannelDefaults(ChannelTable& table, ChartSeries& series, const TPlugi
   ReinitSeries(series, table, plugin, platform);
 }
 
-void ApplyPluginChannelDefaults(ChannelTable& table, ChartSeries& all, const TPlugin& plugin,
+void ApplyPluginChannelDefaults(ChannelTable& table, series::ChartSeries& all, const TPlugin& plugin,
                                 PlatformServices& platform) {
   const ActiveRanges ranges = GetActiveRanges(plugin);
   bool anyActive = false;
@@ -77,7 +77,7 @@ void ApplyPluginChannelDefaults(ChannelTable& table, ChartSeries& all, const TPl
     TInput& input = InputAt(table, c);
     input.InputEnabled = (c <= 4 || (c >= 64 && c <= 68)) ? 1 : 0;
     input.LineColor = DefaultLineColor(c);
-    Series& series = all[c];
+    series::Series& series = all[c];
     series.Visible = input.InputEnabled != 0;
     series.Color = input.LineColor;
     series.MarkChanged();

@@ -21,7 +21,7 @@ struct ChannelTable {
   std::array<TGroup, kGroupCount> Groups{};
 };
 
-class ChartSeries;
+namespace series { class ChartSeries; }
 class PlatformServices;
 struct TPlugin;
 
@@ -36,9 +36,9 @@ inline bool IsInputActive(int channel, const ActiveRanges& ranges) {
   return false;
 }
 uint32_t DefaultLineColor(int channel);
-void ApplyChannelDefaults(ChannelTable& channels, ChartSeries& series, const TPlugin& plugin,
+void ApplyChannelDefaults(ChannelTable& channels, series::ChartSeries& series, const TPlugin& plugin,
                           PlatformServices& platform);
-void ApplyPluginChannelDefaults(ChannelTable& channels, ChartSeries& series, const TPlugin& plugin,
+void ApplyPluginChannelDefaults(ChannelTable& channels, series::ChartSeries& series, const TPlugin& plugin,
                                 PlatformServices& platform);
 void BackupInputs(ChannelTable& table);
 void RestoreInputs(ChannelTable& table);

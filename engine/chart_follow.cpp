@@ -6,10 +6,10 @@ namespace velnoris {
 
 bool ChartFollowsCapture(const CaptureState& capture) { return capture.CaptureRunning; }
 
-bool NewestShownTime(const ChartSeries& series, double& newest) {
+bool NewestShownTime(const series::ChartSeries& series, double& newest) {
   bool any = false;
-  for (int c = 0; c < kSeriesCount; ++c) {
-    const Series& s = series[c];
+  for (int c = 0; c < series::kSeriesCount; ++c) {
+    const series::Series& s = series[c];
     if (!s.Visible || s.Count() == 0) continue;
     const double last = s.Point(s.Count() - 1).x;
     if (!any || last > newest) newest = last;

@@ -3,7 +3,7 @@
 // so that trimming the oldest points never leaves it looking at a time that no longer exists.
 // The zoom commands and the switch (engine/chart_commands) decide what is zoomed; this decides
 // where a zoomed time window goes while points arrive.
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 
 namespace velnoris {
 
@@ -20,7 +20,7 @@ struct FollowedWindow {
 // True while the zoomed chart moves with the capture: a capture is running.
 bool ChartFollowsCapture(const CaptureState& capture);
 // The latest time among the shown series; false when none holds a point.
-bool NewestShownTime(const ChartSeries& series, double& newest);
+bool NewestShownTime(const series::ChartSeries& series, double& newest);
 // Moves the window forward by as much as `newest` is later than its anchor, span unchanged, and
 // anchors it at `newest`. A newest time earlier than the anchor (the chart was cleared) leaves
 // the window where it is and anchors it anew. Returns true when the window moved.

@@ -1,6 +1,6 @@
 #include "engine/continuous_log.h"
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "common/paths.h"
 #include "engine/core.h"
 #include "engine/capture_loop.h"
@@ -14,7 +14,7 @@ bool SameInputs(const std::vector<ShownInput>& a, const Core& core, const Active
                 std::size_t& drawn) {
   std::size_t i = 0;
   drawn = 0;
-  for (int n = 0; n < kSeriesCount; ++n) {
+  for (int n = 0; n < series::kSeriesCount; ++n) {
     const TInput& input = core.channels.Inputs[static_cast<std::size_t>(n)];
     if (!IsInputActive(n, ranges) || input.InputEnabled == 0) continue;
     ++drawn;
@@ -27,7 +27,7 @@ bool SameInputs(const std::vector<ShownInput>& a, const Core& core, const Active
 
 std::vector<ShownInput> DrawnInputs(const Core& core, const ActiveRanges& ranges) {
   std::vector<ShownInput> inputs;
-  for (int n = 0; n < kSeriesCount; ++n) {
+  for (int n = 0; n < series::kSeriesCount; ++n) {
     const TInput& input = core.channels.Inputs[static_cast<std::size_t>(n)];
     if (IsInputActive(n, ranges) && input.InputEnabled != 0)
       inputs.push_back({n, input.LineColor, input.Caption, 0});
@@ -82,11 +82,11 @@ void LogTick(Core& core) {
     log.described = true;
   }
   // From channel 127 down, as the data lines of a file go.
-  double values[kSeriesCount];
+  double values[series::kSeriesCount];
   std::size_t count = 0;
   for (auto it = log.inputs.rbegin(); it != log.inputs.rend(); ++it) {
     const TInput& input = core.channels.Inputs[static_cast<std::size_t>(it->channel)];
-    values[count++] = it->channel < kFirstDigitalChannel ? input.ActualValue : DigitalLevel(input.ActualState);
+    values[count++] = it->channel < kFirstDigitalChannel ? input.ActualValue : series::DigitalLevel(input.ActualState);
   }
   log.writer.Push(core.capture.SampleTime, values, count);
 

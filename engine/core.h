@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "common/clock.h"
 #include "common/platform_services.h"
 #include "engine/capture_state.h"
@@ -48,7 +48,7 @@ struct Core final : HostEnvironment {
   ProgramPaths paths;
   TAppSettings settings;
   PluginHost host;
-  ChartSeries series;
+  series::ChartSeries series;
   int CurrentZoom = kZoomDefault;  // the chart's zoom percentage, set by the zoom commands
   bool ZoomAndPanAllowed = true;   // the switch "Permettre Zoom et Déplacement"
   StatusPanels statusPanels;

@@ -25,7 +25,7 @@ int CursorReadout::NearestChannel() const {
   return !entries.empty() && entries.front().hasValue ? entries.front().channel : -1;
 }
 
-long LastPointAtOrBefore(const Series& s, double time) {
+long LastPointAtOrBefore(const series::Series& s, double time) {
   if (std::isnan(time)) return -1;
   // The first point later than `time`; the one before it is the answer (equal times: the last
   // of them, the latest value given for that time).
@@ -33,7 +33,7 @@ long LastPointAtOrBefore(const Series& s, double time) {
   return static_cast<long>(after) - 1;
 }
 
-CursorReadout ReadCursor(const ChartSeries& series, const std::vector<ShownInput>& inputs,
+CursorReadout ReadCursor(const series::ChartSeries& series, const std::vector<ShownInput>& inputs,
                          double time, double cursorValue) {
   CursorReadout readout;
   readout.time = time;
@@ -41,7 +41,7 @@ CursorReadout ReadCursor(const ChartSeries& series, const std::vector<ShownInput
   std::size_t nearest = 0;
   double best = std::numeric_limits<double>::infinity();
   for (const ShownInput& input : inputs) {
-    if (input.channel < 0 || input.channel >= kSeriesCount) continue;
+    if (input.channel < 0 || input.channel >= series::kSeriesCount) continue;
     ReadoutEntry e;
     e.channel = input.channel;
     // An input without a caption is named as its hidden series is: AIn_000, DIn_000...
@@ -49,13 +49,13 @@ CursorReadout ReadCursor(const ChartSeries& series, const std::vector<ShownInput
                                        : StrPrintf(input.channel < kFirstDigitalChannel ? "AIn_%.3d" : "DIn_%.3d",
                                                    input.channel % kFirstDigitalChannel);
     e.digital = input.channel >= kFirstDigitalChannel;
-    const Series& s = series[input.channel];
+    const series::Series& s = series[input.channel];
     const long i = LastPointAtOrBefore(s, time);
     if (i >= 0) {
       e.hasValue = true;
       e.stored = s.Point(static_cast<std::size_t>(i)).y;
       const double value = e.stored - input.lane;
-      e.value = e.digital ? DigitalStateFromFileValue(value) : value;
+      e.value = e.digital ? series::DigitalStateFromFileValue(value) : value;
     }
     const double d = Distance(e, cursorValue);
     if (d < best) {

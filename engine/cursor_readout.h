@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "files/data_file.h"
 
 namespace velnoris {
@@ -30,10 +30,10 @@ struct CursorReadout {
 
 // The readout at `time` for a cursor at stored value `cursorValue` (lane + value). `inputs` are
 // the shown inputs with their lanes, as the data file writer takes them.
-CursorReadout ReadCursor(const ChartSeries& series, const std::vector<ShownInput>& inputs,
+CursorReadout ReadCursor(const series::ChartSeries& series, const std::vector<ShownInput>& inputs,
                          double time, double cursorValue);
 // Index of the last point of `s` at or before `time`, or -1 when there is none.
-long LastPointAtOrBefore(const Series& s, double time);
+long LastPointAtOrBefore(const series::Series& s, double time);
 
 // "dd/mm/yy-hh:mm:ss.zzz": 12/03/24-14:05:09.250.
 std::string FormatReadoutTime(double days);

@@ -62,7 +62,7 @@ void ActDataInsert(Core& core) {
   {
     // One merge for all the files: merged file by file, every file earlier than the points held
     // would move all of them again, a day of records costing the square of its length.
-    const ChartSeriesBatch batch(core.series);
+    const series::ChartSeriesBatch batch(core.series);
     BusyIndicator busy(core.platform, core.clock, kShowInsertProgressAfterMs);
     for (std::size_t i = 0; i < files.size(); ++i) {
       busy.Progress("Insertion de " + std::to_string(files.size()) + " fichiers...",

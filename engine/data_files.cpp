@@ -1,7 +1,7 @@
 #include "engine/data_files.h"
 
 #include "common/errors.h"
-#include "chart/scale_limits.h"
+#include "series/scale_limits.h"
 #include "common/paths.h"
 #include "engine/busy_indicator.h"
 #include "engine/alarm_detection.h"
@@ -11,7 +11,7 @@
 
 namespace velnoris {
 
-std::vector<ShownInput> ShownInputsOf(const ChartSeries& series, const ChannelTable& channels) {
+std::vector<ShownInput> ShownInputsOf(const series::ChartSeries& series, const ChannelTable& channels) {
   std::vector<ShownInput> shown;
   for (int n = 0; n < kChannelCount; ++n) {
     if (!series[n].Visible) continue;
@@ -50,7 +50,7 @@ namespace {
 // A value or a time the chart cannot place (1e308, 1e300 days) is kept but left out of the
 // scale, so that the other points stay visible; the user is told how many were left out.
 void TellPointsOutOfScale(Core& core, const std::string& path, std::size_t before) {
-  const std::size_t after = CountPointsOutOfScale(core.series);
+  const std::size_t after = series::CountPointsOutOfScale(core.series);
   if (after <= before) return;
   const std::size_t n = after - before;
   core.platform.ShowMessage(
@@ -64,7 +64,7 @@ void TellPointsOutOfScale(Core& core, const std::string& path, std::size_t befor
 
 void ReadDataFile(Core& core, const std::string& path, bool clearFirst) {
   auto& inputs = core.channels.Inputs;
-  const std::size_t outOfScaleBefore = clearFirst ? 0 : CountPointsOutOfScale(core.series);
+  const std::size_t outOfScaleBefore = clearFirst ? 0 : series::CountPointsOutOfScale(core.series);
   DataFileInputs read;
   for (std::size_t n = 0; n < inputs.size(); ++n) read.colors[n] = inputs[n].LineColor;
 

@@ -17,7 +17,7 @@ struct Core;
 // value of each point is read off: a file read gave its channels the lanes of its own order,
 // whatever lanes the other shown inputs take after it. A series without points has the lane
 // counted among the shown series from channel 127 down.
-std::vector<ShownInput> ShownInputsOf(const ChartSeries& series, const ChannelTable& channels);
+std::vector<ShownInput> ShownInputsOf(const series::ChartSeries& series, const ChannelTable& channels);
 // Writes every shown series to `path`; on success it becomes DataFileName, the caption follows
 // and DataModified is cleared. On failure nothing of this changes.
 void WriteDataFile(Core& core, const std::string& path);

@@ -54,7 +54,7 @@ bool DataMayBeReplaced(Core& core) {
 void OpenData(Core& core, const std::vector<std::string>& files) {
   if (files.empty() || !DataMayBeReplaced(core)) return;
   std::size_t read = 0;
-  std::optional<ChartSeriesBatch> batch;  // one merge for the files after the first, as Insert
+  std::optional<series::ChartSeriesBatch> batch;  // one merge for the files after the first, as Insert
   for (const std::string& file : files) {
     const bool first = read == 0;
     if (!first && !batch) batch.emplace(core.series);

@@ -18,7 +18,7 @@ void DescribeRecord(const RecordJob& job, RecordOutcome& outcome) {
   outcome.shown = job.shown;
   bool any = false;
   for (const ShownInput& input : job.shown) {
-    const PointSnapshot& points = job.series[static_cast<std::size_t>(input.channel)];
+    const series::PointSnapshot& points = job.series[static_cast<std::size_t>(input.channel)];
     if (points.Count() == 0) continue;
     outcome.points = std::max(outcome.points, points.Count());
     const double first = points.Point(0).x, last = points.Point(points.Count() - 1).x;
@@ -130,7 +130,7 @@ void RecordWriter::Run() {
     // The file and the series' blocks are let go before the lock is taken again: the capture
     // tick takes it too, and must not wait while they are freed.
     job.file.reset();
-    job.series = SeriesSnapshots{};
+    job.series = series::SeriesSnapshots{};
     lock.lock();
     outcomes_.push_back(std::move(outcome));
     queue_.pop_front();

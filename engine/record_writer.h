@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "common/atomic_file.h"
 #include "files/data_file.h"
 
@@ -29,7 +29,7 @@ struct RecordJob {
   std::string folder;        // RecordsDir
   std::string prefix;        // "dd_mm_yyyy_" of the moment the tick took it
   std::string dateText;      // "dd/mm/yyyy", for the message when no name is free
-  SeriesSnapshots series;    // the shown series, sharing their blocks with the chart's
+  series::SeriesSnapshots series;    // the shown series, sharing their blocks with the chart's
   std::vector<ShownInput> shown;
   char decimalSeparator = '.';
   // The data file shown before the record took its place, given back if the write fails.

@@ -14,7 +14,7 @@ namespace velnoris {
 
 namespace {
 
-bool IsChannel(int channel) { return channel >= 0 && channel < kSeriesCount; }
+bool IsChannel(int channel) { return channel >= 0 && channel < series::kSeriesCount; }
 
 bool IsDrawn(const ChannelTable& channels, int channel, const ActiveRanges& ranges) {
   return IsInputActive(channel, ranges) &&
@@ -27,9 +27,9 @@ const TInput& InputOf(const ChannelTable& channels, int channel) {
 
 // Adds a point; a point the series cannot take (no memory, no place in time) is dropped, as
 // the chart has always done with a point it failed to add.
-void AddPoint(ChartSeries& all, const ChannelTable& channels, int channel, double time, int lane,
+void AddPoint(series::ChartSeries& all, const ChannelTable& channels, int channel, double time, int lane,
               double level) {
-  Series& series = all[channel];
+  series::Series& series = all[channel];
   series.Lane = lane;
   try {
     series.Add(time, lane + level, InputOf(channels, channel).LineColor);
@@ -41,23 +41,23 @@ void AddPoint(ChartSeries& all, const ChannelTable& channels, int channel, doubl
 template <typename Plot>
 void ForEachDrawnInLaneOrder(const ChannelTable& channels, const ActiveRanges& ranges, Plot plot) {
   int lane = 0;
-  for (int n = kSeriesCount - 1; n >= 0; --n) {
+  for (int n = series::kSeriesCount - 1; n >= 0; --n) {
     if (IsDrawn(channels, n, ranges)) plot(n, ++lane);
   }
 }
 
 }  // namespace
 
-void PlotAnalogPoint(ChartSeries& series, const ChannelTable& channels, int channel, int lane,
+void PlotAnalogPoint(series::ChartSeries& series, const ChannelTable& channels, int channel, int lane,
                      double value, double time) {
   if (!IsChannel(channel)) return;
   AddPoint(series, channels, channel, time, lane, value);
 }
 
-void PlotDigitalPoint(ChartSeries& series, const ChannelTable& channels, int channel, int lane,
+void PlotDigitalPoint(series::ChartSeries& series, const ChannelTable& channels, int channel, int lane,
                       uint8_t state, double time) {
   if (!IsChannel(channel)) return;
-  AddPoint(series, channels, channel, time, lane, DigitalLevel(state));
+  AddPoint(series, channels, channel, time, lane, series::DigitalLevel(state));
 }
 
 void PlotInputs(Core& core) {
@@ -68,10 +68,10 @@ void PlotInputs(Core& core) {
   const std::size_t maxPoints =
       static_cast<std::size_t>(std::max<int32_t>(core.settings.ChartMaxPoints, 0));
   ForEachDrawnInLaneOrder(core.channels, ranges, [&](int n, int lane) {
-    Series& series = core.series[n];
+    series::Series& series = core.series[n];
     while (series.Count() > maxPoints) series.DeleteFirst();
     const TInput& input = InputOf(core.channels, n);
-    const double level = n < kFirstDigitalChannel ? input.ActualValue : DigitalLevel(input.ActualState);
+    const double level = n < kFirstDigitalChannel ? input.ActualValue : series::DigitalLevel(input.ActualState);
     AddPoint(core.series, core.channels, n, time, lane, level);
   });
   // One request for the whole tick: the view repaints once for all the points it added.
@@ -88,26 +88,26 @@ void InsertStartMarker(Core& core) {
       if (n < kFirstDigitalChannel) {
         PlotAnalogPoint(core.series, core.channels, n, lane, value, time);
       } else {
-        PlotDigitalPoint(core.series, core.channels, n, lane, DigitalStateFromMarkerValue(value), time);
+        PlotDigitalPoint(core.series, core.channels, n, lane, series::DigitalStateFromMarkerValue(value), time);
       }
     });
   }
   RepaintChart(core.platform);
 }
 
-void ClearAllSeries(ChartSeries& series, ChannelTable& channels, PlatformServices& platform) {
-  for (int i = 0; i < kSeriesCount; ++i) {
+void ClearAllSeries(series::ChartSeries& series, ChannelTable& channels, PlatformServices& platform) {
+  for (int i = 0; i < series::kSeriesCount; ++i) {
     channels.Inputs[static_cast<std::size_t>(i)].InAlarm = 0;
     series[i].Clear();
   }
   RepaintChart(platform);
 }
 
-void ReinitSeries(ChartSeries& all, const ChannelTable& channels, const TPlugin& plugin,
+void ReinitSeries(series::ChartSeries& all, const ChannelTable& channels, const TPlugin& plugin,
                   PlatformServices& platform) {
   const ActiveRanges ranges = GetActiveRanges(plugin);
-  for (int i = 0; i < kSeriesCount; ++i) {
-    Series& series = all[i];
+  for (int i = 0; i < series::kSeriesCount; ++i) {
+    series::Series& series = all[i];
     series.Visible = false;
     series.Title = i < kFirstDigitalChannel ? StrPrintf("AIn_%.3d", i)
                                             : StrPrintf("DIn_%.3d", i - kFirstDigitalChannel);
@@ -124,10 +124,10 @@ void ReinitSeries(ChartSeries& all, const ChannelTable& channels, const TPlugin&
   RepaintChart(platform);
 }
 
-void ApplySeriesStyles(ChartSeries& all, const ChannelTable& channels,
+void ApplySeriesStyles(series::ChartSeries& all, const ChannelTable& channels,
                        PlatformServices& platform) {
-  for (int i = 0; i < kSeriesCount; ++i) {
-    Series& series = all[i];
+  for (int i = 0; i < series::kSeriesCount; ++i) {
+    series::Series& series = all[i];
     const TInput& input = InputOf(channels, i);
     series.Title = input.Caption;
     series.Visible = input.InputEnabled != 0;

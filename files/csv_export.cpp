@@ -6,7 +6,7 @@
 #include <queue>
 #include <string_view>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "common/atomic_file.h"
 #include "common/cp1252.h"
 #include "common/date_time.h"
@@ -49,11 +49,11 @@ void AppendTime(std::string& out, double days) {
 }
 
 // The value as the data file has it; a value with no fixed form gets the data file's word.
-void AppendValue(std::string& out, const SeriesPoint& point, const ShownInput& input, char decimalSeparator) {
+void AppendValue(std::string& out, const series::SeriesPoint& point, const ShownInput& input, char decimalSeparator) {
   const double value = point.y - input.lane;
   char text[kFixedFormCapacity];
   if (input.channel >= kFirstDigitalSeries) {
-    const char* end = std::to_chars(text, text + sizeof text, unsigned{DigitalStateFromFileValue(value)}).ptr;
+    const char* end = std::to_chars(text, text + sizeof text, unsigned{series::DigitalStateFromFileValue(value)}).ptr;
     out.append(text, static_cast<std::size_t>(end - text));
     return;
   }
@@ -77,8 +77,8 @@ struct Head {
   }
 };
 
-const Series* SeriesOf(const ChartSeries& series, const ShownInput& input) {
-  return input.channel >= 0 && input.channel < kSeriesCount ? &series[input.channel] : nullptr;
+const series::Series* SeriesOf(const series::ChartSeries& series, const ShownInput& input) {
+  return input.channel >= 0 && input.channel < series::kSeriesCount ? &series[input.channel] : nullptr;
 }
 
 class Writer {
@@ -116,9 +116,9 @@ void WriteHeader(Writer& writer, const std::vector<ShownInput>& inputs) {
 
 // A k-way merge over the columns' series: each row takes, from every column whose next point
 // has the row's time, that one point.
-void WriteRows(Writer& writer, const ChartSeries& series, const std::vector<ShownInput>& inputs,
+void WriteRows(Writer& writer, const series::ChartSeries& series, const std::vector<ShownInput>& inputs,
                const CsvTimeRange& range) {
-  std::vector<const Series*> columns;
+  std::vector<const series::Series*> columns;
   std::vector<std::size_t> next(inputs.size(), 0);
   std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
   for (std::size_t c = 0; c < inputs.size(); ++c) {
@@ -126,7 +126,7 @@ void WriteRows(Writer& writer, const ChartSeries& series, const std::vector<Show
     if (columns[c] != nullptr) next[c] = columns[c]->LowerBound(range.from);
     if (columns[c] != nullptr && next[c] < columns[c]->Count()) heads.push({columns[c]->Point(next[c]).x, c});
   }
-  std::vector<const SeriesPoint*> cells(inputs.size(), nullptr);
+  std::vector<const series::SeriesPoint*> cells(inputs.size(), nullptr);
   std::vector<std::size_t> taken;
   while (!heads.empty() && heads.top().time <= range.to) {
     const double time = heads.top().time;
@@ -162,7 +162,7 @@ CsvFormat CsvFormatForFieldSeparator(char fieldSeparator) {
   return CsvFormatForDecimalSeparator(fieldSeparator == ';' ? ',' : '.');
 }
 
-void WriteCsvTable(const ChartSeries& series, const std::vector<ShownInput>& inputs, const std::string& path,
+void WriteCsvTable(const series::ChartSeries& series, const std::vector<ShownInput>& inputs, const std::string& path,
                    const CsvFormat& format, const CsvTimeRange& range) {
   const std::string failure = "Impossible de cr\xE9" "er le fichier " + PathForText(path);
   AtomicFileWriter file(path);

@@ -39,7 +39,7 @@ struct CsvTimeRange {
 // Writes the table atomically, reading the series through a merge of their points by time
 // (nothing copied). Throws Error("Impossible de créer le fichier <path>") on failure, leaving
 // no new file and any earlier file of that name as it was.
-void WriteCsvTable(const ChartSeries& series, const std::vector<ShownInput>& inputs, const std::string& path,
+void WriteCsvTable(const series::ChartSeries& series, const std::vector<ShownInput>& inputs, const std::string& path,
                    const CsvFormat& format = {}, const CsvTimeRange& range = {});
 
 }  // namespace velnoris

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "common/atomic_file.h"
 #include "common/number_format.h"
 
@@ -28,18 +28,18 @@ struct ShownInput {
 
 // Writes the file atomically; throws Error("Impossible de créer le fichier <path>") on failure,
 // leaving any existing file unchanged. `shown` lists the shown series in ascending channel order.
-void WriteSeriesDataFile(const std::string& path, const ChartSeries& series,
+void WriteSeriesDataFile(const std::string& path, const series::ChartSeries& series,
                          const std::vector<ShownInput>& shown, char decimalSeparator,
                          const std::function<void(int percent)>& progress = nullptr);
 
 // The content of a data file written into an opened atomic writer, which the caller commits;
 // false when a write failed.
-bool WriteSeriesData(AtomicFileWriter& file, const ChartSeries& series,
+bool WriteSeriesData(AtomicFileWriter& file, const series::ChartSeries& series,
                      const std::vector<ShownInput>& shown, char decimalSeparator,
                      const std::function<void(int percent)>& progress = nullptr);
 // The same content from snapshots of the series (the record files, written on a thread of
 // their own while the capture goes on).
-bool WriteSeriesData(AtomicFileWriter& file, const SeriesSnapshots& series,
+bool WriteSeriesData(AtomicFileWriter& file, const series::SeriesSnapshots& series,
                      const std::vector<ShownInput>& shown, char decimalSeparator);
 // The first lines of a data file describing `shown`: the header, the colour and the title lines
 // (a continuous log file starts so, its data lines follow as the samples come).
@@ -54,10 +54,10 @@ std::string DataFileWriteFailure(const std::string& path);
 
 // What a read learnt of the inputs, channel by channel.
 struct DataFileInputs {
-  std::array<uint32_t, kSeriesCount> colors{};  // in: the inputs' colours; out: as the file set them
-  std::array<bool, kSeriesCount> shown{};       // a data line of the channel was read
-  std::array<bool, kSeriesCount> titled{};      // a title line set titles[channel]
-  std::array<std::string, kSeriesCount> titles;
+  std::array<uint32_t, series::kSeriesCount> colors{};  // in: the inputs' colours; out: as the file set them
+  std::array<bool, series::kSeriesCount> shown{};       // a data line of the channel was read
+  std::array<bool, series::kSeriesCount> titled{};      // a title line set titles[channel]
+  std::array<std::string, series::kSeriesCount> titles;
 };
 
 using DataFileProgress = std::function<void(int percent)>;
@@ -85,7 +85,7 @@ struct DataFileReadControl {
 // every series is hidden, and the lines are applied.
 // `progress`, when given, is told the share of the file read (0 to 100) every few thousand lines.
 DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSeparator,
-                                      ChartSeries& series, DataFileInputs& inputs,
+                                      series::ChartSeries& series, DataFileInputs& inputs,
                                       const std::function<void()>& beforeChange,
                                       const DataFileProgress& progress = nullptr,
                                       const DataFileReadControl& control = {});

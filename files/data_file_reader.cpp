@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "common/bounded_read.h"
 #include "common/errors.h"
 #include "files/data_file.h"
@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kHeader = "VELNORIS VER 2.0";
 constexpr int kFirstDigitalSeries = 64;
 
-bool IsChannel(int channel) { return channel >= 0 && channel < kSeriesCount; }
+bool IsChannel(int channel) { return channel >= 0 && channel < series::kSeriesCount; }
 
 // The reading state of the data lines: each channel keeps the lane it got when its first line
 // showed its series, so a file keeping each channel's lines together (as the writer does) and
@@ -29,12 +29,12 @@ bool IsChannel(int channel) { return channel >= 0 && channel < kSeriesCount; }
 // channel back its lane.
 struct PlotState {
   int count = 0;
-  std::array<int, kSeriesCount> lanes{};
+  std::array<int, series::kSeriesCount> lanes{};
 };
 
 // A point the series cannot take (no memory, no place in time) is dropped, as the chart has
 // always done with a point it failed to add.
-void AddPoint(Series& series, double time, double y, uint32_t color) {
+void AddPoint(series::Series& series, double time, double y, uint32_t color) {
   try {
     series.Add(time, y, color);
   } catch (const std::bad_alloc&) {
@@ -42,14 +42,14 @@ void AddPoint(Series& series, double time, double y, uint32_t color) {
 }
 
 // Lines naming a channel outside 0..127 are skipped like any malformed line.
-void ApplyLine(std::string_view line, char separator, ChartSeries& all, DataFileInputs& inputs,
+void ApplyLine(std::string_view line, char separator, series::ChartSeries& all, DataFileInputs& inputs,
                PlotState& state, TitleLine& title) {
   if (line.starts_with("COLOR_")) {
     ColorLine color;
     if (!ParseColorLine(line, color) || !IsChannel(color.channel)) return;
     const auto value = static_cast<uint32_t>(color.color);
     inputs.colors[static_cast<std::size_t>(color.channel)] = value;
-    Series& series = all[color.channel];
+    series::Series& series = all[color.channel];
     series.ColorEachPoint = false;
     series.Color = value;
   } else if (line.starts_with("TITLE_")) {
@@ -62,7 +62,7 @@ void ApplyLine(std::string_view line, char separator, ChartSeries& all, DataFile
     DataLine data;
     if (!ParseDataLine(line, separator, data) || !IsChannel(data.channel)) return;
     const auto n = static_cast<std::size_t>(data.channel);
-    Series& series = all[data.channel];
+    series::Series& series = all[data.channel];
     if (!series.Visible) {
       inputs.shown[n] = true;
       series.Visible = true;
@@ -71,7 +71,7 @@ void ApplyLine(std::string_view line, char separator, ChartSeries& all, DataFile
     series.Lane = state.lanes[n];
     const double level = data.channel < kFirstDigitalSeries
                              ? data.value
-                             : DigitalLevel(DigitalStateFromFileValue(data.value));
+                             : series::DigitalLevel(series::DigitalStateFromFileValue(data.value));
     AddPoint(series, data.time, state.lanes[n] + level, inputs.colors[n]);
   }
 }
@@ -98,7 +98,7 @@ bool HasDataFileHeader(const std::string& path) {
 }
 
 DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSeparator,
-                                      ChartSeries& series, DataFileInputs& inputs,
+                                      series::ChartSeries& series, DataFileInputs& inputs,
                                       const std::function<void()>& beforeChange,
                                       const DataFileProgress& progress,
                                       const DataFileReadControl& control) {
@@ -126,7 +126,7 @@ DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSepar
   }
   if (!changed) {
     if (beforeChange) beforeChange();
-    for (int n = 0; n < kSeriesCount; ++n) series[n].Visible = false;
+    for (int n = 0; n < series::kSeriesCount; ++n) series[n].Visible = false;
     series[0].MarkChanged();
   }
 
@@ -134,7 +134,7 @@ DataFileReadResult ReadSeriesDataFile(const std::string& path, char decimalSepar
     // Points earlier than a series' last one are merged in when the batch ends.
     // Ended however the reading ends, so that no later point is set aside for a merge that
     // never comes.
-    const ChartSeriesBatch batch(series);
+    const series::ChartSeriesBatch batch(series);
     PlotState state;
     TitleLine title;  // reused: its text keeps its memory from line to line
     uint32_t lines = 0;

@@ -110,8 +110,8 @@ void WriteKeyLines(ChunkedOutput& out, const std::vector<ShownInput>& shown) {
 // "%d;<time>;<value>;" for every point, shown channels from 127 down; the value written is the
 // stored one less the channel's lane at the time of writing. `All` is the series store or
 // snapshots of it: both give Count() and Point(i) for each channel.
-const Series& SeriesOf(const ChartSeries& all, int n) { return all[n]; }
-const PointSnapshot& SeriesOf(const SeriesSnapshots& all, int n) {
+const series::Series& SeriesOf(const series::ChartSeries& all, int n) { return all[n]; }
+const series::PointSnapshot& SeriesOf(const series::SeriesSnapshots& all, int n) {
   return all[static_cast<std::size_t>(n)];
 }
 
@@ -126,7 +126,7 @@ void WriteDataLines(ChunkedOutput& out, const All& all, const std::vector<ShownI
     const auto& series = SeriesOf(all, n);
     const std::size_t count = series.Count();
     for (std::size_t i = 0; i < count; ++i) {
-      const SeriesPoint& point = series.Point(i);
+      const series::SeriesPoint& point = series.Point(i);
       char* const start = out.Reserve(kLongestDataLine);
       char* p = std::to_chars(start, start + 4, n).ptr;
       *p++ = ';';
@@ -154,13 +154,13 @@ bool WriteContent(AtomicFileWriter& file, const All& series, const std::vector<S
 
 }  // namespace
 
-bool WriteSeriesData(AtomicFileWriter& file, const ChartSeries& series,
+bool WriteSeriesData(AtomicFileWriter& file, const series::ChartSeries& series,
                      const std::vector<ShownInput>& shown, char decimalSeparator,
                      const std::function<void(int percent)>& progress) {
   return WriteContent(file, series, shown, decimalSeparator, progress);
 }
 
-bool WriteSeriesData(AtomicFileWriter& file, const SeriesSnapshots& series,
+bool WriteSeriesData(AtomicFileWriter& file, const series::SeriesSnapshots& series,
                      const std::vector<ShownInput>& shown, char decimalSeparator) {
   return WriteContent(file, series, shown, decimalSeparator, nullptr);
 }
@@ -194,7 +194,7 @@ std::string DataFileWriteFailure(const std::string& path) {
   return "Impossible de cr\xE9" "er le fichier " + PathForText(path);
 }
 
-void WriteSeriesDataFile(const std::string& path, const ChartSeries& series,
+void WriteSeriesDataFile(const std::string& path, const series::ChartSeries& series,
                          const std::vector<ShownInput>& shown, char decimalSeparator,
                          const std::function<void(int percent)>& progress) {
   AtomicFileWriter file(path);

@@ -27,7 +27,7 @@ constexpr std::size_t kSmallestChunkBytes = std::size_t{256} << 10;
 constexpr std::size_t kLargestChunkBytes = std::size_t{4} << 20;
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-bool IsChannel(int channel) { return channel >= 0 && channel < kSeriesCount; }
+bool IsChannel(int channel) { return channel >= 0 && channel < series::kSeriesCount; }
 
 // The file mapped for reading, unmapped however the read ends.
 class Mapping {
@@ -73,7 +73,7 @@ struct KeyLine {
 
 // What the first pass learnt of one chunk.
 struct ChunkScan {
-  std::array<uint32_t, kSeriesCount> counts{};  // good data lines per channel
+  std::array<uint32_t, series::kSeriesCount> counts{};  // good data lines per channel
   std::vector<uint8_t> firstSeen;               // channels in the order of their first data line
   std::vector<KeyLine> keys;
 };
@@ -129,11 +129,11 @@ void ScanChunk(const char* begin, const char* end, char separator, ChunkScan& sc
 
 // Where the points of one chunk go: for every channel the index of its first point.
 struct ChunkPlan {
-  std::array<std::size_t, kSeriesCount> next{};
-  std::array<uint32_t, kSeriesCount> colors{};  // the inputs' colours at the chunk's start
+  std::array<std::size_t, series::kSeriesCount> next{};
+  std::array<uint32_t, series::kSeriesCount> colors{};  // the inputs' colours at the chunk's start
 };
 
-void ApplyColorLine(std::string_view text, std::array<uint32_t, kSeriesCount>& colors) {
+void ApplyColorLine(std::string_view text, std::array<uint32_t, series::kSeriesCount>& colors) {
   ColorLine color;
   if (ParseColorLine(text, color) && IsChannel(color.channel))
     colors[static_cast<std::size_t>(color.channel)] = static_cast<uint32_t>(color.color);
@@ -141,11 +141,11 @@ void ApplyColorLine(std::string_view text, std::array<uint32_t, kSeriesCount>& c
 
 // Writes the chunk's points; false when its lines no longer give the first pass's counts (the
 // file was changed meanwhile): no point is written outside the chunk's places then.
-bool FillChunk(const char* begin, const char* end, char separator, ChartSeries& series,
-               const std::array<int, kSeriesCount>& lanes, ChunkPlan plan,
-               const std::array<uint32_t, kSeriesCount>& counts) {
-  std::array<std::size_t, kSeriesCount> limit{};
-  for (std::size_t n = 0; n < kSeriesCount; ++n) limit[n] = plan.next[n] + counts[n];
+bool FillChunk(const char* begin, const char* end, char separator, series::ChartSeries& series,
+               const std::array<int, series::kSeriesCount>& lanes, ChunkPlan plan,
+               const std::array<uint32_t, series::kSeriesCount>& counts) {
+  std::array<std::size_t, series::kSeriesCount> limit{};
+  for (std::size_t n = 0; n < series::kSeriesCount; ++n) limit[n] = plan.next[n] + counts[n];
   bool same = true;
   ForEachLine(begin, end, [&](std::string_view line) {
     if (line.starts_with("COLOR_")) return ApplyColorLine(line, plan.colors);
@@ -159,8 +159,8 @@ bool FillChunk(const char* begin, const char* end, char separator, ChartSeries& 
     }
     const double level = data.channel < kFirstDigitalSeries
                              ? data.value
-                             : DigitalLevel(DigitalStateFromFileValue(data.value));
-    SeriesPoint& point = series[data.channel].GrownPoint(plan.next[n]++);
+                             : series::DigitalLevel(series::DigitalStateFromFileValue(data.value));
+    series::SeriesPoint& point = series[data.channel].GrownPoint(plan.next[n]++);
     point.x = data.time;
     point.y = lanes[n] + level;
     point.color = plan.colors[n];
@@ -229,7 +229,7 @@ std::vector<uint64_t> ChunkStarts(const char* data, uint64_t from, uint64_t size
 }  // namespace
 
 ParallelReadResult ReadDataLinesInParallel(int fd, uint64_t from, char decimalSeparator,
-                                           ChartSeries& series, DataFileInputs& inputs,
+                                           series::ChartSeries& series, DataFileInputs& inputs,
                                            const std::function<void()>& beforeChange,
                                            const DataFileProgress& progress,
                                            const DataFileReadControl& control) {
@@ -265,25 +265,25 @@ ParallelReadResult ReadDataLinesInParallel(int fd, uint64_t from, char decimalSe
 
   // Lanes in the order channels first appear; where every chunk's points go; the colours at
   // every chunk's start.
-  std::array<int, kSeriesCount> lanes{};
-  std::array<std::size_t, kSeriesCount> totals{};
+  std::array<int, series::kSeriesCount> lanes{};
+  std::array<std::size_t, series::kSeriesCount> totals{};
   int shownCount = 0;
   for (const ChunkScan& scan : scans) {
     for (uint8_t n : scan.firstSeen)
       if (lanes[n] == 0) lanes[n] = ++shownCount;
-    for (std::size_t n = 0; n < kSeriesCount; ++n) totals[n] += scan.counts[n];
+    for (std::size_t n = 0; n < series::kSeriesCount; ++n) totals[n] += scan.counts[n];
   }
   // The change starts here: the points grow in the series, hidden until they are written.
   if (beforeChange) beforeChange();
-  for (int n = 0; n < kSeriesCount; ++n) series[n].Visible = false;
+  for (int n = 0; n < series::kSeriesCount; ++n) series[n].Visible = false;
   series[0].MarkChanged();
-  std::array<std::size_t, kSeriesCount> firstNew{};
-  for (int n = 0; n < kSeriesCount; ++n) firstNew[static_cast<std::size_t>(n)] = series[n].Count();
+  std::array<std::size_t, series::kSeriesCount> firstNew{};
+  for (int n = 0; n < series::kSeriesCount; ++n) firstNew[static_cast<std::size_t>(n)] = series[n].Count();
   try {
-    for (int n = 0; n < kSeriesCount; ++n)
+    for (int n = 0; n < series::kSeriesCount; ++n)
       if (totals[static_cast<std::size_t>(n)] > 0) series[n].Grow(totals[static_cast<std::size_t>(n)]);
   } catch (const std::bad_alloc&) {
-    for (int n = 0; n < kSeriesCount; ++n) series[n].ShrinkTo(firstNew[static_cast<std::size_t>(n)]);
+    for (int n = 0; n < series::kSeriesCount; ++n) series[n].ShrinkTo(firstNew[static_cast<std::size_t>(n)]);
     return ParallelReadResult::LineByLine;
   }
   std::vector<ChunkPlan> plans(chunks);
@@ -293,7 +293,7 @@ ParallelReadResult ReadDataLinesInParallel(int fd, uint64_t from, char decimalSe
     running.next = firstNew;
     for (std::size_t i = 0; i < chunks; ++i) {
       plans[i] = running;
-      for (std::size_t n = 0; n < kSeriesCount; ++n) running.next[n] += scans[i].counts[n];
+      for (std::size_t n = 0; n < series::kSeriesCount; ++n) running.next[n] += scans[i].counts[n];
       for (const KeyLine& key : scans[i].keys)
         if (key.color) ApplyColorLine(key.text, running.colors);
     }
@@ -308,7 +308,7 @@ ParallelReadResult ReadDataLinesInParallel(int fd, uint64_t from, char decimalSe
           },
           [&](std::size_t done) { tell(50, done); }, nullptr);
   if (std::find(filled.begin(), filled.end(), 0) != filled.end()) {
-    for (int n = 0; n < kSeriesCount; ++n) series[n].ShrinkTo(firstNew[static_cast<std::size_t>(n)]);
+    for (int n = 0; n < series::kSeriesCount; ++n) series[n].ShrinkTo(firstNew[static_cast<std::size_t>(n)]);
     return ParallelReadResult::LineByLine;
   }
 
@@ -333,7 +333,7 @@ ParallelReadResult ReadDataLinesInParallel(int fd, uint64_t from, char decimalSe
     }
   }
   std::vector<int> grown;
-  for (int n = 0; n < kSeriesCount; ++n) {
+  for (int n = 0; n < series::kSeriesCount; ++n) {
     if (totals[static_cast<std::size_t>(n)] == 0) continue;
     inputs.shown[static_cast<std::size_t>(n)] = true;
     series[n].Visible = true;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "files/data_file.h"
 
 namespace velnoris {
@@ -29,7 +29,7 @@ enum class ParallelReadResult {
 // Reads the lines of file `fd` from byte `from` on. beforeChange runs between the passes; once
 // it has run, every series is hidden, as the line-by-line reader does before its lines.
 ParallelReadResult ReadDataLinesInParallel(int fd, uint64_t from, char decimalSeparator,
-                                           ChartSeries& series, DataFileInputs& inputs,
+                                           series::ChartSeries& series, DataFileInputs& inputs,
                                            const std::function<void()>& beforeChange,
                                            const DataFileProgress& progress,
                                            const DataFileReadControl& control);

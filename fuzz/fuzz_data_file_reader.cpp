@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::FuzzCore f(size % 2 == 0 ? '.' : ',');
     fuzz::ReadDataBytes(f.core, bytes, true);
     fuzz::ReadDataBytes(f.core, bytes, false);
-    for (int n = 0; n < kSeriesCount; ++n) {
-      const Series& series = f.core.series[n];
+    for (int n = 0; n < series::kSeriesCount; ++n) {
+      const series::Series& series = f.core.series[n];
       if (f.core.channels.Inputs[static_cast<std::size_t>(n)].Caption.size() > kMaxCaptionBytes)
         fuzz::Fail("caption above the bound");
       for (std::size_t i = 1; i < series.Count(); ++i) {

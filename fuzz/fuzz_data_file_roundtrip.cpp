@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "fuzz/fuzz_support.h"
 #include "engine/series_plotting.h"
 
@@ -84,13 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const TInput& input = b.channels.Inputs[static_cast<std::size_t>(s.channel)];
     Check(input.Caption == ReadBackCaption(s.caption), "caption");
     Check(input.LineColor == s.color, "colour");
-    const Series& before = a.series[s.channel];
-    const Series& after = b.series[s.channel];
+    const series::Series& before = a.series[s.channel];
+    const series::Series& after = b.series[s.channel];
     Check(after.Visible, "shown");
     Check(after.Count() == before.Count(), "point count");
     for (std::size_t i = 0; i < after.Count(); ++i) {
-      const SeriesPoint& p = before.Point(i);
-      const SeriesPoint& q = after.Point(i);
+      const series::SeriesPoint& p = before.Point(i);
+      const series::SeriesPoint& q = after.Point(i);
       Check(std::fabs(q.x - p.x) <= 1e-9 * std::fmax(1.0, std::fabs(p.x)), "time");
       const double wrote = p.y - s.lane;
       const double readBack = q.y - s.lane;

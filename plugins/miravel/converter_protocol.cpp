@@ -3,7 +3,7 @@
 #include <time.h>
 
 #include "plugins/common/abi/plugin_support.h"
-#include "plugins/common/lines/line_test.h"
+#include "plugins/common/lines/output_line_sweep.h"
 #include "plugins/common/port_access/port_access.h"
 
 namespace hwl {

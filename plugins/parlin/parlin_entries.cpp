@@ -5,7 +5,7 @@
 #include "plugins/common/abi/fixed_answers.h"
 #include "plugins/common/abi/hwl_abi.h"
 #include "plugins/common/abi/plugin_support.h"
-#include "plugins/common/lines/line_test.h"
+#include "plugins/common/lines/output_line_sweep.h"
 #include "plugins/common/lines/parallel_status_lines.h"
 
 namespace {

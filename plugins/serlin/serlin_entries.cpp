@@ -8,7 +8,7 @@
 #include "plugins/common/abi/fixed_answers.h"
 #include "plugins/common/abi/hwl_abi.h"
 #include "plugins/common/abi/plugin_support.h"
-#include "plugins/common/lines/line_test.h"
+#include "plugins/common/lines/output_line_sweep.h"
 #include "plugins/common/lines/modem_registers.h"
 #include "plugins/common/port_access/port_access.h"
 

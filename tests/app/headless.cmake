@@ -6,7 +6,7 @@ velnoris_add_test(tst_headless EACH_CASE TIMEOUT 60 SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tst_headless_run.cpp
   ${CMAKE_SOURCE_DIR}/app/command_line.cpp
   ${CMAKE_SOURCE_DIR}/app/terminal_platform.cpp)
-add_dependencies(tst_headless velnoris velnoris-hwl-host hwl_simulation)
+add_dependencies(tst_headless velnoris velnoris_helper hwl_simulation)
 if(TARGET hwl_miravel)
   add_dependencies(tst_headless hwl_miravel)
 endif()

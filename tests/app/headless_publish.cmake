@@ -2,4 +2,4 @@
 # will when the program is killed.
 velnoris_add_test(tst_headless_publish EACH_CASE TIMEOUT 60 SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tst_headless_publish.cpp LIBS mosquitto)
-add_dependencies(tst_headless_publish velnoris velnoris-hwl-host hwl_simulation)
+add_dependencies(tst_headless_publish velnoris velnoris_helper hwl_simulation)

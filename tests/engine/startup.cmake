@@ -4,7 +4,7 @@ velnoris_add_plugin(hwltest_engine_unlabelled Unlabelled ${CMAKE_CURRENT_LIST_DI
 set_target_properties(hwltest_engine_unlabelled PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VELNORIS_ENGINE_TEST_PLUGIN_DIR})
 
 velnoris_add_test(tst_startup SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp)
-add_dependencies(tst_startup hwl_simulation hwltest_engine_unlabelled velnoris-hwl-host
+add_dependencies(tst_startup hwl_simulation hwltest_engine_unlabelled velnoris_helper
   hwlhostile_HangInitHard hwlhostile_OverrunShortDesc)
 target_compile_definitions(tst_startup PRIVATE VELNORIS_ENGINE_TEST_PLUGIN_DIR="${VELNORIS_ENGINE_TEST_PLUGIN_DIR}"
   VELNORIS_HOSTILE_PLUGIN_DIR="${CMAKE_BINARY_DIR}/tests/hostile_plugins")

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "engine/alarm_detection.h"
 #include "engine/auto_record.h"
 #include "engine/capture_loop.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "common/errors.h"
 #include "engine/capture_loop.h"
 #include "engine/capture_wait.h"
@@ -260,7 +260,7 @@ TEST_F(CaptureLoop, SecondCaptureAppendsAfterAThreePointMarker) {
   ASSERT_EQ(rig.core.series[0].Count(), 3u + 2u);
   rig.ticks = 0;
   ActCaptureStart(rig.core);
-  const Series& s = rig.core.series[0];
+  const series::Series& s = rig.core.series[0];
   ASSERT_EQ(s.Count(), 2u * (3u + 2u));
   // Channel 0 is drawn in lane 2 (channel 64 has lane 1): marker 0, 1, 0, then the readings.
   const std::vector<double> expected = {2.0, 3.0, 2.0, 2.25, 2.25, 2.0, 3.0, 2.0, 2.25, 2.25};

@@ -93,7 +93,7 @@ class ContinuousLogTest : public ::testing::Test {
       for (int n = kChannelCount - 1; n >= 0; --n) {
         const TInput& in = core.channels.Inputs[static_cast<std::size_t>(n)];
         if (!IsInputActive(n, ranges) || in.InputEnabled == 0) continue;
-        const double v = n < kFirstDigitalChannel ? in.ActualValue : DigitalLevel(in.ActualState);
+        const double v = n < kFirstDigitalChannel ? in.ActualValue : series::DigitalLevel(in.ActualState);
         expected.push_back({n, core.capture.SampleTime, ThreeDecimals(v)});
       }
     };
@@ -163,7 +163,7 @@ TEST_F(ContinuousLogTest, LogFileOpensWithEveryPointInItsLane) {
   ReadDataFile(core, Log("05_03_2024_11.dat"), true);
   const std::vector<std::pair<int, int>> lanes = {{67, 1}, {64, 2}, {2, 3}, {0, 4}};
   for (const auto& [channel, lane] : lanes) {
-    const Series& series = core.series[channel];
+    const series::Series& series = core.series[channel];
     ASSERT_EQ(series.Count(), 8u) << channel;
     std::size_t i = 0;
     for (const Sample& s : expected) {

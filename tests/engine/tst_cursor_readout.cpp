@@ -141,7 +141,7 @@ TEST(ReadoutTime, DayMonthYearAndMilliseconds) {
 }
 
 TEST(ReadoutLookup, EqualTimesGiveTheLastOfThem) {
-  Series s;
+  series::Series s;
   s.Add(1.0, 10.0, 0);
   s.Add(2.0, 20.0, 0);
   s.Add(2.0, 21.0, 0);
@@ -152,7 +152,7 @@ TEST(ReadoutLookup, EqualTimesGiveTheLastOfThem) {
   EXPECT_EQ(LastPointAtOrBefore(s, 2.5), 2);
   EXPECT_EQ(LastPointAtOrBefore(s, 99.0), 3);
   EXPECT_EQ(LastPointAtOrBefore(s, NAN), -1);
-  EXPECT_EQ(LastPointAtOrBefore(Series{}, 1.0), -1);
+  EXPECT_EQ(LastPointAtOrBefore(series::Series{}, 1.0), -1);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ std::string FileText(int k) {
 }
 
 struct Chart {
-  std::vector<std::vector<SeriesPoint>> points;
+  std::vector<std::vector<series::SeriesPoint>> points;
   std::vector<std::string> captions;
   std::vector<uint32_t> colors;
   bool operator==(const Chart&) const = default;
@@ -44,7 +44,7 @@ struct Chart {
 Chart ChartOf(const Core& core) {
   Chart c;
   for (int n = 0; n < kChannelCount; ++n) {
-    std::vector<SeriesPoint> p;
+    std::vector<series::SeriesPoint> p;
     for (std::size_t i = 0; i < core.series[n].Count(); ++i) p.push_back(core.series[n].Point(i));
     c.points.push_back(p);
     c.captions.push_back(core.channels.Inputs[static_cast<std::size_t>(n)].Caption);
@@ -77,7 +77,7 @@ TEST(DataInsertTest, ManyFilesAtOnceGiveWhatMergingThemOneByOneGives) {
     const Chart expected = ChartOf(one.core);
     EXPECT_EQ(expected.points[0].size(), 60u * 20);
     EXPECT_TRUE(std::is_sorted(expected.points[3].begin(), expected.points[3].end(),
-                               [](const SeriesPoint& a, const SeriesPoint& b) { return a.x < b.x; }));
+                               [](const series::SeriesPoint& a, const series::SeriesPoint& b) { return a.x < b.x; }));
     EXPECT_TRUE(ChartOf(all.core) == expected) << "seed " << seed;
     EXPECT_EQ(all.core.documents.DataFileName, kNewDataFileName);
     EXPECT_TRUE(all.core.documents.DataModified);

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "engine/core.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_platform.h"
@@ -38,7 +38,7 @@ class DataFileTest : public ::testing::Test {
   }
   std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
   TInput& In(int channel) { return core.channels.Inputs[static_cast<std::size_t>(channel)]; }
-  Series& S(int channel) { return core.series[channel]; }
+  series::Series& S(int channel) { return core.series[channel]; }
   // Shows an input as the capture draws it: enabled, series shown, with its caption and colour.
   void Show(int channel, const std::string& caption, uint32_t color) {
     In(channel).InputEnabled = 1;

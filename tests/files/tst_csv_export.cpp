@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "common/date_time.h"
 #include "common/errors.h"
 #include "files/csv_export.h"
@@ -64,7 +64,7 @@ class CsvExportTest : public ::testing::Test {
   // Stores a point as the chart does: at lane + value.
   void Plot(int channel, int lane, double time, double value) { series_[channel].Add(time, lane + value, 0); }
 
-  ChartSeries series_;
+  series::ChartSeries series_;
   test_support::TempFolder folder_{"velnoris_csv"};
   const double base_ = DaysFromLocalDateTime({2024, 3, 12, 14, 5, 9, 123});
   static constexpr double kSecond = 1.0 / 86400.0;
@@ -83,8 +83,8 @@ TEST_F(CsvExportTest, TableReadsBackWithCaptionsValuesAndEmptyCells) {
   Plot(5, 2, base_, -2.25);
   Plot(5, 2, base_ + 2 * kSecond, 1000.0);
   Plot(5, 2, base_ + 3 * kSecond, 0.0);
-  Plot(64, 1, base_ + kSecond, DigitalLevel(1));
-  Plot(64, 1, base_ + 2 * kSecond, DigitalLevel(0));
+  Plot(64, 1, base_ + kSecond, series::DigitalLevel(1));
+  Plot(64, 1, base_ + 2 * kSecond, series::DigitalLevel(0));
   const std::string path = folder_.PathOf("table.csv");
   WriteCsvTable(series_, inputs, path);
 
@@ -111,7 +111,7 @@ TEST_F(CsvExportTest, SeparatorsFollowTheLocalesDecimalSeparator) {
   const std::vector<ShownInput> inputs = {{0, 0, "Temp\xE9rature; four", 2}, {64, 0, "Porte, nord", 1}};
   Plot(0, 2, base_, 1.5);
   Plot(0, 2, base_ + kSecond, -1234.25);
-  Plot(64, 1, base_ + kSecond, DigitalLevel(1));
+  Plot(64, 1, base_ + kSecond, series::DigitalLevel(1));
   struct Case {
     CsvFormat format;
     char delimiter;
@@ -173,7 +173,7 @@ TEST_F(CsvExportTest, ManySeriesMergeIntoOneRowPerTime) {
     for (int i = 0; i < 12; ++i) {
       const int second = static_cast<int>(random() % 30);
       const int state = static_cast<int>(random() % 2);
-      const double value = digital ? DigitalLevel(static_cast<uint8_t>(state)) : k + i * 0.25 - 5.0;
+      const double value = digital ? series::DigitalLevel(static_cast<uint8_t>(state)) : k + i * 0.25 - 5.0;
       Plot(channel, lane, base_ + second * kSecond, value);
       char text[32];
       std::snprintf(text, sizeof text, "%.3f", value);

@@ -36,7 +36,7 @@ void PrintTo(const PointXY& p, std::ostream* os) {
   *os << buf;
 }
 
-std::vector<PointXY> PointsOf(const Series& s) {
+std::vector<PointXY> PointsOf(const series::Series& s) {
   std::vector<PointXY> out;
   for (std::size_t i = 0; i < s.Count(); ++i) out.push_back({s.Point(i).x, s.Point(i).y});
   return out;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "common/number_format.h"
 #include "files/data_file.h"
 #include "tests/support/temp_folder.h"
@@ -61,7 +61,7 @@ std::string RandomFile(std::mt19937& rng) {
 
 // Everything a read leaves behind.
 struct State {
-  std::vector<std::vector<SeriesPoint>> points;
+  std::vector<std::vector<series::SeriesPoint>> points;
   std::vector<bool> visible, colorEachPoint;
   std::vector<std::string> titles;
   std::vector<uint32_t> colors;
@@ -75,9 +75,9 @@ struct State {
 };
 
 State Read(const std::string& path, char separator, const DataFileReadControl& control, bool held) {
-  ChartSeries series;
+  series::ChartSeries series;
   DataFileInputs inputs;
-  for (std::size_t n = 0; n < kSeriesCount; ++n) inputs.colors[n] = static_cast<uint32_t>(n * 3);
+  for (std::size_t n = 0; n < series::kSeriesCount; ++n) inputs.colors[n] = static_cast<uint32_t>(n * 3);
   if (held) {  // points of an earlier read, to merge with
     for (int i = 0; i < 50; ++i) series[5].Add(45000.0 + i / 8640.0, 1.5, 9);
     series[127].Add(44999.0, 2.0, 8);
@@ -88,8 +88,8 @@ State Read(const std::string& path, char separator, const DataFileReadControl& c
   EXPECT_EQ(result, DataFileReadResult::Complete);
   EXPECT_EQ(changes, 1);
   State s;
-  for (int n = 0; n < kSeriesCount; ++n) {
-    std::vector<SeriesPoint> pts;
+  for (int n = 0; n < series::kSeriesCount; ++n) {
+    std::vector<series::SeriesPoint> pts;
     for (std::size_t i = 0; i < series[n].Count(); ++i) pts.push_back(series[n].Point(i));
     s.points.push_back(pts);
     s.visible.push_back(series[n].Visible);
@@ -144,7 +144,7 @@ TEST(ParallelDataReadTest, FileChangedBetweenThePassesIsReadLineByLine) {
     at = changed.find("\n3;", at);
     changed[at + 1] = '4';  // some lines of channel 3 become lines of channel 4
   }
-  ChartSeries series;
+  series::ChartSeries series;
   DataFileInputs inputs;
   DataFileReadControl control;
   control.parallelFrom = 0;
@@ -161,7 +161,7 @@ TEST(ParallelDataReadTest, FileChangedBetweenThePassesIsReadLineByLine) {
       nullptr, control);
   EXPECT_EQ(result, DataFileReadResult::Complete);
 
-  ChartSeries expected;
+  series::ChartSeries expected;
   DataFileInputs expectedInputs;
   DataFileReadControl sequential;
   sequential.parallelFrom = UINT64_MAX;
@@ -180,7 +180,7 @@ TEST(ParallelDataReadTest, CancelWhileScanningChangesNothing) {
   std::string bytes = "VELNORIS VER 2.0\r\nTITLE_  3=Nouveau\r\n";
   for (int i = 0; i < 20000; ++i) bytes += "3;" + FormatFixed18(45000.0 + i / 86400.0, 15, '.') + ";1.000;\r\n";
   ASSERT_TRUE(test_support::WriteBytes(path, bytes));
-  ChartSeries series;
+  series::ChartSeries series;
   series[3].Add(44000.0, 2.0, 1);
   series[3].Visible = true;
   series[3].Title = "Ancien";

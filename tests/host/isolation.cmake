@@ -29,7 +29,7 @@ foreach(_case
 endforeach()
 
 velnoris_add_test(tst_isolation SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_isolation.cpp)
-add_dependencies(tst_isolation velnoris-hwl-host hwl_simulation hwltest_ThrowDesc ${_hostile_plugins})
+add_dependencies(tst_isolation velnoris_helper hwl_simulation hwltest_ThrowDesc ${_hostile_plugins})
 target_compile_definitions(tst_isolation PRIVATE
   VELNORIS_HOSTILE_PLUGIN_DIR="${VELNORIS_HOSTILE_PLUGIN_DIR}"
   VELNORIS_HOST_TEST_PLUGIN_DIR="${VELNORIS_HOST_TEST_PLUGIN_DIR}")
@@ -54,7 +54,7 @@ function(velnoris_isolated_twin name)
     endif()
   endforeach()
   set_target_properties(${twin} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests ENABLE_EXPORTS ON)
-  add_dependencies(${twin} velnoris-hwl-host)
+  add_dependencies(${twin} velnoris_helper)
   get_target_property(_deps ${name} MANUALLY_ADDED_DEPENDENCIES)
   if(_deps)
     add_dependencies(${twin} ${_deps})

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "common/errors.h"
-#include "host/isolation/isolated_library.h"
+#include "host/helper_link/isolated_library.h"
 #include "host/plugin_isolation.h"
 #include "host/plugin_messages.h"
 #include "host/plugin_registry.h"

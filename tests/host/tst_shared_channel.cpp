@@ -15,8 +15,8 @@
 #include <functional>
 #include <new>
 
-#include "host/isolation/isolation_protocol.h"
-#include "host/isolation/shared_channel.h"
+#include "host/helper_link/isolation_protocol.h"
+#include "host/helper_link/shared_channel.h"
 
 namespace velnoris::isolation {
 namespace {

@@ -272,14 +272,14 @@ TEST(TreeLayerList, KeepsTheWalls) {
     const char* target;
     bool allowed;
   } const cases[] = {
-      {"chart/series.cpp", "common/paths.h", true},
-      {"common/paths.cpp", "chart/chart_series.h", false},
-      {"files/data_file.cpp", "chart/chart_series.h", true},
+      {"series/series.cpp", "common/paths.h", true},
+      {"common/paths.cpp", "series/chart_series.h", false},
+      {"files/data_file.cpp", "series/chart_series.h", true},
       {"files/data_file.cpp", "host/ports.h", false},
       {"host/ports.cpp", "files/app_settings.h", false},
       {"host/ports.cpp", "plugins/common/abi/hwl_abi.h", true},
       {"host/ports.cpp", "plugins/common/port_access/port_access.h", false},
-      {"publish/outbox.cpp", "chart/chart_series.h", false},
+      {"publish/outbox.cpp", "series/chart_series.h", false},
       {"engine/capture_loop.cpp", "host/ports.h", true},
       {"engine/capture_loop.cpp", "ui/main/frm_main.h", false},
       {"ui/chart/chart_view.cpp", "engine/chart_follow.h", true},

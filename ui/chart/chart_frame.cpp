@@ -5,7 +5,7 @@
 namespace velnoris::chart {
 
 int ChartFrame::LegendChannelAt(QPoint p) const {
-  const int n = std::clamp(legendShown, 0, kSeriesCount);
+  const int n = std::clamp(legendShown, 0, series::kSeriesCount);
   for (int i = 0; i < n; ++i) {
     if (entries[static_cast<std::size_t>(i)].box.contains(p))
       return entries[static_cast<std::size_t>(i)].channel;

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "ui/chart/chart_zoom.h"
 
 namespace velnoris::chart {
@@ -28,7 +28,7 @@ struct ChartFrame {
   int legendTotal = 0;   // shown series, each one entry
   int legendFirst = 0;   // index of the first entry drawn
   int legendShown = 0;   // entries drawn: fewer than legendTotal when the legend scrolls
-  std::array<LegendEntry, kSeriesCount> entries{};  // [0, legendShown)
+  std::array<LegendEntry, series::kSeriesCount> entries{};  // [0, legendShown)
 
   std::size_t pointsVisited = 0;  // points read from the store by this paint
 

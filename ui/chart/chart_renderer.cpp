@@ -17,7 +17,7 @@
 #include "ui/chart/axis_ticks.h"
 #include "ui/chart/legend_layout.h"
 #include "ui/chart/raster_lines.h"
-#include "chart/system_colors.h"
+#include "series/system_colors.h"
 #include "ui/chart/text_cache.h"
 #include "ui/chart/trace_set.h"
 
@@ -219,7 +219,7 @@ Setup BeginPaint(QPainter& painter, const QRect& target) {
 }
 }  // namespace
 
-void RenderChartMoved(QPainter& painter, const QRect& target, const ChartSeries& series,
+void RenderChartMoved(QPainter& painter, const QRect& target, const series::ChartSeries& series,
                       const ChartViewState& view, const ChartFrame& base, const QRect* redraw,
                       int redrawCount, ChartFrame* frameOut, const RenderOptions& options) {
   ChartFrame local;
@@ -264,7 +264,7 @@ QFont ChartFont() {
   return font;
 }
 
-void RenderChart(QPainter& painter, const QRect& target, const ChartSeries& series,
+void RenderChart(QPainter& painter, const QRect& target, const series::ChartSeries& series,
                  const ChartViewState& view, ChartFrame* frameOut, const RenderOptions& options) {
   ChartFrame local;
   ChartFrame& frame = frameOut != nullptr ? *frameOut : local;

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QRect>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "ui/chart/chart_frame.h"
 #include "ui/chart/chart_view_state.h"
 
@@ -27,7 +27,7 @@ struct RenderOptions {
 // follow the device's resolution (one unit per 1/96 inch); the font is Arial 8 pt. The painter's
 // state is restored on return. When `frame` is given it receives the layout that was drawn.
 // Reads the store in place; allocates nothing per point.
-void RenderChart(QPainter& painter, const QRect& target, const velnoris::ChartSeries& series,
+void RenderChart(QPainter& painter, const QRect& target, const velnoris::series::ChartSeries& series,
                  const ChartViewState& view, ChartFrame* frame = nullptr,
                  const RenderOptions& options = {});
 
@@ -37,7 +37,7 @@ void RenderChart(QPainter& painter, const QRect& target, const velnoris::ChartSe
 // the value range of `base`, exactly as RenderChart draws them there. The caller makes sure
 // that nothing else changed: the same shown series, points only trimmed at the front and
 // appended at the back, the same value range, view.x of the same width.
-void RenderChartMoved(QPainter& painter, const QRect& target, const velnoris::ChartSeries& series,
+void RenderChartMoved(QPainter& painter, const QRect& target, const velnoris::series::ChartSeries& series,
                       const ChartViewState& view, const ChartFrame& base, const QRect* redraw,
                       int redrawCount, ChartFrame* frame = nullptr, const RenderOptions& options = {});
 

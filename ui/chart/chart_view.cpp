@@ -40,7 +40,7 @@ bool SameView(const ChartViewState& a, const ChartViewState& b) {
 }
 }  // namespace
 
-ChartView::ChartView(const velnoris::ChartSeries& series, QWidget* parent)
+ChartView::ChartView(const velnoris::series::ChartSeries& series, QWidget* parent)
     : QWidget(parent), series_(series), clock_(&DefaultClock()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(160, 120);

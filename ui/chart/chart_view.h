@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "common/clock.h"
 #include "ui/chart/chart_frame.h"
 #include "ui/chart/frame_pacer.h"
@@ -25,7 +25,7 @@ class ChartView : public QWidget {
 
  public:
   // The store must outlive the view; it is read in place at every paint.
-  explicit ChartView(const velnoris::ChartSeries& series, QWidget* parent = nullptr);
+  explicit ChartView(const velnoris::series::ChartSeries& series, QWidget* parent = nullptr);
 
   // A repaint request (from the core's RepaintChart, a zoom, the mouse): only marks the chart
   // dirty; the next screen frame repaints. Changes of the store's revision are picked up the
@@ -128,7 +128,7 @@ class ChartView : public QWidget {
   void FinishPaint(uint32_t start);
   void NoteMoved();  // after a paint of the moved parts
 
-  const velnoris::ChartSeries& series_;
+  const velnoris::series::ChartSeries& series_;
   ZoomState zoom_;
   ChartFrame frame_;
   QImage canvas_;  // for devices other than the backing store (same size again: no allocation)
@@ -166,7 +166,7 @@ class ChartView : public QWidget {
   int64_t movableStep_ = 0;
   uint64_t movableLaid_ = 0;
   double movableLast_ = 0;       // the earliest of the shown series' latest times drawn
-  std::array<bool, velnoris::kSeriesCount> movableShown_{};
+  std::array<bool, velnoris::series::kSeriesCount> movableShown_{};
   int movedPaints_ = 0, wholePaints_ = 0;
 };
 

@@ -26,7 +26,7 @@ void ChartView::DrawOverlay(QPainter& painter) {
     painter.drawRect(band);
   }
   if (!cursor_.inPlot || !frame_.hasRanges) return;
-  if (highlight_ >= 0 && highlight_ < kSeriesCount && series_[highlight_].Visible) {
+  if (highlight_ >= 0 && highlight_ < series::kSeriesCount && series_[highlight_].Visible) {
     if (highlightStale_) {
       highlightLine_ = TracePolyline(series_[highlight_], frame_);
       highlightStale_ = false;

@@ -14,17 +14,17 @@ namespace {
 // Columns drawn again either side of the columns that changed (the joins of a trace lie within).
 constexpr int kJoinColumns = 3;
 
-std::array<bool, kSeriesCount> ShownSeries(const ChartSeries& series) {
-  std::array<bool, kSeriesCount> shown{};
-  for (int c = 0; c < kSeriesCount; ++c) shown[static_cast<std::size_t>(c)] = series[c].Visible;
+std::array<bool, series::kSeriesCount> ShownSeries(const series::ChartSeries& series) {
+  std::array<bool, series::kSeriesCount> shown{};
+  for (int c = 0; c < series::kSeriesCount; ++c) shown[static_cast<std::size_t>(c)] = series[c].Visible;
   return shown;
 }
 
 // The earliest of the shown series' latest times, and the latest of their earliest.
-bool PointEnds(const ChartSeries& series, double& earliestLast, double& latestFirst) {
+bool PointEnds(const series::ChartSeries& series, double& earliestLast, double& latestFirst) {
   bool any = false;
-  for (int c = 0; c < kSeriesCount; ++c) {
-    const Series& s = series[c];
+  for (int c = 0; c < series::kSeriesCount; ++c) {
+    const series::Series& s = series[c];
     if (!s.Visible || s.Count() == 0) continue;
     const double first = s.Point(0).x, last = s.Point(s.Count() - 1).x;
     earliestLast = any ? std::min(earliestLast, last) : last;

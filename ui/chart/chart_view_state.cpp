@@ -1,5 +1,5 @@
 #include "ui/chart/chart_view_state.h"
-#include "chart/scale_limits.h"
+#include "series/scale_limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,15 +20,15 @@ AxisRange WidenedValueRange(AxisRange y) {
   return {y.min - 0.5, y.max + 0.5};
 }
 
-bool AutomaticTimeRange(const ChartSeries& series, AxisRange& x) {
+bool AutomaticTimeRange(const series::ChartSeries& series, AxisRange& x) {
   bool any = false;
-  for (int c = 0; c < kSeriesCount; ++c) {
-    const Series& s = series[c];
+  for (int c = 0; c < series::kSeriesCount; ++c) {
+    const series::Series& s = series[c];
     if (!s.Visible || s.Count() == 0) continue;
     // Times in ascending order: those the axis cannot write are at either end.
     std::size_t lo = 0, hi = s.Count();
-    while (lo < hi && !FitsTimeScale(s.Point(lo).x)) ++lo;
-    while (hi > lo && !FitsTimeScale(s.Point(hi - 1).x)) --hi;
+    while (lo < hi && !series::FitsTimeScale(s.Point(lo).x)) ++lo;
+    while (hi > lo && !series::FitsTimeScale(s.Point(hi - 1).x)) --hi;
     if (lo == hi) continue;
     const double first = s.Point(lo).x, last = s.Point(hi - 1).x;
     x.min = any ? std::min(x.min, first) : first;
@@ -39,16 +39,16 @@ bool AutomaticTimeRange(const ChartSeries& series, AxisRange& x) {
   return any;
 }
 
-ChartRanges AutomaticRanges(const ChartSeries& series) {
+ChartRanges AutomaticRanges(const series::ChartSeries& series) {
   ChartRanges r;
   r.hasData = AutomaticTimeRange(series, r.x);
   if (!r.hasData) return r;
   bool any = false;
-  for (int c = 0; c < kSeriesCount; ++c) {
-    const Series& s = series[c];
+  for (int c = 0; c < series::kSeriesCount; ++c) {
+    const series::Series& s = series[c];
     if (!s.Visible) continue;
     // From the summary of the values: a few hundred reads however long the series.
-    const ValueRange v = s.Values(0, s.Count());
+    const series::ValueRange v = s.Values(0, s.Count());
     if (!v.any) continue;  // values that do not fit the scale are gaps, not bounds
     r.y = any ? AxisRange{std::min(r.y.min, v.low), std::max(r.y.max, v.high)} : AxisRange{v.low, v.high};
     any = true;

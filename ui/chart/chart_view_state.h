@@ -1,7 +1,7 @@
 #pragma once
 // What the chart shows besides the points: the axis ranges (automatic, or fixed by a zoom or a
 // pan) and the first legend entry when the legend scrolls. No Qt here.
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "ui/chart/chart_zoom.h"
 
 namespace velnoris::chart {
@@ -29,9 +29,9 @@ struct ChartRanges {
 // lowest to the highest value. A range of zero width is widened (time by one second after its
 // value, values by half a unit each side) so that it can be drawn. Reads the first and last
 // point and the summary of the values of each shown series.
-ChartRanges AutomaticRanges(const ChartSeries& series);
+ChartRanges AutomaticRanges(const series::ChartSeries& series);
 // Only the time range (first and last point of each shown series).
-bool AutomaticTimeRange(const ChartSeries& series, AxisRange& x);
+bool AutomaticTimeRange(const series::ChartSeries& series, AxisRange& x);
 // The widening of a zero-width automatic range.
 AxisRange WidenedTimeRange(AxisRange x);
 AxisRange WidenedValueRange(AxisRange y);

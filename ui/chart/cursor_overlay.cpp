@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/system_colors.h"
+#include "series/system_colors.h"
 #include "ui/chart/axis_ticks.h"
 #include "ui/chart/chart_renderer.h"
 
@@ -26,7 +26,7 @@ struct Map {
 
 }  // namespace
 
-QPolygonF TracePolyline(const velnoris::Series& s, const ChartFrame& frame) {
+QPolygonF TracePolyline(const velnoris::series::Series& s, const ChartFrame& frame) {
   QPolygonF line;
   if (!frame.hasRanges || s.Count() == 0) return line;
   // One point before and after the window, so the line reaches the plot's edges.
@@ -39,7 +39,7 @@ QPolygonF TracePolyline(const velnoris::Series& s, const ChartFrame& frame) {
   auto clampY = [&](double y) { return std::isfinite(y) ? map.Py(y) : NAN; };
   if (end - begin <= static_cast<std::size_t>(2 * columns)) {
     for (std::size_t i = begin; i < end; ++i) {
-      const SeriesPoint& p = s.Point(i);
+      const series::SeriesPoint& p = s.Point(i);
       const double py = clampY(p.y);
       if (std::isnan(py)) continue;
       if (s.Stairs && !line.isEmpty()) line << QPointF(map.Px(p.x), line.back().y());
@@ -56,7 +56,7 @@ QPolygonF TracePolyline(const velnoris::Series& s, const ChartFrame& frame) {
     line << QPointF(px, first) << QPointF(px, low) << QPointF(px, high) << QPointF(px, last);
   };
   for (std::size_t i = begin; i < end; ++i) {
-    const SeriesPoint& p = s.Point(i);
+    const series::SeriesPoint& p = s.Point(i);
     const double py = clampY(p.y);
     if (std::isnan(py)) continue;
     const long c = std::clamp(static_cast<long>(std::floor(map.Px(p.x) - frame.plot.left())), -1L,
@@ -87,7 +87,7 @@ void DrawCursorLine(QPainter& painter, const ChartFrame& frame, int x) {
 void DrawHighlightedTrace(QPainter& painter, const ChartFrame& frame, const QPolygonF& line,
                           uint32_t color) {
   if (line.size() < 1) return;
-  const uint32_t rgb = velnoris::ResolveColorBgr(color);
+  const uint32_t rgb = velnoris::series::ResolveColorBgr(color);
   QPen pen(QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
                   static_cast<int>((rgb >> 16) & 0xFF)));
   pen.setWidthF(3.0);

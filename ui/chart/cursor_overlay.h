@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPolygonF>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "ui/chart/chart_frame.h"
 
 namespace velnoris::chart {
@@ -20,7 +20,7 @@ struct LaneScale {
 // The points of `s` inside the frame's time range as device points of its plot: every point
 // (with its steps for a stair series) when there are few, otherwise per pixel column the first,
 // lowest, highest and last, so the line costs the same whatever the series' length.
-QPolygonF TracePolyline(const velnoris::Series& s, const ChartFrame& frame);
+QPolygonF TracePolyline(const velnoris::series::Series& s, const ChartFrame& frame);
 
 void DrawCursorLine(QPainter& painter, const ChartFrame& frame, int x);
 void DrawHighlightedTrace(QPainter& painter, const ChartFrame& frame, const QPolygonF& line,

@@ -1,5 +1,5 @@
 #include "ui/chart/envelope.h"
-#include "chart/scale_limits.h"
+#include "series/scale_limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@ struct OpenColumn {
 
 }  // namespace
 
-EnvelopeResult BuildEnvelope(const Series& series, std::size_t lo, std::size_t hi,
+EnvelopeResult BuildEnvelope(const series::Series& series, std::size_t lo, std::size_t hi,
                              const ColumnMap& map, EnvelopeColumn* out) {
   EnvelopeResult r;
   OpenColumn c;
@@ -40,10 +40,10 @@ EnvelopeResult BuildEnvelope(const Series& series, std::size_t lo, std::size_t h
   // Read run by run of points that lie together in memory; each point is compared with the
   // column's right edge only, so a column is placed once per column, not once per point.
   for (std::size_t i = lo; i < hi;) {
-    const std::span<const SeriesPoint> run = series.Run(i, hi);
-    const SeriesPoint* const begin = run.data();
-    const SeriesPoint* const end = begin + run.size();
-    const SeriesPoint* p = begin;
+    const std::span<const series::SeriesPoint> run = series.Run(i, hi);
+    const series::SeriesPoint* const begin = run.data();
+    const series::SeriesPoint* const end = begin + run.size();
+    const series::SeriesPoint* p = begin;
     if (i + run.size() < hi) {
       // The next run lies elsewhere in memory: its start is asked for now, the rest of it
       // follows from the reads ahead in the loop.
@@ -55,7 +55,7 @@ EnvelopeResult BuildEnvelope(const Series& series, std::size_t lo, std::size_t h
       for (; p < end && p->x < c.boundary; ++p) {
         __builtin_prefetch(reinterpret_cast<const char*>(p) + kReadAhead);
         const double y = p->y;
-        if (!FitsValueScale(y)) continue;
+        if (!series::FitsValueScale(y)) continue;
         const std::size_t at = i + static_cast<std::size_t>(p - begin);
         c.last = y;
         c.lastColor = p->color;
@@ -70,7 +70,7 @@ EnvelopeResult BuildEnvelope(const Series& series, std::size_t lo, std::size_t h
       }
       if (p == end) break;
       // p is the first point at or past the edge (or the very first point).
-      if (!FitsValueScale(p->y)) {
+      if (!series::FitsValueScale(p->y)) {
         ++p;
         continue;
       }
@@ -96,7 +96,7 @@ namespace {
 
 // The first index of [from, hi) whose time is not earlier than x (hi when none): a galloping
 // search from `from`, as a column's points are few next to the series'.
-std::size_t FirstAtOrAfter(const Series& series, std::size_t from, std::size_t hi, double x) {
+std::size_t FirstAtOrAfter(const series::Series& series, std::size_t from, std::size_t hi, double x) {
   std::size_t step = 1, low = from, high = from;
   while (high < hi && series.Point(high).x < x) {
     low = high + 1;
@@ -113,14 +113,14 @@ std::size_t FirstAtOrAfter(const Series& series, std::size_t from, std::size_t h
 
 }  // namespace
 
-EnvelopeResult BuildEnvelopeFromSummary(const Series& series, std::size_t lo, std::size_t hi,
+EnvelopeResult BuildEnvelopeFromSummary(const series::Series& series, std::size_t lo, std::size_t hi,
                                         const ColumnMap& map, EnvelopeColumn* out) {
   EnvelopeResult r;
   const double daysPerColumn = 1.0 / map.columnsPerDay;
   int previous = -1;
   for (std::size_t i = lo; i < hi;) {
     // A column opens at a point with a finite value; the others are gaps.
-    const SeriesPoint* p = &series.Point(i);
+    const series::SeriesPoint* p = &series.Point(i);
     if (!std::isfinite(p->y)) {
       ++i;
       continue;
@@ -130,10 +130,10 @@ EnvelopeResult BuildEnvelopeFromSummary(const Series& series, std::size_t lo, st
     const std::size_t end = column + 1 >= map.columns
                                 ? hi
                                 : FirstAtOrAfter(series, i + 1, hi, map.x0 + (column + 0.5) * daysPerColumn);
-    const ValueRange values = series.Values(i, end);  // includes p's
+    const series::ValueRange values = series.Values(i, end);  // includes p's
     std::size_t lastAt = end - 1;
     while (!std::isfinite(series.Point(lastAt).y)) --lastAt;  // stops at p at the latest
-    const SeriesPoint& last = series.Point(lastAt);
+    const series::SeriesPoint& last = series.Point(lastAt);
     out[r.count++] = EnvelopeColumn{column, p->y, last.y, values.low, values.high,
                                     p->color, last.color, true};
     r.low = r.count == 1 ? values.low : std::min(r.low, values.low);

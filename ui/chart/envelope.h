@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 
 namespace velnoris::chart {
 
@@ -37,12 +37,12 @@ struct EnvelopeResult {
 
 // Summarises points [lo, hi) of `series` into out[0 .. count), in column order; `out` holds at
 // least map.columns entries. Points whose value is not finite are skipped.
-EnvelopeResult BuildEnvelope(const Series& series, std::size_t lo, std::size_t hi,
+EnvelopeResult BuildEnvelope(const series::Series& series, std::size_t lo, std::size_t hi,
                              const ColumnMap& map, EnvelopeColumn* out);
 // The same columns (lowFirst aside, left true), reading per column its first and last points
 // and the series' summary of values instead of every point: for ranges of many points per
 // column, where it reads a few hundred values per column at most.
-EnvelopeResult BuildEnvelopeFromSummary(const Series& series, std::size_t lo, std::size_t hi,
+EnvelopeResult BuildEnvelopeFromSummary(const series::Series& series, std::size_t lo, std::size_t hi,
                                         const ColumnMap& map, EnvelopeColumn* out);
 
 }  // namespace velnoris::chart

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/system_colors.h"
+#include "series/system_colors.h"
 #include "ui/base/core_text.h"
 
 namespace velnoris::chart {
@@ -27,11 +27,11 @@ int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
 
 }  // namespace
 
-QString TitleText(const Series& series) {
+QString TitleText(const series::Series& series) {
   return FromCp1252(series.Title);
 }
 
-LegendGeometry LayoutLegend(const ChartSeries& series, const QRectF& area, const QFontMetricsF& fm,
+LegendGeometry LayoutLegend(const series::ChartSeries& series, const QRectF& area, const QFontMetricsF& fm,
                             TextCache& texts, double unit, int first, ChartFrame& frame) {
   LegendGeometry g;
   g.unit = unit;
@@ -42,7 +42,7 @@ LegendGeometry LayoutLegend(const ChartSeries& series, const QRectF& area, const
   g.rowHeight = std::ceil(fm.height() + unit);
   int total = 0;
   double widest = 0;
-  for (int c = 0; c < kSeriesCount; ++c) {
+  for (int c = 0; c < series::kSeriesCount; ++c) {
     if (!series[c].Visible) continue;
     ++total;
     widest = std::max(widest, texts.Size(TitleText(series[c])).width());
@@ -81,7 +81,7 @@ LegendGeometry LayoutLegend(const ChartSeries& series, const QRectF& area, const
   frame.legendShown = shown;
 
   int index = 0, slot = 0;
-  for (int c = 0; c < kSeriesCount && slot < shown; ++c) {
+  for (int c = 0; c < series::kSeriesCount && slot < shown; ++c) {
     if (!series[c].Visible) continue;
     if (index++ < first) continue;
     const int col = slot / rows, row = slot % rows;
@@ -97,7 +97,7 @@ LegendGeometry LayoutLegend(const ChartSeries& series, const QRectF& area, const
 namespace {
 
 // The legend drawn with its top-left corner at `box`'s.
-void DrawLegendShapes(QPainter& painter, const ChartSeries& series, const LegendGeometry& g,
+void DrawLegendShapes(QPainter& painter, const series::ChartSeries& series, const LegendGeometry& g,
                       const QFontMetricsF& fm, TextCache& texts, const ChartFrame& frame,
                       const QRect& box) {
   const QPoint shift = box.topLeft() - frame.legend.topLeft();
@@ -110,12 +110,12 @@ void DrawLegendShapes(QPainter& painter, const ChartSeries& series, const Legend
   const double textShift = (g.rowHeight - fm.height()) / 2;
   for (int i = 0; i < frame.legendShown; ++i) {
     const LegendEntry& e = frame.entries[static_cast<std::size_t>(i)];
-    const Series& s = series[e.channel];
+    const series::Series& s = series[e.channel];
     const QRect entryBox = e.box.translated(shift);
     const double top = entryBox.top();
     const QRectF symbol(entryBox.left(), top + (g.rowHeight - g.symbolHeight) / 2, g.symbolWidth,
                         g.symbolHeight);
-    painter.fillRect(symbol, FromBgr(ResolveColorBgr(s.Color)));
+    painter.fillRect(symbol, FromBgr(series::ResolveColorBgr(s.Color)));
     painter.setPen(frameColor);
     painter.drawRect(symbol);
     texts.Draw(painter, QPointF(symbol.right() + g.gap, top + textShift), TitleText(s));
@@ -161,7 +161,7 @@ bool CopiesLegend(const QPainter& painter) {
 
 }  // namespace
 
-void DrawLegend(QPainter& painter, const ChartSeries& series, const LegendGeometry& g,
+void DrawLegend(QPainter& painter, const series::ChartSeries& series, const LegendGeometry& g,
                 const QFontMetricsF& fm, TextCache& texts, const ChartFrame& frame) {
   if (frame.legend.isEmpty()) return;
   if (!CopiesLegend(painter)) return DrawLegendShapes(painter, series, g, fm, texts, frame, frame.legend);
@@ -176,9 +176,9 @@ void DrawLegend(QPainter& painter, const ChartSeries& series, const LegendGeomet
   key.total = frame.legendTotal;
   key.entries.resize(static_cast<std::size_t>(frame.legendShown));
   for (int i = 0; i < frame.legendShown; ++i) {
-    const Series& s = series[frame.entries[static_cast<std::size_t>(i)].channel];
+    const series::Series& s = series[frame.entries[static_cast<std::size_t>(i)].channel];
     auto& entry = key.entries[static_cast<std::size_t>(i)];
-    entry.first = ResolveColorBgr(s.Color);
+    entry.first = series::ResolveColorBgr(s.Color);
     if (entry.second != s.Title) entry.second = s.Title;
   }
   if (copy.isNull() || !key.Matches(drawn)) {

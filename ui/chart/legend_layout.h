@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QRectF>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "ui/chart/chart_frame.h"
 #include "ui/chart/text_cache.h"
 
@@ -23,12 +23,12 @@ struct LegendGeometry {
 // Lays the legend out inside `area` (its top-right corner is the legend's) and records it in
 // frame.legend, legendTotal, legendFirst, legendShown and entries. `first` is the requested first
 // entry; it is kept within range.
-LegendGeometry LayoutLegend(const ChartSeries& series, const QRectF& area, const QFontMetricsF& fm,
+LegendGeometry LayoutLegend(const series::ChartSeries& series, const QRectF& area, const QFontMetricsF& fm,
                             TextCache& texts, double unit, int first, ChartFrame& frame);
-void DrawLegend(QPainter& painter, const ChartSeries& series, const LegendGeometry& geometry,
+void DrawLegend(QPainter& painter, const series::ChartSeries& series, const LegendGeometry& geometry,
                 const QFontMetricsF& fm, TextCache& texts, const ChartFrame& frame);
 
 // A series title (cp1252) as Unicode.
-QString TitleText(const Series& series);
+QString TitleText(const series::Series& series);
 
 }  // namespace velnoris::chart

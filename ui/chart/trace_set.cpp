@@ -1,5 +1,5 @@
 #include "ui/chart/trace_set.h"
-#include "chart/scale_limits.h"
+#include "series/scale_limits.h"
 
 #include <QImage>
 #include <algorithm>
@@ -11,7 +11,7 @@
 
 #include "ui/chart/column_runs.h"
 #include "ui/chart/envelope.h"
-#include "chart/system_colors.h"
+#include "series/system_colors.h"
 #include "ui/chart/trace_builder.h"
 #include "ui/chart/worker_pool.h"
 
@@ -46,7 +46,7 @@ std::vector<QLineF>& LineBuffer() {
   return buffer;
 }
 
-std::size_t UpperIndex(const Series& s, double x) {
+std::size_t UpperIndex(const series::Series& s, double x) {
   return s.LowerBound(std::nextafter(x, std::numeric_limits<double>::infinity()));
 }
 
@@ -61,7 +61,7 @@ struct Mapping {
   double Py(double y) const { return bottom + 0.5 - (y - ymin) * ky; }
   // The centre of the pixel row the value falls in.
   double Row(double y) const { return std::floor(Py(y)) + 0.5; }
-  QPointF At(const SeriesPoint& p) const { return {Px(p.x), Py(p.y)}; }
+  QPointF At(const series::SeriesPoint& p) const { return {Px(p.x), Py(p.y)}; }
 };
 
 void StepTo(TraceBuilder& out, bool stairs, double fromY, QPointF to, uint32_t color) {
@@ -71,13 +71,13 @@ void StepTo(TraceBuilder& out, bool stairs, double fromY, QPointF to, uint32_t c
 
 // ResolveColorBgr without a call for the usual stored colour (not a system colour).
 uint32_t Resolved(uint32_t color) {
-  return (color >> 24) == 0x80 ? ResolveColorBgr(color) : color & 0x00FFFFFF;
+  return (color >> 24) == 0x80 ? series::ResolveColorBgr(color) : color & 0x00FFFFFF;
 }
 
 // Every point of [start, end), each segment in its end point's colour; a value that is not a
 // finite number breaks the trace. The flat steps of a stair trace that go on at the same level
 // in the same colour are given as one segment to the last of them.
-void DrawPoints(TraceBuilder& out, const Series& s, std::size_t start, std::size_t end,
+void DrawPoints(TraceBuilder& out, const series::Series& s, std::size_t start, std::size_t end,
                 const Mapping& map) {
   const bool stairs = s.Stairs;
   bool havePrevious = false;
@@ -90,9 +90,9 @@ void DrawPoints(TraceBuilder& out, const Series& s, std::size_t start, std::size
     flat = false;
   };
   for (std::size_t i = start; i < end;) {
-    const std::span<const SeriesPoint> run = s.Run(i, end);
-    for (const SeriesPoint& p : run) {
-      if (!FitsScale(p)) {
+    const std::span<const series::SeriesPoint> run = s.Run(i, end);
+    for (const series::SeriesPoint& p : run) {
+      if (!series::FitsScale(p)) {
         endFlat();
         havePrevious = false;
         continue;
@@ -127,7 +127,7 @@ struct ColumnRows {
 // neighbouring columns the join of a line lights, in each, the rows up to half-way to the
 // other's point; that of a stair lights the previous level in the later column. Columns that
 // are not neighbours (a gap in time) and the points just outside the range are joined by lines.
-void DrawEnvelope(TraceBuilder& lines, ColumnRuns& runs, const Series& s, std::size_t lo,
+void DrawEnvelope(TraceBuilder& lines, ColumnRuns& runs, const series::Series& s, std::size_t lo,
                   std::size_t hi, const EnvelopeColumn* columns, std::size_t count,
                   const Mapping& map, const QRect& plot, std::size_t& visited) {
   if (count == 0) return;
@@ -144,9 +144,9 @@ void DrawEnvelope(TraceBuilder& lines, ColumnRuns& runs, const Series& s, std::s
                     rowOf(c.last), Resolved(c.firstColor), Resolved(c.lastColor)};
     if (k == 0) {
       if (lo > 0) {
-        const SeriesPoint& p = s.Point(lo - 1);
+        const series::SeriesPoint& p = s.Point(lo - 1);
         ++visited;
-        if (FitsScale(p)) {
+        if (series::FitsScale(p)) {
           lines.MoveTo(map.At(p));
           StepTo(lines, stairs, map.Py(p.y), centre(here.x, here.first), here.firstColor);
           lines.Flush();
@@ -176,11 +176,11 @@ void DrawEnvelope(TraceBuilder& lines, ColumnRuns& runs, const Series& s, std::s
   }
   runs.Add(pending.x, pending.top, pending.bottom, pending.color);
   if (hi < s.Count()) {
-    const SeriesPoint& p = s.Point(hi);
+    const series::SeriesPoint& p = s.Point(hi);
     ++visited;
-    if (FitsScale(p)) {
+    if (series::FitsScale(p)) {
       lines.MoveTo(centre(pending.x, pending.last));
-      StepTo(lines, stairs, pending.last + 0.5, map.At(p), ResolveColorBgr(p.color));
+      StepTo(lines, stairs, pending.last + 0.5, map.At(p), series::ResolveColorBgr(p.color));
       lines.Flush();
     }
   }
@@ -188,7 +188,7 @@ void DrawEnvelope(TraceBuilder& lines, ColumnRuns& runs, const Series& s, std::s
 
 }  // namespace
 
-void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
+void TraceSet::PrepareSeries(const series::Series& s, Pass& pass) {
   const std::size_t n = pass.hi - pass.lo;
   auto take = [&pass](double lo, double hi) {
     pass.low = pass.anyValue ? std::min(pass.low, lo) : lo;
@@ -209,9 +209,9 @@ void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
     bool any = false;
     double low = 0, high = 0;
     for (std::size_t i = pass.lo; i < pass.hi;) {
-      const std::span<const SeriesPoint> run = s.Run(i, pass.hi);
-      for (const SeriesPoint& p : run) {
-        if (!FitsValueScale(p.y)) continue;
+      const std::span<const series::SeriesPoint> run = s.Run(i, pass.hi);
+      for (const series::SeriesPoint& p : run) {
+        if (!series::FitsValueScale(p.y)) continue;
         low = any ? std::min(low, p.y) : p.y;
         high = any ? std::max(high, p.y) : p.y;
         any = true;
@@ -228,7 +228,7 @@ void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
     if (i >= s.Count()) continue;  // lo - 1 wraps past the end when lo is 0
     const double y = s.Point(i).y;
     ++pass.visited;
-    if (!FitsScale(s.Point(i))) continue;
+    if (!series::FitsScale(s.Point(i))) continue;
     pass.drawLow = anyDrawn ? std::min(pass.drawLow, y) : y;
     pass.drawHigh = anyDrawn ? std::max(pass.drawHigh, y) : y;
     anyDrawn = true;
@@ -236,13 +236,13 @@ void TraceSet::PrepareSeries(const Series& s, Pass& pass) {
   pass.anyDrawn = anyDrawn;
 }
 
-void TraceSet::Prepare(const ChartSeries& series, AxisRange x, const QRect& plot,
+void TraceSet::Prepare(const series::ChartSeries& series, AxisRange x, const QRect& plot,
                        const TraceOptions& options) {
   Start(series, x, plot, options);
   Finish();
 }
 
-void TraceSet::Start(const ChartSeries& series, AxisRange x, const QRect& plot,
+void TraceSet::Start(const series::ChartSeries& series, AxisRange x, const QRect& plot,
                      const TraceOptions& options) {
   Finish();  // a reading still under way ends first
   x_ = x;
@@ -258,8 +258,8 @@ void TraceSet::Start(const ChartSeries& series, AxisRange x, const QRect& plot,
   const double perDay = (columns_ - 1) / (x.max - x.min);
   std::size_t points = 0;
   bool anyEnvelope = false;
-  for (int c = 0; c < kSeriesCount; ++c) {
-    const Series& s = series[c];
+  for (int c = 0; c < series::kSeriesCount; ++c) {
+    const series::Series& s = series[c];
     Pass& pass = passes_[static_cast<std::size_t>(c)];
     pass = Pass{};
     if (!s.Visible || s.Count() == 0 || !(x.max > x.min)) continue;
@@ -280,7 +280,7 @@ void TraceSet::Start(const ChartSeries& series, AxisRange x, const QRect& plot,
     points += pass.hi - pass.lo;
   }
   std::vector<EnvelopeColumn>& store = EnvelopeStore();
-  const std::size_t need = static_cast<std::size_t>(kSeriesCount) * static_cast<std::size_t>(columns_);
+  const std::size_t need = static_cast<std::size_t>(series::kSeriesCount) * static_cast<std::size_t>(columns_);
   if (anyEnvelope && store.size() < need) store.resize(need);
   envelope_ = store.data();
   series_ = &series;
@@ -292,10 +292,10 @@ void TraceSet::Start(const ChartSeries& series, AxisRange x, const QRect& plot,
   WorkerPool& pool = WorkerPool::Instance();
   if (options.parallel && points >= kParallelPoints && pool.Parallelism() > 1) {
     // The envelope store is this thread's: the workers write into it through its address.
-    pool.Start(kSeriesCount, job_);
+    pool.Start(series::kSeriesCount, job_);
     inPool_ = true;
   } else {
-    for (int c = 0; c < kSeriesCount; ++c) job_(c);
+    for (int c = 0; c < series::kSeriesCount; ++c) job_(c);
   }
 }
 
@@ -321,17 +321,17 @@ std::size_t TraceSet::Visited() const {
 
 // The series whose values reach rows [bandTop, bandBottom], drawn in series order by the painter
 // or into the image's pixels (exactly one of the two is given).
-void TraceSet::DrawBand(QPainter* painter, RasterLines* raster, const ChartSeries& series, AxisRange y,
+void TraceSet::DrawBand(QPainter* painter, RasterLines* raster, const series::ChartSeries& series, AxisRange y,
                         qreal penWidth, double bandTop, double bandBottom, std::size_t& visited) const {
   const Mapping map(plot_, x_, y);
   const QRectF guard = QRectF(plot_).adjusted(-plot_.width(), -plot_.height(), plot_.width(), plot_.height());
   TraceBuilder out(painter, raster, PolylineBuffer(), guard, penWidth);
   ColumnRuns runs(painter, raster, LineBuffer(), penWidth);
   const EnvelopeColumn* store = envelope_;
-  for (int c = 0; c < kSeriesCount; ++c) {
+  for (int c = 0; c < series::kSeriesCount; ++c) {
     const Pass& pass = passes_[static_cast<std::size_t>(c)];
     if (!pass.drawn) continue;
-    const Series& s = series[c];
+    const series::Series& s = series[c];
     // A trace whose rows, the neighbours' included, miss the band has nothing to draw in it.
     if (!pass.anyDrawn) continue;
     const double top = map.Py(pass.drawHigh) - 1, bottom = map.Py(pass.drawLow) + 1;
@@ -356,7 +356,7 @@ void TraceSet::DrawBand(QPainter* painter, RasterLines* raster, const ChartSerie
 // has its traces written into its pixels (one-pixel lines) or, with wider lines, drawn by
 // painters of its own. Enough segments are drawn in bands of rows, each by a worker on its own
 // rows of the same pixels.
-bool TraceSet::DrawOnImage(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth) {
+bool TraceSet::DrawOnImage(QPainter& painter, const series::ChartSeries& series, AxisRange y, qreal penWidth) {
   if (!RasterLines::Accepts(painter)) return false;
   WorkerPool& pool = WorkerPool::Instance();
   std::size_t segments = 0;
@@ -411,7 +411,7 @@ bool TraceSet::DrawOnImage(QPainter& painter, const ChartSeries& series, AxisRan
   return true;
 }
 
-void TraceSet::Draw(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth) {
+void TraceSet::Draw(QPainter& painter, const series::ChartSeries& series, AxisRange y, qreal penWidth) {
   if (!(y.max > y.min) || !(x_.max > x_.min) || drawn_.isEmpty()) return;
   if (DrawOnImage(painter, series, y, penWidth)) return;
   painter.save();

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "ui/chart/chart_zoom.h"
 #include "ui/chart/envelope.h"
 #include "ui/chart/raster_lines.h"
@@ -31,17 +31,17 @@ class TraceSet {
  public:
   // Reads the shown series over time range x for a plot of plot.width() pixel columns. The values
   // of every point read are gathered into the value range.
-  void Prepare(const ChartSeries& series, AxisRange x, const QRect& plot, const TraceOptions& options);
+  void Prepare(const series::ChartSeries& series, AxisRange x, const QRect& plot, const TraceOptions& options);
   // Prepare in two halves: long series are read by the worker pool between Start and Finish
   // while the caller draws what does not depend on them. Nothing else of this set, nor of the
   // store, is used or changed in between; Finish may be called again, to no effect.
-  void Start(const ChartSeries& series, AxisRange x, const QRect& plot, const TraceOptions& options);
+  void Start(const series::ChartSeries& series, AxisRange x, const QRect& plot, const TraceOptions& options);
   void Finish();
   bool AnyValue() const { return anyValue_; }
   AxisRange ValueRange() const { return {low_, high_}; }
 
   // Draws the traces with value range y onto the plot (the painter clips to it).
-  void Draw(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth);
+  void Draw(QPainter& painter, const series::ChartSeries& series, AxisRange y, qreal penWidth);
   // Points read from the store since Prepare began.
   std::size_t Visited() const;
 
@@ -57,19 +57,19 @@ class TraceSet {
     double drawLow = 0, drawHigh = 0;  // and of the neighbours just outside it
     std::size_t visited = 0;
   };
-  void PrepareSeries(const Series& s, Pass& pass);
-  void DrawBand(QPainter* painter, RasterLines* raster, const ChartSeries& series, AxisRange y,
+  void PrepareSeries(const series::Series& s, Pass& pass);
+  void DrawBand(QPainter* painter, RasterLines* raster, const series::ChartSeries& series, AxisRange y,
                 qreal penWidth, double bandTop, double bandBottom, std::size_t& visited) const;
-  bool DrawOnImage(QPainter& painter, const ChartSeries& series, AxisRange y, qreal penWidth);
+  bool DrawOnImage(QPainter& painter, const series::ChartSeries& series, AxisRange y, qreal penWidth);
 
   AxisRange x_;
   QRect plot_;
   QRect drawn_;  // the part of the plot drawn
   int columns_ = 1;
   TraceOptions options_;
-  std::array<Pass, kSeriesCount> passes_{};
+  std::array<Pass, series::kSeriesCount> passes_{};
   EnvelopeColumn* envelope_ = nullptr;  // the preparing thread's store
-  const ChartSeries* series_ = nullptr;  // being read between Start and Finish
+  const series::ChartSeries* series_ = nullptr;  // being read between Start and Finish
   std::function<void(int)> job_;         // reads one series
   bool inPool_ = false;                  // the pool is reading
   bool anyValue_ = false;

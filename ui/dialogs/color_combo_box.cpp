@@ -1,5 +1,5 @@
 #include "ui/dialogs/color_combo_box.h"
-#include "chart/system_colors.h"
+#include "series/system_colors.h"
 
 #include <QColorDialog>
 #include <QPainter>
@@ -65,7 +65,7 @@ TColorComboBox::TColorComboBox(QWidget* parent) : QComboBox(parent), picker_(Ask
 }
 
 QColor TColorComboBox::SwatchOf(uint32_t value) {
-  value = ResolveColorBgr(value);  // a system colour as the chart draws it
+  value = series::ResolveColorBgr(value);  // a system colour as the chart draws it
   return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                 static_cast<int>((value >> 16) & 0xFF));
 }

@@ -60,7 +60,7 @@ void Export(TfmMain& main, Core& core, const ExportChoice& choice, bool shownOnl
                   CsvFormatForDecimalSeparator(core.decimalSeparator), range);
     return;
   }
-  const ChartSeries& series = core.series;
+  const series::ChartSeries& series = core.series;
   const ChartDrawFn draw = shownOnly ? ChartDrawFn([&view](QPainter& p, const QRect& area) { view.Render(p, area); })
                                      : ChartDrawFn([&series](QPainter& p, const QRect& area) {
                                          chart::RenderChart(p, area, series, chart::ChartViewState{});

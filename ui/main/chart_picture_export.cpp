@@ -12,7 +12,7 @@ bool IsChartPictureFile(const std::string& path) {
   return ChartFileFormatOf(PathFromCore(path)).has_value();
 }
 
-void WriteChartPicture(int argc, char** argv, const ChartSeries& series, const std::string& path,
+void WriteChartPicture(int argc, char** argv, const series::ChartSeries& series, const std::string& path,
                        int width, int height) {
   // No display is needed: the chart is drawn into images and files only.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

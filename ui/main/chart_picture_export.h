@@ -4,14 +4,14 @@
 // --export; Qt stays behind this function.
 #include <string>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 
 namespace velnoris {
 
 // True when the extension of `path` names one of the picture formats.
 bool IsChartPictureFile(const std::string& path);
 // Writes the picture atomically; throws Error with the program's text on failure.
-void WriteChartPicture(int argc, char** argv, const ChartSeries& series, const std::string& path,
+void WriteChartPicture(int argc, char** argv, const series::ChartSeries& series, const std::string& path,
                        int width, int height);
 
 }  // namespace velnoris

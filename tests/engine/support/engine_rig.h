@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "engine/capture_loop.h"
 #include "engine/core.h"
 #include "tests/engine/support/scripted_plugin.h"

@@ -1,4 +1,4 @@
-// A plug-in that misbehaves in one entry, built into several .hwl files (tests/host/isolation.cmake)
+// A plug-in that misbehaves in one entry, built into several .hwl files (tests/host/helper_link.cmake)
 // that differ by one definition HOSTILE_<ENTRY>=kind:
 //   1 writes through a null pointer   2 ends its process (_exit(3))   3 never returns
 //   4 writes past the buffer it was given (4 KB past a description, 128 entries past the label

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "chart/chart_series.h"
+#include "series/chart_series.h"
 #include "common/date_time.h"
 
 namespace velnoris::chart::test_support {
@@ -25,11 +25,11 @@ inline double CaptureStart() { return DaysFromLocalDateTime({2024, 3, 12, 14, 5,
 inline double DrawingLevel(bool on) { return on ? 0.9 : 0.01; }
 
 // Lane of a channel when every channel is drawn: 1 for 127 ... 128 for 0.
-inline int LaneOf(int channel) { return kSeriesCount - channel; }
+inline int LaneOf(int channel) { return series::kSeriesCount - channel; }
 
-inline void StyleAllShown(ChartSeries& series) {
-  for (int c = 0; c < kSeriesCount; ++c) {
-    Series& s = series[c];
+inline void StyleAllShown(series::ChartSeries& series) {
+  for (int c = 0; c < series::kSeriesCount; ++c) {
+    series::Series& s = series[c];
     char title[32];
     std::snprintf(title, sizeof title, "Entr\xE9" "e_%c%d", c < 64 ? 'A' : 'D', c < 64 ? c + 1 : c - 63);
     s.Title = title;
@@ -41,18 +41,18 @@ inline void StyleAllShown(ChartSeries& series) {
 }
 
 // `points` ticks, `intervalSeconds` apart, from CaptureStart().
-inline void FillLikeCapture(ChartSeries& series, int points, double intervalSeconds) {
+inline void FillLikeCapture(series::ChartSeries& series, int points, double intervalSeconds) {
   StyleAllShown(series);
   uint32_t random = 12345;
   auto next = [&random] {
     random = random * 1664525u + 1013904223u;
     return static_cast<double>(random >> 8) / 16777216.0;
   };
-  bool state[kSeriesCount] = {};
+  bool state[series::kSeriesCount] = {};
   const double start = CaptureStart();
   for (int k = 0; k < points; ++k) {
     const double t = start + k * intervalSeconds / 86400.0;
-    for (int c = kSeriesCount - 1; c >= 0; --c) {
+    for (int c = series::kSeriesCount - 1; c >= 0; --c) {
       const int lane = LaneOf(c);
       double value;
       if (c < 64) {

@@ -12,10 +12,10 @@
 #include "tests/ui/chart/capture_fill.h"
 #include "ui/chart/axis_ticks.h"
 #include "ui/chart/chart_renderer.h"
-#include "chart/system_colors.h"
+#include "series/system_colors.h"
 
 using namespace velnoris::chart;
-using velnoris::ChartSeries;
+using velnoris::series::ChartSeries;
 
 namespace {
 
@@ -202,7 +202,7 @@ class ChartRenderTest : public QObject {
   void envelopeLightsTheSamePixels() {
     QFETCH(bool, stairs);
     ChartSeries series;
-    velnoris::Series& s = series[stairs ? 64 : 0];
+    velnoris::series::Series& s = series[stairs ? 64 : 0];
     s.Visible = true;
     s.Stairs = stairs;
     s.Color = test_support::kRed;
@@ -228,7 +228,7 @@ class ChartRenderTest : public QObject {
     QCOMPARE(Unmatched(every, envelope, everyFrame.plot, red), 0);
     // Every lone spike reaches its top.
     for (std::size_t i = 0; i < s.Count(); i += 7919) {
-      const velnoris::SeriesPoint& p = s.Point(i);
+      const velnoris::series::SeriesPoint& p = s.Point(i);
       const int column = everyFrame.plot.left() +
                          static_cast<int>(std::lround((p.x - everyFrame.x.min) / everyFrame.DaysPerPixel()));
       QVERIFY2(Count(envelope, QRect(column - 1, RowOf(everyFrame, p.y) - 1, 3, 3), red) > 0,
@@ -311,7 +311,7 @@ class ChartRenderTest : public QObject {
 
   void zoomedPaintReadsOnlyTheShownPoints() {
     ChartSeries series;
-    velnoris::Series& s = series[3];
+    velnoris::series::Series& s = series[3];
     s.Visible = true;
     const double start = test_support::CaptureStart();
     for (int i = 0; i < 100000; ++i) s.Add(start + i / 86400.0, 0.5 + (i % 7) * 0.05, test_support::kRed);
@@ -407,14 +407,14 @@ class ChartRenderTest : public QObject {
   void systemColours() {
     QFETCH(uint32_t, stored);
     QFETCH(uint32_t, drawn);
-    QCOMPARE(velnoris::ResolveColorBgr(stored), drawn);
+    QCOMPARE(velnoris::series::ResolveColorBgr(stored), drawn);
   }
 
   void systemColourPointsDrawnFromTheTable() {
     ChartSeries series;
     TwoInputs(series, 30);
     for (std::size_t i = 0; i < series[0].Count(); ++i) {
-      const velnoris::SeriesPoint p = series[0].Point(i);
+      const velnoris::series::SeriesPoint p = series[0].Point(i);
       series[0].DeleteAt(i);
       series[0].Add(p.x, p.y, 0x80000002u);  // active caption: navy
     }

@@ -16,16 +16,16 @@ namespace {
 using velnoris::test_support::PaintCounter;
 
 // One capture tick: a point on every shown series, 10 ms after the last.
-void Tick(velnoris::ChartSeries& series) {
-  for (int c = 0; c < velnoris::kSeriesCount; ++c) {
-    velnoris::Series& s = series[c];
-    const velnoris::SeriesPoint last = s.Point(s.Count() - 1);
+void Tick(velnoris::series::ChartSeries& series) {
+  for (int c = 0; c < velnoris::series::kSeriesCount; ++c) {
+    velnoris::series::Series& s = series[c];
+    const velnoris::series::SeriesPoint last = s.Point(s.Count() - 1);
     s.Add(last.x + 0.01 / 86400.0, last.y, last.color);
   }
 }
 
 struct Fixture {
-  velnoris::ChartSeries series;
+  velnoris::series::ChartSeries series;
   ChartView view{series};
   explicit Fixture(int points = 100) {
     test_support::FillLikeCapture(series, points, 0.01);
@@ -71,7 +71,7 @@ class ChartViewTest : public QObject {
   }
 
   void wheelScrollsAnOverfullLegend() {
-    velnoris::ChartSeries series;
+    velnoris::series::ChartSeries series;
     test_support::FillLikeCapture(series, 50, 0.01);
     ChartView view(series);
     view.resize(640, 300);

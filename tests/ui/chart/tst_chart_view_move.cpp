@@ -22,7 +22,7 @@ constexpr double kTickDays = 0.01 / 86400.0;  // a 10 ms capture
 // `inputs` shown series, half analog lines and half digital stairs, each a lane of its own,
 // held at `keep` points as a capture trims them.
 struct Capture {
-  velnoris::ChartSeries series;
+  velnoris::series::ChartSeries series;
   int inputs = 0;
   int keep = 0;
   long tick = 0;
@@ -37,7 +37,7 @@ struct Capture {
     inputs = shown;
     keep = held;
     for (int n = 0; n < inputs; ++n) {
-      velnoris::Series& s = series[Channel(n)];
+      velnoris::series::Series& s = series[Channel(n)];
       s.Visible = true;
       s.Stairs = Channel(n) >= 64;
       s.Color = n % 2 == 0 ? 0x0000FFu : 0x008000u;
@@ -51,7 +51,7 @@ struct Capture {
     // Ticks a little early or late, as a loaded machine takes them.
     const double t = 45000.5 + (static_cast<double>(tick) + 0.3 * (Next() - 0.5)) * kTickDays;
     for (int n = 0; n < inputs; ++n) {
-      velnoris::Series& s = series[Channel(n)];
+      velnoris::series::Series& s = series[Channel(n)];
       while (static_cast<int>(s.Count()) > keep) s.DeleteFirst();
       const double lane = inputs - n;
       // Analog values reach 0.1 and 0.9 every 20 ticks: the range of the points held stays.
@@ -146,8 +146,8 @@ class ChartViewMoveTest : public QObject {
   void changesOtherThanNewPointsDrawEverything_data() {
     QTest::addColumn<std::function<void(Window&)>>("change");
     QTest::newRow("a value beyond the range") << std::function<void(Window&)>([](Window& w) {
-      velnoris::Series& s = w.capture.series[0];
-      const velnoris::SeriesPoint last = s.Point(s.Count() - 1);
+      velnoris::series::Series& s = w.capture.series[0];
+      const velnoris::series::SeriesPoint last = s.Point(s.Count() - 1);
       s.Add(last.x + kTickDays / 2, last.y + 3.0, last.color);
     });
     QTest::newRow("a zoom step") << std::function<void(Window&)>([](Window& w) { w.view.ApplyZoom(105); });
@@ -160,7 +160,7 @@ class ChartViewMoveTest : public QObject {
       w.capture.series[2].MarkChanged();
     });
     QTest::newRow("a point inserted earlier") << std::function<void(Window&)>([](Window& w) {
-      velnoris::Series& s = w.capture.series[3];
+      velnoris::series::Series& s = w.capture.series[3];
       s.Add(s.Point(s.Count() / 2).x, s.Point(0).y, 0xFF0000);
     });
     QTest::newRow("the size") << std::function<void(Window&)>([](Window& w) { w.view.resize(w.view.width() + 40, w.view.height()); });

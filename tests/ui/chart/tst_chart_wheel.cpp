@@ -22,7 +22,7 @@ void Wheel(ChartView& view, QPoint at, int delta, Qt::KeyboardModifiers mods) {
 bool Near(double a, double b, double tolerance) { return std::abs(a - b) <= tolerance; }
 
 struct Shown {
-  velnoris::ChartSeries series;
+  velnoris::series::ChartSeries series;
   ChartView view{series};
   Shown() {
     test_support::FillLikeCapture(series, 200, 0.1);
@@ -32,10 +32,10 @@ struct Shown {
 };
 
 // One capture tick on every series, trimmed to `keep` points as the capture trims them.
-void Tick(velnoris::ChartSeries& series, double dt, std::size_t keep) {
-  for (int c = 0; c < velnoris::kSeriesCount; ++c) {
-    velnoris::Series& s = series[c];
-    const velnoris::SeriesPoint last = s.Point(s.Count() - 1);
+void Tick(velnoris::series::ChartSeries& series, double dt, std::size_t keep) {
+  for (int c = 0; c < velnoris::series::kSeriesCount; ++c) {
+    velnoris::series::Series& s = series[c];
+    const velnoris::series::SeriesPoint last = s.Point(s.Count() - 1);
     while (s.Count() > keep) s.DeleteFirst();
     s.Add(last.x + dt, last.y, last.color);
   }
@@ -193,7 +193,7 @@ class ChartWheelTest : public QObject {
     s.view.repaint();
     const ChartFrame zoomed = s.view.LastFrame();
     const double span = zoomed.x.max - zoomed.x.min;
-    const velnoris::Series& first = s.series[0];
+    const velnoris::series::Series& first = s.series[0];
     const double lead = first.Point(first.Count() - 1).x - zoomed.x.max;  // newest past the right edge
     const double dt = 0.1 / 86400.0;
     for (int k = 0; k < 400; ++k) {  // twice the points held: all first shown are trimmed

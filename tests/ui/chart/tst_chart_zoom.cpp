@@ -37,7 +37,7 @@ class ChartZoomTest : public QObject {
   }
 
   void mouseZoomDragDirections() {
-    velnoris::ChartSeries series;
+    velnoris::series::ChartSeries series;
     test_support::FillLikeCapture(series, 200, 0.1);
     ChartView view(series);
     view.resize(900, 600);
@@ -66,7 +66,7 @@ class ChartZoomTest : public QObject {
   }
 
   void panKeptWhilePointsArrive() {
-    velnoris::ChartSeries series;
+    velnoris::series::ChartSeries series;
     test_support::FillLikeCapture(series, 200, 0.1);
     ChartView view(series);
     view.resize(900, 600);
@@ -85,7 +85,7 @@ class ChartZoomTest : public QObject {
     // New points arrive: the view keeps its ranges.
     const double last = series[0].Point(series[0].Count() - 1).x;
     for (int k = 1; k <= 50; ++k)
-      for (int c = 0; c < velnoris::kSeriesCount; ++c) series[c].Add(last + k / 864000.0, 1.0, 0);
+      for (int c = 0; c < velnoris::series::kSeriesCount; ++c) series[c].Add(last + k / 864000.0, 1.0, 0);
     view.repaint();
     QCOMPARE(view.ViewState().x, panned.x);
     QCOMPARE(view.LastFrame().x, panned.x);

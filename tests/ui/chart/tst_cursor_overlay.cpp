@@ -30,7 +30,7 @@ class CursorOverlayTest : public QObject {
 
  private slots:
   void fewPointsEachWithItsSteps() {
-    velnoris::Series s;
+    velnoris::series::Series s;
     s.Add(1.0, 0.0, 0);
     s.Add(2.0, 1.0, 0);
     s.Add(3.0, 0.0, 0);
@@ -50,7 +50,7 @@ class CursorOverlayTest : public QObject {
   }
 
   void manyPointsFourAColumn() {
-    velnoris::Series s;
+    velnoris::series::Series s;
     for (int i = 0; i < 100000; ++i) s.Add(i, (i % 7) / 6.0, 0);
     const ChartFrame f = FrameOf(QRect(0, 0, 200, 101), {0.0, 99999.0}, {0.0, 1.0});
     const QPolygonF line = TracePolyline(s, f);
@@ -67,7 +67,7 @@ class CursorOverlayTest : public QObject {
   }
 
   void movingTheMouseCostsNoChartDrawing() {
-    velnoris::ChartSeries series;
+    velnoris::series::ChartSeries series;
     test_support::FillLikeCapture(series, 500, 0.1);
     ChartView view(series);
     view.resize(900, 600);

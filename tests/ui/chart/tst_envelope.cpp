@@ -13,13 +13,13 @@ namespace velnoris::chart {
 namespace {
 
 // Each point placed in its own column on its own, a column opened whenever the place moves on.
-std::vector<EnvelopeColumn> PointByPoint(const Series& s, std::size_t lo, std::size_t hi,
+std::vector<EnvelopeColumn> PointByPoint(const series::Series& s, std::size_t lo, std::size_t hi,
                                          const ColumnMap& map) {
   std::vector<EnvelopeColumn> out;
   std::size_t lowAt = 0, highAt = 0;
   double edge = 0;
   for (std::size_t i = lo; i < hi; ++i) {
-    const SeriesPoint& p = s.Point(i);
+    const series::SeriesPoint& p = s.Point(i);
     if (!std::isfinite(p.y)) continue;
     if (out.empty() || p.x >= edge) {
       if (!out.empty()) out.back().lowFirst = lowAt <= highAt;
@@ -57,7 +57,7 @@ class EnvelopeMatches : public ::testing::TestWithParam<EnvelopeCase> {};
 
 // The series of a case; trimmed at the front as a capture trims it, so that the summary of its
 // values starts inside a group.
-void FillCase(const EnvelopeCase& c, Series& s) {
+void FillCase(const EnvelopeCase& c, series::Series& s) {
   uint32_t random = 99;
   double t = 45000.0;
   for (int i = 0; i < c.points + 37; ++i) {
@@ -73,7 +73,7 @@ void FillCase(const EnvelopeCase& c, Series& s) {
   for (int i = 0; i < 37; ++i) s.DeleteFirst();
 }
 
-ColumnMap MapOf(const EnvelopeCase& c, const Series& s) {
+ColumnMap MapOf(const EnvelopeCase& c, const series::Series& s) {
   const double x0 = s.Point(0).x, x1 = s.Point(s.Count() - 1).x;
   // The map covers a little less than the points, so that the edge columns take the rest.
   return ColumnMap{x0 + (x1 - x0) * 0.01, (c.columns - 1) / ((x1 - x0) * 0.98), c.columns};
@@ -81,7 +81,7 @@ ColumnMap MapOf(const EnvelopeCase& c, const Series& s) {
 
 TEST_P(EnvelopeMatches, PointByPointSummary) {
   const EnvelopeCase& c = GetParam();
-  Series s;
+  series::Series s;
   FillCase(c, s);
   const std::size_t lo = static_cast<std::size_t>(c.from * c.points);
   const std::size_t hi = static_cast<std::size_t>(c.to * c.points);
@@ -114,7 +114,7 @@ TEST_P(EnvelopeMatches, PointByPointSummary) {
 // Read from the summary of the values, the columns are those read point by point.
 TEST_P(EnvelopeMatches, FromTheSummaryOfValues) {
   const EnvelopeCase& c = GetParam();
-  Series s;
+  series::Series s;
   FillCase(c, s);
   const std::size_t lo = static_cast<std::size_t>(c.from * c.points);
   const std::size_t hi = static_cast<std::size_t>(c.to * c.points);

@@ -25,9 +25,9 @@ struct Window {
   Window() { platform.SetWindowSink(&main); }
 };
 
-std::size_t PointsHeld(const ChartSeries& series) {
+std::size_t PointsHeld(const series::ChartSeries& series) {
   std::size_t points = 0;
-  for (int c = 0; c < kSeriesCount; ++c) points += series[c].Count();
+  for (int c = 0; c < series::kSeriesCount; ++c) points += series[c].Count();
   return points;
 }
 

@@ -115,7 +115,7 @@ class ReadoutPanelTest : public QObject {
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     chart::ChartView& view = main.Chart();
-    const Series& s0 = core.series[0];
+    const series::Series& s0 = core.series[0];
     double span = 0, lead = 0;
     bool followed = true, notBlank = true, automaticAtEnd = false;
     QString firstReadout, laterReadout;

@@ -155,7 +155,7 @@ class MainWindowZoomTest : public QObject {
     w.main.RunCommand(C::ChartZoomPlus);
     const chart::ChartViewState zoomed = w.View().ViewState();
     const double last = w.core.series[0].Point(w.core.series[0].Count() - 1).x;
-    for (int c = 0; c < kSeriesCount; ++c) w.core.series[c].Add(last + 1.0, 500.0, 0);
+    for (int c = 0; c < series::kSeriesCount; ++c) w.core.series[c].Add(last + 1.0, 500.0, 0);
     QVERIFY(w.Show());
     w.View().repaint();
     QCOMPARE(w.View().LastFrame().x, zoomed.x);
