@@ -57,12 +57,14 @@ TEST(BlockReserve, FallingBelowTheLowMarkRefillsToTheHighMark) {
   series::BlockReserve reserve(kBytes);
   ASSERT_TRUE(reserve.Start());
   ASSERT_TRUE(WaitUntilReady(reserve, series::BlockReserve::kHigh));
+  // From full, the last of these takes is the first to leave fewer than kLow ready: nothing
+  // refills before it (the refill thread races the takes once it runs, so the count taken is
+  // fixed rather than read back from the reserve).
   std::vector<void*> taken;
-  while (reserve.ReadyCount() >= series::BlockReserve::kLow) {
+  for (std::size_t k = 0; k < series::BlockReserve::kHigh - series::BlockReserve::kLow + 1; ++k) {
     void* block = reserve.Take();
     ASSERT_NE(block, nullptr);
     taken.push_back(block);
-    ASSERT_LE(taken.size(), series::BlockReserve::kHigh);
   }
   EXPECT_TRUE(WaitUntilReady(reserve, series::BlockReserve::kHigh)) << reserve.ReadyCount() << " ready";
   for (void* block : taken) ::operator delete(block);
