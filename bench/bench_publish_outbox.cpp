@@ -2,6 +2,7 @@
 // connected, and with none (the sample is dropped at once). Goal: a few microseconds at most.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -36,19 +37,29 @@ void PostSamples(benchmark::State& state, publish::Outbox& outbox) {
                                                  benchmark::Counter::kAvgIterations);
 }
 
+// An outbox connected to `broker` (started here), or null with the benchmark told why.
+std::unique_ptr<publish::Outbox> ConnectedOutbox(benchmark::State& state,
+                                                 test_support::TestBroker& broker) {
+  if (!broker.Start()) {
+    state.SkipWithError("the broker did not start");
+    return nullptr;
+  }
+  auto outbox = std::make_unique<publish::Outbox>(SettingsFor(broker.Port()),
+                                                  publish::OutboxLimits{}, nullptr);
+  if (!test_support::WaitUntil([&] { return outbox->Stats().connected; })) {
+    state.SkipWithError("no connection");
+    return nullptr;
+  }
+  return outbox;
+}
+
 // Back to back, far faster than any capture: the inbox fills and most samples are refused
 // (counted), so this is mostly the refusing path's cost.
 void BM_PostSampleConnected(benchmark::State& state) {
   test_support::TestBroker broker;
-  if (!broker.Start()) {
-    state.SkipWithError("the broker did not start");
-    return;
-  }
-  publish::Outbox outbox(SettingsFor(broker.Port()), publish::OutboxLimits{}, nullptr);
-  if (!test_support::WaitUntil([&] { return outbox.Stats().connected; })) {
-    state.SkipWithError("no connection");
-    return;
-  }
+  const auto connected = ConnectedOutbox(state, broker);
+  if (!connected) return;
+  publish::Outbox& outbox = *connected;
   PostSamples(state, outbox);
   outbox.Stop(2s, publish::Message{});
 }
@@ -57,15 +68,9 @@ BENCHMARK(BM_PostSampleConnected);
 // As a capture posts: each sample finds the previous one sent, and is accepted.
 void BM_PostSampleAtTheCapturesPace(benchmark::State& state) {
   test_support::TestBroker broker;
-  if (!broker.Start()) {
-    state.SkipWithError("the broker did not start");
-    return;
-  }
-  publish::Outbox outbox(SettingsFor(broker.Port()), publish::OutboxLimits{}, nullptr);
-  if (!test_support::WaitUntil([&] { return outbox.Stats().connected; })) {
-    state.SkipWithError("no connection");
-    return;
-  }
+  const auto connected = ConnectedOutbox(state, broker);
+  if (!connected) return;
+  publish::Outbox& outbox = *connected;
   uint64_t refused = 0;
   for (auto _ : state) {
     const uint64_t before = outbox.Stats().sent;
@@ -94,15 +99,9 @@ BENCHMARK(BM_PostSampleNoBroker);
 
 void BM_PostDurableConnected(benchmark::State& state) {
   test_support::TestBroker broker;
-  if (!broker.Start()) {
-    state.SkipWithError("the broker did not start");
-    return;
-  }
-  publish::Outbox outbox(SettingsFor(broker.Port()), publish::OutboxLimits{}, nullptr);
-  if (!test_support::WaitUntil([&] { return outbox.Stats().connected; })) {
-    state.SkipWithError("no connection");
-    return;
-  }
+  const auto connected = ConnectedOutbox(state, broker);
+  if (!connected) return;
+  publish::Outbox& outbox = *connected;
   for (auto _ : state) {
     publish::Message message{"velnoris/bench/alarms", kPayload, publish::Delivery::Durable};
     benchmark::DoNotOptimize(outbox.Post(std::move(message)));
