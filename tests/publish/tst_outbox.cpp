@@ -241,21 +241,13 @@ TEST(Outbox, AMessageInFlightWhenTheConnectionDiesIsSentAgain) {
 }
 
 TEST(Outbox, ABrokerThatNeverAnswersTheLoginIsGivenUpAndToldOnce) {
-  // A listening socket nobody serves: every connection is made, no answer ever comes.
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(fd, 16), 0);
-  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  int fd = -1;
+  std::string where;
+  ASSERT_NO_FATAL_FAILURE(test::ListenWithoutServing(16, &fd, &where));
   OutboxLimits limits;
   limits.connectTimeout = 200ms;
   RecordingListener listener;
-  Outbox outbox(SettingsFor("mqtt://127.0.0.1:" + std::to_string(ntohs(address.sin_port)),
-                            "station-l"),
-                limits, &listener);
+  Outbox outbox(SettingsFor(where, "station-l"), limits, &listener);
   ASSERT_TRUE(WaitUntil([&] { return outbox.Stats().connectionAttempts >= 3; }));
   ASSERT_EQ(listener.Problems().size(), 1u);
   EXPECT_NE(listener.Problems()[0].find("ne r\xE9pond pas"), std::string::npos)

@@ -98,16 +98,9 @@ TEST(TestConnection, TlsChecksTheBrokersCertificateAndName) {
 }
 
 TEST(TestConnection, ABrokerThatNeverAnswersEndsAtTheDeadline) {
-  // A listening socket that nobody serves: the connection is made, no answer ever comes.
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(fd, 4), 0);
-  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size), 0);
-  const std::string where = "mqtt://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  int fd = -1;
+  std::string where;
+  ASSERT_NO_FATAL_FAILURE(test::ListenWithoutServing(4, &fd, &where));
   const std::string answer = TestConnection(SettingsFor(where, "probe"), 300ms);
   EXPECT_NE(answer.find("n'a pas r\xE9pondu"), std::string::npos) << answer;
   ::close(fd);
