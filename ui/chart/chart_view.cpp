@@ -180,11 +180,12 @@ void ChartView::FinishPaint(uint32_t start) {
 }
 
 void ChartView::UpdateDescription() {
+  if (frame_.legendTotal == describedTraces_ && zoom_.AppliedZoom() == describedZoom_) return;
+  describedTraces_ = frame_.legendTotal;
+  describedZoom_ = zoom_.AppliedZoom();
   const QString text = QStringLiteral("Graphique des relevés: %1 tracés affichés, zoom %2 %")
-                           .arg(frame_.legendTotal)
-                           .arg(zoom_.AppliedZoom());
-  if (text == description_) return;
-  description_ = text;
+                           .arg(describedTraces_)
+                           .arg(describedZoom_);
   setAccessibleDescription(text);
   QAccessibleEvent event(this, QAccessible::DescriptionChanged);
   QAccessible::updateAccessibility(&event);

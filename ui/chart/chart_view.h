@@ -144,7 +144,8 @@ class ChartView : public QWidget {
   QPoint dragStart_, dragNow_;
   ChartFrame dragFrame_;  // the frame a pan started from
   LegendClickHandler legendClick_;
-  QString description_;
+  // What the description was last written from: a frame that changes neither writes nothing.
+  int describedTraces_ = -1, describedZoom_ = -1;
   std::function<bool()> followsCapture_;
   Cursor cursor_;
   int highlight_ = -1;

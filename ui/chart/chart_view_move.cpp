@@ -96,8 +96,8 @@ bool ChartView::TryMove() {
   if (devicePixelRatioF() != std::floor(devicePixelRatioF())) return false;
   const ChartViewState view = ViewToShow();
   if (!view.timeFixed || grid_.Laid() != movableLaid_) return false;
-  const ChartRanges ranges = AutomaticRanges(series_);
-  if (!ranges.hasData || !(ranges.y == movableValues_)) return false;
+  // The view follows the points, so there are some: their time range is not read again.
+  if (!(AutomaticValueRange(series_) == movableValues_)) return false;
   double earliestLast = 0, latestFirst = 0;
   if (!PointEnds(series_, earliestLast, latestFirst)) return false;
   const QRect plot = frame_.plot;

@@ -39,10 +39,8 @@ bool AutomaticTimeRange(const series::ChartSeries& series, AxisRange& x) {
   return any;
 }
 
-ChartRanges AutomaticRanges(const series::ChartSeries& series) {
-  ChartRanges r;
-  r.hasData = AutomaticTimeRange(series, r.x);
-  if (!r.hasData) return r;
+AxisRange AutomaticValueRange(const series::ChartSeries& series) {
+  AxisRange y;
   bool any = false;
   for (int c = 0; c < series::kSeriesCount; ++c) {
     const series::Series& s = series[c];
@@ -50,10 +48,16 @@ ChartRanges AutomaticRanges(const series::ChartSeries& series) {
     // From the summary of the values: a few hundred reads however long the series.
     const series::ValueRange v = s.Values(0, s.Count());
     if (!v.any) continue;  // values that do not fit the scale are gaps, not bounds
-    r.y = any ? AxisRange{std::min(r.y.min, v.low), std::max(r.y.max, v.high)} : AxisRange{v.low, v.high};
+    y = any ? AxisRange{std::min(y.min, v.low), std::max(y.max, v.high)} : AxisRange{v.low, v.high};
     any = true;
   }
-  r.y = WidenedValueRange(r.y);
+  return WidenedValueRange(y);
+}
+
+ChartRanges AutomaticRanges(const series::ChartSeries& series) {
+  ChartRanges r;
+  r.hasData = AutomaticTimeRange(series, r.x);
+  if (r.hasData) r.y = AutomaticValueRange(series);
   return r;
 }
 

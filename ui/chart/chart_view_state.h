@@ -32,6 +32,8 @@ struct ChartRanges {
 ChartRanges AutomaticRanges(const series::ChartSeries& series);
 // Only the time range (first and last point of each shown series).
 bool AutomaticTimeRange(const series::ChartSeries& series, AxisRange& x);
+// Only the value range (from the summary of each shown series' values), widened.
+AxisRange AutomaticValueRange(const series::ChartSeries& series);
 // The widening of a zero-width automatic range.
 AxisRange WidenedTimeRange(AxisRange x);
 AxisRange WidenedValueRange(AxisRange y);

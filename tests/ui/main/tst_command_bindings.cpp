@@ -8,6 +8,7 @@
 #include "engine/core.h"
 #include "tests/support/fake_clock.h"
 #include "tests/ui/chart/capture_fill.h"
+#include "tests/ui/main/main_window_on_core.h"
 #include "ui/main/command_bindings.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
@@ -17,13 +18,7 @@ namespace {
 
 using C = CommandId;
 
-struct Window {
-  QtPlatformServices platform;
-  test_support::FakeClock clock;
-  Core core{platform, clock, '.'};
-  TfmMain main{core, platform};
-  Window() { platform.SetWindowSink(&main); }
-};
+using Window = test_support::MainWindowOnCore;
 
 std::size_t PointsHeld(const series::ChartSeries& series) {
   std::size_t points = 0;

@@ -27,6 +27,7 @@
 #include "tests/support/accessible_tree.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_folder.h"
+#include "tests/ui/main/main_window_on_core.h"
 #include "tests/ui/platform/modal_driver.h"
 #include "ui/dialogs/frm_input_config.h"
 #include "ui/main/command_bindings.h"
@@ -166,28 +167,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(main.windowTitle(), QStringLiteral("Acquisition de donn\u00e9es A / D - essai.dat"));
   }
 
-  // What a screen reader reads, walking the window's accessible tree: each status panel by what
-  // it shows, its purpose as its description; the chart with the zoom the tool bar shows; the
-  // tool buttons with the key of their command; the menus with their mnemonics.
   // At the window's first size a long capture-state text is cut; its tip holds it whole.
   void aCutCaptureStateIsWholeInItsTip() {
-    QtPlatformServices platform;
-    test_support::FakeClock clock;
-    Core core(platform, clock, '.');
-    TfmMain main(core, platform);
-    platform.SetWindowSink(&main);
-    main.show();
+    test_support::MainWindowOnCore w;
+    w.main.show();
     const std::string text =
         "Acquisition en cours (Stop = F10)... - publication : Le broker mqtt://127.0.0.1:1883 est "
         "injoignable (connexion refus\xE9" "e), 3 mesure(s) non publi\xE9" "e(s)";
-    core.SetStatusPanel(StatusPanel::CaptureState, text);
-    auto* panel = main.findChild<QLabel*>(QStringLiteral("pnl5"));
+    w.core.SetStatusPanel(StatusPanel::CaptureState, text);
+    auto* panel = w.main.findChild<QLabel*>(QStringLiteral("pnl5"));
     QVERIFY(panel != nullptr);
     QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) > panel->contentsRect().width());
     QCOMPARE(panel->toolTip(), panel->text());
     QVERIFY(panel->toolTip().endsWith(QStringLiteral("non publi\u00e9e(s)")));
   }
 
+  // What a screen reader reads, walking the window's accessible tree: each status panel by what
+  // it shows, its purpose as its description; the chart with the zoom the tool bar shows; the
+  // tool buttons with the key of their command; the menus with their mnemonics.
   void aScreenReaderReadsWhatIsShown() {
     QtPlatformServices platform;
     test_support::FakeClock clock;
@@ -348,25 +345,21 @@ class MainWindowTest : public QObject {
   // A plug-in message of a capture shows on a line of its own above the six panels (which keep
   // their widths), without a box; the next capture starts without it.
   void pluginMessageOfACaptureShowsAboveThePanels() {
-    QtPlatformServices platform;
-    test_support::FakeClock clock;
-    Core core(platform, clock, '.');
-    TfmMain main(core, platform);
-    platform.SetWindowSink(&main);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    test_support::MainWindowOnCore w;
+    w.main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.main));
     QCoreApplication::processEvents();
-    const int panel5 = main.Panel(5)->width();
-    QVERIFY(!main.PluginMessageBar()->isVisible());
-    platform.PluginMessageNoted("Conversion hors d\xE9lai\r(r\xE9p\xE9t\xE9 4 fois)");
-    QTRY_VERIFY(main.PluginMessageBar()->isVisible());
-    QCOMPARE(main.PluginMessagePanel()->text(),
+    const int panel5 = w.main.Panel(5)->width();
+    QVERIFY(!w.main.PluginMessageBar()->isVisible());
+    w.platform.PluginMessageNoted("Conversion hors d\xE9lai\r(r\xE9p\xE9t\xE9 4 fois)");
+    QTRY_VERIFY(w.main.PluginMessageBar()->isVisible());
+    QCOMPARE(w.main.PluginMessagePanel()->text(),
              QStringLiteral("Message du plugin : Conversion hors d\u00e9lai (r\u00e9p\u00e9t\u00e9 4 fois)"));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QCoreApplication::processEvents();
-    QCOMPARE(main.Panel(5)->width(), panel5);
-    main.ActionStatesChanged(true);
-    QVERIFY(!main.PluginMessageBar()->isVisible());
+    QCOMPARE(w.main.Panel(5)->width(), panel5);
+    w.main.ActionStatesChanged(true);
+    QVERIFY(!w.main.PluginMessageBar()->isVisible());
   }
 
   void captureFromF9StoppedByF10() {

@@ -11,6 +11,7 @@
 #include "tests/support/accessible_tree.h"
 #include "tests/support/fake_clock.h"
 #include "tests/ui/chart/capture_fill.h"
+#include "tests/ui/main/main_window_on_core.h"
 #include "ui/main/command_bindings.h"
 #include "ui/main/frm_main.h"
 #include "ui/platform/qt_platform_services.h"
@@ -21,14 +22,8 @@ namespace {
 using C = CommandId;
 
 // The main window on a core of its own, the store filled as a capture of every input would.
-struct Window {
-  QtPlatformServices platform;
-  test_support::FakeClock clock;
-  Core core{platform, clock, '.'};
-  TfmMain main{core, platform};
-
+struct Window : test_support::MainWindowOnCore {
   explicit Window(bool withData = true) {
-    platform.SetWindowSink(&main);
     BindCommands(main, core, platform);
     if (withData) chart::test_support::FillLikeCapture(core.series, 200, 0.1);
     main.resize(1100, 800);
