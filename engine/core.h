@@ -59,7 +59,6 @@ struct Core final : HostEnvironment {
   RecentFiles recentFiles;    // the Fichier menu's recent files and the dialogs' folders
   Publishing publishing;      // to the MQTT broker of the settings; last, so it ends first
 
-  void SetStatusPanel(StatusPanel panel, std::string_view text) { statusPanels.Set(panel, text); }
   const std::string& StatusPanelText(StatusPanel panel) const { return statusPanels.Text(panel); }
 
   // HostEnvironment

@@ -89,8 +89,6 @@ std::string_view IniDocument::EndingText(Ending ending) {
   return {};
 }
 
-IniDocument::Ending IniDocument::NewLineCode() const { return newLine_; }
-
 std::size_t IniDocument::FoldedHash::operator()(std::string_view name) const {
   std::size_t hash = 14695981039346656037ull;  // FNV-1a
   for (const char c : name) hash = (hash ^ static_cast<unsigned char>(Fold(c))) * 1099511628211ull;
@@ -136,10 +134,8 @@ IniDocument::IniDocument(std::string_view text) {
     if (lines_[i].kind == Kind::Section) firstHeader_.emplace(lines_[i].Name(), i);
   }
   if (counts[1] > counts[0] && counts[1] >= counts[2]) {
-    newLineEnding_ = "\n";
     newLine_ = Ending::Lf;
   } else if (counts[2] > counts[0] && counts[2] > counts[1]) {
-    newLineEnding_ = "\r";
     newLine_ = Ending::Cr;
   }
 }
@@ -208,12 +204,12 @@ std::optional<std::string_view> IniDocument::Value(std::string_view section,
 }
 
 void IniDocument::TerminateLine(std::size_t index) {
-  if (lines_[index].ending == Ending::None) lines_[index].ending = NewLineCode();
+  if (lines_[index].ending == Ending::None) lines_[index].ending = newLine_;
 }
 
 // Every added line is complete, the last one of the text included.
 void IniDocument::InsertLine(std::size_t index, std::string text) {
-  PlaceLine(index, MakeLine(std::move(text), NewLineCode()));
+  PlaceLine(index, MakeLine(std::move(text), newLine_));
   if (lines_[index].kind == Kind::Section) {
     const auto added = firstHeader_.emplace(lines_[index].Name(), index);
     // A header of a name asked for before now answers it.
@@ -237,7 +233,7 @@ void IniDocument::PlaceLine(std::size_t index, Line line) {
 void IniDocument::InsertKeyLine(std::size_t index, std::string text, std::size_t nameSize) {
   Line line;
   line.text = std::move(text);
-  line.ending = NewLineCode();
+  line.ending = newLine_;
   line.kind = Kind::Key;
   line.nameSize = static_cast<uint32_t>(nameSize);
   std::size_t start = nameSize + 1;

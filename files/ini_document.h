@@ -42,10 +42,6 @@ class IniDocument {
   // Returns true when the text changed.
   bool SetValue(std::string_view section, std::string_view key, std::string_view value);
 
-  // The ending given to added lines: the most frequent one of the text, CR LF when the text
-  // has none (or on a tie with CR LF).
-  const std::string& NewLineEnding() const { return newLineEnding_; }
-
  private:
   enum class Kind : uint8_t { Other, Section, Key };
   enum class Ending : uint8_t { None, CrLf, Lf, Cr };
@@ -73,8 +69,9 @@ class IniDocument {
 
   std::vector<Line> lines_;
   std::string byteOrderMark_;  // empty, or the three bytes of the UTF-8 mark
-  std::string newLineEnding_ = "\r\n";
-  Ending newLine_ = Ending::CrLf;  // the same, as a line's code
+  // The ending given to added lines: the most frequent one of the text, CR LF when the text
+  // has none (or on a tie with CR LF).
+  Ending newLine_ = Ending::CrLf;
   // Header line of each section's first occurrence: a file of many sections is read key by
   // key, and a scan of every line for each key made that quadratic.
   std::unordered_map<std::string, std::size_t, FoldedHash, FoldedEqual> firstHeader_;
@@ -85,7 +82,6 @@ class IniDocument {
 
   static Line MakeLine(std::string text, Ending ending);
   static std::string_view EndingText(Ending ending);
-  Ending NewLineCode() const;
   // Index of the section's header line, or npos.
   std::size_t FindSection(std::string_view section) const;
   // End of the section that starts at header: index of the next header or lines_.size().

@@ -107,14 +107,7 @@ class InProcessLibrary final : public PluginLibrary {
   }
 
   [[noreturn]] void ThrowNotCallable(HwlEntry entry) const {
-    const std::string name = HwlEntryName(entry);
-    const std::string file = ExtractFileName(path_);
-    if (faulted_)
-      throw Error("La fonction " + name + " du plugin " + file +
-                  " n'est pas appel\xE9" "e : ce plugin a provoqu\xE9 une erreur fatale et doit \xEAtre "
-                  "recharg\xE9.");
-    if (closed_) throw Error("Le plugin " + file + " n'est plus charg\xE9 (fonction " + name + ").");
-    throw Error("La fonction " + name + " n'existe pas dans le plugin " + file + ".");
+    throw Error(NotCallableText(HwlEntryName(entry), ExtractFileName(path_), faulted_, closed_));
   }
 
   [[noreturn]] void ThrowFault(HwlEntry entry, const GuardOutcome& outcome) {
@@ -172,6 +165,16 @@ BrokenLibraries& Broken() {
 
 const char* HwlEntryName(HwlEntry entry) {
   return kEntryNames[static_cast<std::size_t>(entry)];
+}
+
+std::string NotCallableText(const std::string& entry, const std::string& file, bool faulted,
+                            bool closed) {
+  if (faulted)
+    return "La fonction " + entry + " du plugin " + file +
+           " n'est pas appel\xE9" "e : ce plugin a provoqu\xE9 une erreur fatale et doit \xEAtre "
+           "recharg\xE9.";
+  if (closed) return "Le plugin " + file + " n'est plus charg\xE9 (fonction " + entry + ").";
+  return "La fonction " + entry + " n'existe pas dans le plugin " + file + ".";
 }
 
 std::shared_ptr<PluginLibrary> OpenInProcessPluginLibrary(const std::string& path, std::string* why) {

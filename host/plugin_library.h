@@ -32,6 +32,10 @@ constexpr int kHwlEntryCount = 14;
 
 // The exported, undecorated name of an entry.
 const char* HwlEntryName(HwlEntry entry);
+// Why `entry` of the plug-in file `file` is not called: the library faulted earlier, it was
+// closed, or the entry does not exist. Both kinds of library tell the user the same.
+std::string NotCallableText(const std::string& entry, const std::string& file, bool faulted,
+                            bool closed);
 
 // Every call below runs the entry under the guard and throws velnoris::Error when the entry was
 // not found by LookUp, when the library faulted in an earlier call (it is never called again

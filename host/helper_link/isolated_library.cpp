@@ -210,12 +210,7 @@ void IsolatedPluginLibrary::ThrowNotCallable(HwlEntry entry) const {
   if (busy_)
     throw Error("Le plugin " + file_ + " est occup\xE9 : la fonction " + name +
                 " ne peut pas \xEAtre appel\xE9" "e pendant qu'une autre attend sa r\xE9ponse.");
-  if (faulted_)
-    throw Error("La fonction " + name + " du plugin " + file_ +
-                " n'est pas appel\xE9" "e : ce plugin a provoqu\xE9 une erreur fatale et doit \xEAtre "
-                "recharg\xE9.");
-  if (closed_) throw Error("Le plugin " + file_ + " n'est plus charg\xE9 (fonction " + name + ").");
-  throw Error("La fonction " + name + " n'existe pas dans le plugin " + file_ + ".");
+  throw Error(NotCallableText(name, file_, faulted_, closed_));
 }
 
 IsolatedPluginLibrary::CallScope::CallScope(IsolatedPluginLibrary& library) : library_(library) {

@@ -132,7 +132,7 @@ TEST(RunIndicator, AnyOtherTextRestartsTheCycle) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", ">"}, {">", " >"}, {" >", "  >"}, {"  >", "   >"}, {"   >", ">"}, {"x", ">"}, {"    >", ">"}};
   for (const auto& [before, after] : cases) {
-    core.SetStatusPanel(StatusPanel::RunIndicator, before);
+    core.statusPanels.Set(StatusPanel::RunIndicator, before);
     UpdateRunIndicator(core.statusPanels);
     EXPECT_EQ(core.statusPanels[0], after) << "from \"" << before << "\"";
   }

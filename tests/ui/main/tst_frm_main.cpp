@@ -160,7 +160,7 @@ class MainWindowTest : public QObject {
     const int widths[] = {24, 90, 100, 100, 100};
     for (int i = 0; i < 5; ++i) QCOMPARE(main.Panel(i)->width(), widths[i]);
     QCOMPARE(main.Panel(0)->alignment(), Qt::AlignCenter);
-    core.SetStatusPanel(StatusPanel::Alarms, "Alarmes : 3 (1)");
+    core.statusPanels.Set(StatusPanel::Alarms, "Alarmes : 3 (1)");
     QCOMPARE(main.Panel(3)->text(), QStringLiteral("Alarmes : 3 (1)"));
     QCOMPARE(main.windowTitle(), QStringLiteral("Acquisition de donn\u00e9es A / D"));
     platform.WindowCaptionChanged("Acquisition de donn\xE9" "es A / D - essai.dat");
@@ -174,7 +174,7 @@ class MainWindowTest : public QObject {
     const std::string text =
         "Acquisition en cours (Stop = F10)... - publication : Le broker mqtt://127.0.0.1:1883 est "
         "injoignable (connexion refus\xE9" "e), 3 mesure(s) non publi\xE9" "e(s)";
-    w.core.SetStatusPanel(StatusPanel::CaptureState, text);
+    w.core.statusPanels.Set(StatusPanel::CaptureState, text);
     auto* panel = w.main.findChild<QLabel*>(QStringLiteral("pnl5"));
     QVERIFY(panel != nullptr);
     QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) > panel->contentsRect().width());
@@ -194,9 +194,9 @@ class MainWindowTest : public QObject {
     platform.SetWindowSink(&main);
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
-    core.SetStatusPanel(StatusPanel::Alarms, "Alarmes : 3 (1)");
-    core.SetStatusPanel(StatusPanel::CaptureState, "En attente (Start = F9)...");
-    core.SetStatusPanel(StatusPanel::Ports, "LPT1,COM2");
+    core.statusPanels.Set(StatusPanel::Alarms, "Alarmes : 3 (1)");
+    core.statusPanels.Set(StatusPanel::CaptureState, "En attente (Start = F9)...");
+    core.statusPanels.Set(StatusPanel::Ports, "LPT1,COM2");
 
     using test_support::AccessibleTree;
     using test_support::WithDescription;
