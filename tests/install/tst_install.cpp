@@ -35,6 +35,17 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
   return entries;
 }
 
+// The installed program captured headless for some seconds by a user whose only settings and data
+// are those under the given home: nothing of the test's own environment leaks in.
+test_support::ProcessRequest HeadlessRun(const std::string& prefix, const TempFolder& home, const char* seconds) {
+  test_support::ProcessRequest request;
+  request.program = prefix + "/bin/velnoris";
+  request.args = {"--headless", "--seconds", seconds};
+  request.setEnv = {"HOME=" + home.Path()};
+  request.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "VELNORIS_PORTS_FILE"};
+  return request;
+}
+
 class Install : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -126,11 +137,7 @@ TEST_F(Install, ACaptureAsAUserWhoCannotWriteTheInstalledTree) {
   const auto before = Snapshot(stage_->Path());
 
   const int failed = test_support::RunWithoutPrivileges([&] {
-    test_support::ProcessRequest request;
-    request.program = prefix + "/bin/velnoris";
-    request.args = {"--headless", "--seconds", "2"};
-    request.setEnv = {"HOME=" + home.Path()};
-    request.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "VELNORIS_PORTS_FILE"};
+    test_support::ProcessRequest request = HeadlessRun(prefix, home, "2");
     const auto run = test_support::RunProcess(request);
     if (run.exitCode != 0) return 1;
     if (run.out.find("[_Simulation]") == std::string::npos) return 2;
@@ -168,11 +175,7 @@ TEST_F(Install, TheUsersPortsFileReachesTheInstalledPlugins) {
   ::chmod(home.Path().c_str(), 0755);
 
   const int failed = test_support::RunWithoutPrivileges([&] {
-    test_support::ProcessRequest request;
-    request.program = prefix + "/bin/velnoris";
-    request.args = {"--headless", "--seconds", "1"};
-    request.setEnv = {"HOME=" + home.Path()};
-    request.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "VELNORIS_PORTS_FILE"};
+    const test_support::ProcessRequest request = HeadlessRun(prefix, home, "1");
     const auto run = test_support::RunProcess(request);
     if (run.exitCode != 0) return 1;
     return run.out.find("[Parlin]") == std::string::npos ? 2 : 0;

@@ -32,28 +32,26 @@ namespace {
 
 PortRegister Reg(uint16_t address) { return *ResolvePortAddress(address); }
 
+// The advice for a node the account may not open: the group to join, and how.
+std::string AccessDenied(const std::string& path, const std::string& group) {
+  return "Acc\xE8s refus\xE9 \xE0 " + path + " : ajoutez votre compte au groupe " + group + " (sudo usermod -aG " +
+         group + " $USER), puis reconnectez-vous.";
+}
+
 TEST(DeviceOpenMessage, NamesTheDeviceTheReasonAndTheGroup) {
   struct Case {
     const char* path;
     int err;
     PortKind kind;
     const char* group;
-    const char* text;
+    std::string text;
   };
   const Case cases[] = {
-      {"/dev/ttyS0", EACCES, PortKind::Serial, "dialout",
-       "Acc\xE8s refus\xE9 \xE0 /dev/ttyS0 : ajoutez votre compte au groupe dialout "
-       "(sudo usermod -aG dialout $USER), puis reconnectez-vous."},
-      {"/dev/ttyUSB0", EACCES, PortKind::Serial, "uucp",
-       "Acc\xE8s refus\xE9 \xE0 /dev/ttyUSB0 : ajoutez votre compte au groupe uucp "
-       "(sudo usermod -aG uucp $USER), puis reconnectez-vous."},
+      {"/dev/ttyS0", EACCES, PortKind::Serial, "dialout", AccessDenied("/dev/ttyS0", "dialout")},
+      {"/dev/ttyUSB0", EACCES, PortKind::Serial, "uucp", AccessDenied("/dev/ttyUSB0", "uucp")},
       // A node of root's group: joining root is no advice; the usual group of the kind is.
-      {"/dev/ttyS1", EACCES, PortKind::Serial, "root",
-       "Acc\xE8s refus\xE9 \xE0 /dev/ttyS1 : ajoutez votre compte au groupe dialout "
-       "(sudo usermod -aG dialout $USER), puis reconnectez-vous."},
-      {"/dev/parport0", EPERM, PortKind::Parallel, "",
-       "Acc\xE8s refus\xE9 \xE0 /dev/parport0 : ajoutez votre compte au groupe lp "
-       "(sudo usermod -aG lp $USER), puis reconnectez-vous."},
+      {"/dev/ttyS1", EACCES, PortKind::Serial, "root", AccessDenied("/dev/ttyS1", "dialout")},
+      {"/dev/parport0", EPERM, PortKind::Parallel, "", AccessDenied("/dev/parport0", "lp")},
       {"/dev/ttyUSB3", ENOENT, PortKind::Serial, "",
        "Le p\xE9riph\xE9rique /dev/ttyUSB3 n'existe pas : branchez l'adaptateur ou choisissez un "
        "autre p\xE9riph\xE9rique dans ports.ini."},
