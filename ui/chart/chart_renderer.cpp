@@ -37,7 +37,24 @@ struct Metrics {
   qreal penWidth = 1.0;
 };
 
-Metrics MetricsOf(const QPaintDevice* device, const QFontMetricsF& fm) {
+// The widest time label's width, laid out once for each font and resolution (a frame that only
+// moves the chart would spend more on it than on its new columns).
+double TimeLabelWidth(const QPaintDevice* device, const QFont& font, const QFontMetricsF& fm) {
+  thread_local QFont laidFont;
+  thread_local int laidDpiX = -1, laidDpiY = -1;
+  thread_local double width = 0;
+  const int dpiX = device != nullptr ? device->logicalDpiX() : 0;
+  const int dpiY = device != nullptr ? device->logicalDpiY() : 0;
+  if (dpiX != laidDpiX || dpiY != laidDpiY || font != laidFont) {
+    width = fm.horizontalAdvance(QStringLiteral("00/00/00-00:00:00"));
+    laidFont = font;
+    laidDpiX = dpiX;
+    laidDpiY = dpiY;
+  }
+  return width;
+}
+
+Metrics MetricsOf(const QPaintDevice* device, const QFont& font, const QFontMetricsF& fm) {
   Metrics m;
   m.unit = device != nullptr && device->logicalDpiY() > 0 ? device->logicalDpiY() / 96.0 : 1.0;
   m.margin = std::round(6 * m.unit);
@@ -45,7 +62,7 @@ Metrics MetricsOf(const QPaintDevice* device, const QFontMetricsF& fm) {
   m.tick = std::round(3 * m.unit);
   m.textHeight = fm.height();
   m.ascent = fm.ascent();
-  m.timeLabelWidth = fm.horizontalAdvance(QStringLiteral("00/00/00-00:00:00"));
+  m.timeLabelWidth = TimeLabelWidth(device, font, fm);
   m.penWidth = m.unit > 1.5 ? std::round(m.unit) : 1.0;
   return m;
 }
@@ -64,6 +81,30 @@ QPen LinePen(const QColor& color, const QPainter& painter) {
   return pen;
 }
 
+// One-unit lines along the axes, each given by the cells it covers (one cell wide or high),
+// in `color`. Where the painter's cells are whole squares of pixels a filled cell lights
+// exactly the pixels the line does, for a fraction of the cost of the painter's line stroker;
+// other devices (printer, SVG, metafiles, a recording) get lines, which they scale as lines.
+void DrawCellLines(QPainter& painter, const QRect* cells, std::size_t count, const QColor& color) {
+  if (count == 0) return;
+  if (RasterLines::WholeCellScale(painter) > 0) {
+    for (std::size_t i = 0; i < count; ++i) painter.fillRect(cells[i], color);
+    return;
+  }
+  std::array<QLineF, 2 * kMaxTicks> lines;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const QRectF c = QRectF(cells[i]).translated(0.5, 0.5);
+    lines[n++] = cells[i].width() == 1 ? QLineF(c.left(), c.top(), c.left(), c.bottom() - 1)
+                                       : QLineF(c.left(), c.top(), c.right() - 1, c.top());
+    if (n == lines.size() || i + 1 == count) {
+      painter.setPen(LinePen(color, painter));
+      painter.drawLines(lines.data(), static_cast<int>(n));
+      n = 0;
+    }
+  }
+}
+
 // Data to device pixels over the plot.
 struct Mapping {
   double left = 0, bottom = 0, kx = 0, ky = 0, xmin = 0, ymin = 0;
@@ -76,31 +117,50 @@ struct Mapping {
   double Py(double y) const { return std::floor(bottom + 0.5 - (y - ymin) * ky); }
 };
 
+// Fills that skip what lies outside `only` (a part of the target drawn again): each fill of
+// the painter costs its set-up even where the clip leaves nothing of it.
+struct PartFill {
+  QPainter& painter;
+  const QRect* only;
+  void operator()(const QRect& r, const QColor& color) const {
+    if (only == nullptr || r.intersects(*only)) painter.fillRect(r, color);
+  }
+};
+
 // The lowered bevel around the chart and the grey back colour inside it.
-void DrawBackground(QPainter& painter, const QRect& target, const QRect& wall, const Metrics& m) {
+void DrawBackground(const PartFill& fill, const QRect& target, const QRect& wall, const Metrics& m) {
   // Around the back wall only: the wall is filled white over its own pixels later.
   const QRect in = wall.intersected(target);
   if (in.isEmpty()) {
-    painter.fillRect(target, kGrey);
+    fill(target, kGrey);
   } else {
-    painter.fillRect(QRect(target.left(), target.top(), target.width(), in.top() - target.top()), kGrey);
-    painter.fillRect(QRect(target.left(), in.bottom() + 1, target.width(), target.bottom() - in.bottom()), kGrey);
-    painter.fillRect(QRect(target.left(), in.top(), in.left() - target.left(), in.height()), kGrey);
-    painter.fillRect(QRect(in.right() + 1, in.top(), target.right() - in.right(), in.height()), kGrey);
+    fill(QRect(target.left(), target.top(), target.width(), in.top() - target.top()), kGrey);
+    fill(QRect(target.left(), in.bottom() + 1, target.width(), target.bottom() - in.bottom()), kGrey);
+    fill(QRect(target.left(), in.top(), in.left() - target.left(), in.height()), kGrey);
+    fill(QRect(in.right() + 1, in.top(), target.right() - in.right(), in.height()), kGrey);
   }
   const int w = std::max(1, static_cast<int>(std::lround(m.unit)));
   const QRect r = target;
-  painter.fillRect(QRect(r.left(), r.top(), r.width(), w), QColor(64, 64, 64));
-  painter.fillRect(QRect(r.left(), r.top(), w, r.height()), QColor(64, 64, 64));
-  painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), kWhite);
-  painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), kWhite);
+  fill(QRect(r.left(), r.top(), r.width(), w), QColor(64, 64, 64));
+  fill(QRect(r.left(), r.top(), w, r.height()), QColor(64, 64, 64));
+  fill(QRect(r.left(), r.bottom() - w + 1, r.width(), w), kWhite);
+  fill(QRect(r.right() - w + 1, r.top(), w, r.height()), kWhite);
 }
 
-// The background, and the back wall of `plot` with its frame.
-void DrawWall(QPainter& painter, const QRect& target, const QRect& plot, const Metrics& m) {
+// The background, and the back wall of `plot` with its frame; within `only` when given.
+void DrawWall(QPainter& painter, const QRect& target, const QRect& plot, const Metrics& m,
+              const QRect* only = nullptr) {
+  const PartFill fill{painter, only};
   const QRect wall = plot.adjusted(-1, -1, 1, 1);
-  DrawBackground(painter, target, wall, m);
-  painter.fillRect(wall, kWhite);
+  DrawBackground(fill, target, wall, m);
+  fill(wall, kWhite);
+  if (RasterLines::WholeCellScale(painter) > 0) {
+    fill(QRect(wall.left(), wall.top(), wall.width(), 1), kGrey);
+    fill(QRect(wall.left(), wall.bottom(), wall.width(), 1), kGrey);
+    fill(QRect(wall.left(), wall.top(), 1, wall.height()), kGrey);
+    fill(QRect(wall.right(), wall.top(), 1, wall.height()), kGrey);
+    return;
+  }
   painter.setPen(LinePen(kGrey, painter));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(wall.adjusted(0, 0, -1, -1));
@@ -138,23 +198,27 @@ void DrawTimeAxis(QPainter& painter, TextCache& texts, const QRect& plot, const 
                   AxisRange x, const Metrics& m, const QRect* only = nullptr) {
   const Mapping map(plot, x, AxisRange{0.0, 1.0});  // columns only: the values play no part
   const Ticks timeTicks = TimeTicks(x, plot.width(), m.timeLabelWidth + 4 * m.gap);
-  std::array<QLineF, kMaxTicks> grid;
-  std::array<QLineF, kMaxTicks> marks;
+  std::array<QRect, kMaxTicks> grid;
+  std::array<QRect, kMaxTicks> marks;
   std::size_t lines = 0;
+  const int tick = static_cast<int>(m.tick);
   for (std::size_t i = 0; i < timeTicks.count; ++i) {
     const double px = map.Px(timeTicks.At(i));
     if (px < plot.left() || px > plot.right()) continue;
-    const double cx = px + 0.5;
-    grid[lines] = QLineF(cx, plot.top() + 0.5, cx, plot.bottom() + 0.5);
-    marks[lines++] = QLineF(cx, plot.bottom() + 2.5, cx, plot.bottom() + 1.5 + m.tick);
+    const int column = static_cast<int>(px);
+    if (only != nullptr && (column < only->left() || column > only->right())) continue;
+    grid[lines] = QRect(column, plot.top(), 1, plot.height());
+    marks[lines++] = QRect(column, plot.bottom() + 2, 1, tick);
   }
-  painter.setPen(LinePen(kSilver, painter));
-  painter.drawLines(grid.data(), static_cast<int>(lines));
-  painter.setPen(LinePen(kBlack, painter));
-  painter.drawLines(marks.data(), static_cast<int>(lines));
+  // A part drawn again gets only what reaches into it: the plot's rows, the marks below.
+  const bool inPlot = only == nullptr || only->top() <= plot.bottom();
+  const bool inMarks = only == nullptr || (only->bottom() >= plot.bottom() + 2 && only->top() <= plot.bottom() + 1 + tick);
+  DrawCellLines(painter, grid.data(), inPlot ? lines : 0, kSilver);
+  DrawCellLines(painter, marks.data(), inMarks ? lines : 0, kBlack);
 
   const double timeTop = plot.bottom() + 1 + m.tick + m.gap;
   if (only != nullptr && only->bottom() < timeTop) return;
+  painter.setPen(kBlack);
   for (std::size_t i = 0; i < timeTicks.count; ++i) {
     const double px = map.Px(timeTicks.At(i)) + 0.5;
     if (px < plot.left() || px > plot.right() + 1) continue;
@@ -162,7 +226,7 @@ void DrawTimeAxis(QPainter& painter, TextCache& texts, const QRect& plot, const 
     const double w = texts.Size(text).width();
     const double left = px - w / 2;
     if (left < inner.left() || left + w > inner.right()) continue;
-    texts.Draw(painter, QPointF(left, timeTop), text);
+    texts.DrawOver(painter, QPointF(left, timeTop), text, kGrey);
   }
 }
 
@@ -170,31 +234,35 @@ void DrawValueAxis(QPainter& painter, TextCache& texts, const QRect& plot, AxisR
                    const Metrics& m, const QRect* only = nullptr) {
   const Mapping map(plot, x, y);
   const Ticks valueTicks = ValueTicks(y, plot.height(), m.textHeight * 1.5);
-  std::array<QLineF, kMaxTicks> grid;
-  std::array<QLineF, kMaxTicks> marks;
+  std::array<QRect, kMaxTicks> grid;
+  std::array<QRect, kMaxTicks> marks;
   std::size_t lines = 0;
+  const int tick = static_cast<int>(m.tick);
+  // Within a part drawn again, the gridlines' pieces across it only.
+  const int left = only != nullptr ? std::max(plot.left(), only->left()) : plot.left();
+  const int right = only != nullptr ? std::min(plot.right(), only->right()) : plot.right();
   for (std::size_t i = 0; i < valueTicks.count; ++i) {
     const double py = map.Py(valueTicks.At(i));
     if (py < plot.top() || py > plot.bottom()) continue;
-    const double cy = py + 0.5;
-    grid[lines] = QLineF(plot.left() + 0.5, cy, plot.right() + 0.5, cy);
-    marks[lines++] = QLineF(plot.left() - 1.5 - m.tick, cy, plot.left() - 2.5, cy);
+    const int row = static_cast<int>(py);
+    if (right >= left) grid[lines] = QRect(left, row, right - left + 1, 1);
+    marks[lines++] = QRect(plot.left() - 2 - tick, row, tick, 1);
   }
-  painter.setPen(LinePen(kSilver, painter));
-  painter.drawLines(grid.data(), static_cast<int>(lines));
-  painter.setPen(LinePen(kBlack, painter));
-  painter.drawLines(marks.data(), static_cast<int>(lines));
+  const bool inMarks = only == nullptr || only->left() <= plot.left() - 3;
+  DrawCellLines(painter, grid.data(), right >= left ? lines : 0, kSilver);
+  DrawCellLines(painter, marks.data(), inMarks ? lines : 0, kBlack);
 
   const int decimals = ValueDecimals(valueTicks.step);
   // The labels lie left of the plot's frame.
   if (only != nullptr && only->left() >= plot.left() - 1) return;
+  painter.setPen(kBlack);
   for (std::size_t i = 0; i < valueTicks.count; ++i) {
     const double py = map.Py(valueTicks.At(i)) + 0.5;
     if (py < plot.top() || py > plot.bottom() + 1) continue;
     if (only != nullptr && (py + m.textHeight < only->top() || py - m.textHeight > only->bottom() + 1)) continue;
     const QString text = ValueLabel(valueTicks.At(i), decimals);
     const double w = texts.Size(text).width();
-    texts.Draw(painter, QPointF(plot.left() - 1 - m.tick - m.gap - w, py - m.textHeight / 2), text);
+    texts.DrawOver(painter, QPointF(plot.left() - 1 - m.tick - m.gap - w, py - m.textHeight / 2), text, kGrey);
   }
 }
 
@@ -212,7 +280,7 @@ Setup BeginPaint(QPainter& painter, const QRect& target) {
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.setFont(ChartFont());
   const QFontMetricsF fm(painter.font(), painter.device());
-  Setup setup{MetricsOf(painter.device(), fm), {}};
+  Setup setup{MetricsOf(painter.device(), painter.font(), fm), {}};
   const int margin = static_cast<int>(setup.m.margin);
   setup.inner = target.adjusted(margin, margin, -margin, -margin);
   return setup;
@@ -240,7 +308,7 @@ void RenderChartMoved(QPainter& painter, const QRect& target, const series::Char
     painter.save();
     painter.setClipRect(r);
     if (plot.contains(r)) painter.fillRect(r, kWhite);  // inside the back wall
-    else DrawWall(painter, target, plot, setup.m);
+    else DrawWall(painter, target, plot, setup.m, &r);
     DrawTimeAxis(painter, texts, plot, setup.inner, x, setup.m, &r);
     DrawValueAxis(painter, texts, plot, x, y, setup.m, &r);
     painter.restore();
@@ -277,7 +345,7 @@ void RenderChart(QPainter& painter, const QRect& target, const series::ChartSeri
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.setFont(ChartFont());
   const QFontMetricsF fm(painter.font(), painter.device());
-  const Metrics m = MetricsOf(painter.device(), fm);
+  const Metrics m = MetricsOf(painter.device(), painter.font(), fm);
   TextCache& texts = TextCache::For(painter);
   thread_local TraceSet traces;  // its buffers serve the next paint again
 

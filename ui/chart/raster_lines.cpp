@@ -33,18 +33,24 @@ bool RasterLines::MayWrite(const QPainter& painter, const QRect& onImage) {
   return allowed.isEmpty() || QRegion(onImage).subtracted(allowed).isEmpty();
 }
 
-bool RasterLines::Accepts(const QPainter& painter) {
-  const QImage* image = ImageOf(painter);
-  if (image == nullptr || painter.hasClipping() ||
-      painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-    return false;
+int RasterLines::WholeCellScale(const QPainter& painter) {
+  const QPaintEngine* engine = painter.paintEngine();
+  if (engine == nullptr || engine->type() != QPaintEngine::Raster || painter.opacity() != 1.0 ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return 0;
   const QTransform& t = painter.deviceTransform();
   if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() != std::floor(t.m11()) ||
       t.m11() < 1 || t.m11() > 4)
-    return false;
+    return 0;
   const double scale = t.m11();
   if (t.dx() != scale * std::floor(t.dx() / scale) || t.dy() != scale * std::floor(t.dy() / scale))
-    return false;  // the cells would not fall on whole pixels
+    return 0;  // the cells would not fall on whole pixels
+  return static_cast<int>(scale);
+}
+
+bool RasterLines::Accepts(const QPainter& painter) {
+  const QImage* image = ImageOf(painter);
+  if (image == nullptr || painter.hasClipping() || WholeCellScale(painter) == 0) return false;
   const QImage::Format format = image->format();
   return (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
           format == QImage::Format_ARGB32);

@@ -24,6 +24,10 @@ class RasterLines {
   // The image whose pixels the painter writes: its device, or, for a widget painted into its
   // window's backing store, that store's image; null for any other device.
   static QImage* ImageOf(const QPainter& painter);
+  // The scale of a painter on a raster device (an image, a window's backing store) that maps
+  // its units to whole squares of pixels: a whole scale, no rotation, a shift by whole cells,
+  // plain drawing at full opacity. 0 for any other painter (printer, SVG, metafile, recording).
+  static int WholeCellScale(const QPainter& painter);
   // Whether the pixels `onImage` may all be written: a widget's painter may only draw on part
   // of the image (its region to repaint), the rest belonging to other widgets.
   static bool MayWrite(const QPainter& painter, const QRect& onImage);
