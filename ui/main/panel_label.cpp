@@ -19,18 +19,11 @@ void PanelLabel::paintEvent(QPaintEvent* event) {
   const int indentation = indent() >= 0 ? indent() : (frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0);
   if (align & Qt::AlignLeft) content.setLeft(content.left() + indentation);
   if (align & Qt::AlignRight) content.setRight(content.right() - indentation);
-  if (!laid_ || laidOutText_ != text() || laidOutFont_ != font()) {
-    laidOut_.setText(text());
-    laidOut_.setTextFormat(Qt::PlainText);
-    laidOut_.prepare(QTransform(), font());
-    laidOutText_ = text();
-    laidOutFont_ = font();
-    laid_ = true;
-  }
+  const QStaticText& laidOut = LaidOut(text());
   // Placed as the style places a label's text: the line's height centred in whole pixels, the
   // line's own (fractional) width aligned.
   const QRect line = QStyle::alignedRect(layoutDirection(), align, QSize(content.width(), fontMetrics().height()), content);
-  const double width = laidOut_.size().width();
+  const double width = laidOut.size().width();
   const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), align);
   const double x = (h & Qt::AlignRight) ? content.right() + 1 - width
                    : (h & Qt::AlignHCenter) ? content.left() + (content.width() - width) / 2
@@ -38,7 +31,24 @@ void PanelLabel::paintEvent(QPaintEvent* event) {
   painter.setClipRect(content);
   painter.setFont(font());
   painter.setPen(palette().color(foregroundRole()));
-  painter.drawStaticText(QPointF(x, line.top()), laidOut_);
+  painter.drawStaticText(QPointF(x, line.top()), laidOut);
+}
+
+const QStaticText& PanelLabel::LaidOut(const QString& text) {
+  if (laidFont_ != font()) {
+    laid_ = {};
+    laidFont_ = font();
+  }
+  for (const Laid& entry : laid_) {
+    if (!entry.text.isNull() && entry.text == text) return entry.laid;
+  }
+  Laid& entry = laid_[static_cast<std::size_t>(next_)];
+  next_ = (next_ + 1) % kKept;
+  entry.text = text;
+  entry.laid.setText(text);
+  entry.laid.setTextFormat(Qt::PlainText);
+  entry.laid.prepare(QTransform(), font());
+  return entry.laid;
 }
 
 }  // namespace velnoris

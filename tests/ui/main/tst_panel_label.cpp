@@ -11,15 +11,15 @@ using velnoris::PanelLabel;
 namespace {
 
 template <typename Label>
-QImage Drawn(const QString& text, Qt::Alignment align, int width, const QString& before = QString()) {
+QImage Drawn(const QString& text, Qt::Alignment align, int width, const QStringList& before = {}) {
   Label label;
   label.setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label.setAutoFillBackground(true);
   label.setAlignment(align);
   label.setFixedSize(width, 20);
-  if (!before.isEmpty()) {
-    label.setText(before);
-    (void)label.grab();  // laid out for the text before
+  for (const QString& shown : before) {
+    label.setText(shown);
+    (void)label.grab();  // laid out for the texts before
   }
   label.setText(text);
   return label.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -35,23 +35,30 @@ class PanelLabelTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("align");
     QTest::addColumn<int>("width");
-    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("before");
     const int left = Qt::AlignLeft | Qt::AlignVCenter, centre = Qt::AlignCenter;
-    QTest::newRow("run indicator") << QStringLiteral(">") << centre << 20 << QString();
-    QTest::newRow("run indicator, next") << QStringLiteral("|") << centre << 20 << QStringLiteral(">");
-    QTest::newRow("empty") << QString() << centre << 20 << QStringLiteral(">");
-    QTest::newRow("alarms") << QStringLiteral("Alarmes : 89 (4)") << left << 100 << QString();
+    QTest::newRow("run indicator") << QStringLiteral(">") << centre << 20 << QStringList();
+    QTest::newRow("run indicator, next") << QStringLiteral("|") << centre << 20 << QStringList{QStringLiteral(">")};
+    QTest::newRow("empty") << QString() << centre << 20 << QStringList{QStringLiteral(">")};
+    // The run indicator's cycle comes back to texts laid out before; more texts than are kept
+    // bring the first back laid out anew.
+    const QStringList cycle{QStringLiteral(">"), QStringLiteral(" >"), QStringLiteral("  >"), QStringLiteral("   >")};
+    QTest::newRow("run indicator, cycled") << QStringLiteral(" >") << centre << 40 << cycle + cycle;
+    QStringList many;
+    for (int k = 0; k < 9; ++k) many << QString(k, QLatin1Char(' ')) + QStringLiteral("x");
+    QTest::newRow("more texts than kept") << QStringLiteral("x") << centre << 60 << many;
+    QTest::newRow("alarms") << QStringLiteral("Alarmes : 89 (4)") << left << 100 << QStringList();
     QTest::newRow("state, accents") << QStringLiteral("Acquisition terminée (Start = F9)...") << left << 240
-                                    << QStringLiteral("Acquisition en cours (Stop = F10)...");
+                                    << QStringList{QStringLiteral("Acquisition en cours (Stop = F10)...")};
     QTest::newRow("too long: cut at the frame") << QStringLiteral("Acquisition en cours (Stop = F10)...") << left
-                                                << 60 << QString();
-    QTest::newRow("right") << QStringLiteral("Enr. - 65") << int(Qt::AlignRight | Qt::AlignVCenter) << 90 << QString();
+                                                << 60 << QStringList();
+    QTest::newRow("right") << QStringLiteral("Enr. - 65") << int(Qt::AlignRight | Qt::AlignVCenter) << 90 << QStringList();
   }
   void drawsWhatALabelDraws() {
     QFETCH(QString, text);
     QFETCH(int, align);
     QFETCH(int, width);
-    QFETCH(QString, before);
+    QFETCH(QStringList, before);
     const QImage expected = Drawn<QLabel>(text, Qt::Alignment(align), width, before);
     const QImage actual = Drawn<PanelLabel>(text, Qt::Alignment(align), width, before);
     QCOMPARE(actual.size(), expected.size());
