@@ -160,13 +160,14 @@ class ChartView : public QWidget {
   bool movable_ = false;         // the last paint can be moved
   bool movePending_ = false;     // scrolled; the paint of the new parts is due
   ChartViewState moveView_;
-  std::array<QRect, 4> moveParts_{};
+  std::array<QRect, 6> moveParts_{};
   int movePartCount_ = 0;
   uint64_t movableEdits_ = 0;
   AxisRange movableValues_;
   int64_t movableStep_ = 0;
   uint64_t movableLaid_ = 0;
   double movableLast_ = 0;       // the earliest of the shown series' latest times drawn
+  double movableFirst_ = 0;      // the earliest of their first times drawn
   std::array<bool, velnoris::series::kSeriesCount> movableShown_{};
   int movedPaints_ = 0, wholePaints_ = 0;
 };

@@ -20,19 +20,23 @@ std::array<bool, series::kSeriesCount> ShownSeries(const series::ChartSeries& se
   return shown;
 }
 
-// The earliest of the shown series' latest times, and the latest of their earliest.
-bool PointEnds(const series::ChartSeries& series, double& earliestLast, double& latestFirst) {
+// The ends of the shown series' points: the earliest of their latest times, the earliest and
+// the latest of their first times.
+struct PointEnds {
+  double earliestLast = 0, earliestFirst = 0, latestFirst = 0;
   bool any = false;
-  for (int c = 0; c < series::kSeriesCount; ++c) {
-    const series::Series& s = series[c];
-    if (!s.Visible || s.Count() == 0) continue;
-    const double first = s.Point(0).x, last = s.Point(s.Count() - 1).x;
-    earliestLast = any ? std::min(earliestLast, last) : last;
-    latestFirst = any ? std::max(latestFirst, first) : first;
-    any = true;
+  explicit PointEnds(const series::ChartSeries& series) {
+    for (int c = 0; c < series::kSeriesCount; ++c) {
+      const series::Series& s = series[c];
+      if (!s.Visible || s.Count() == 0) continue;
+      const double first = s.Point(0).x, last = s.Point(s.Count() - 1).x;
+      earliestLast = any ? std::min(earliestLast, last) : last;
+      earliestFirst = any ? std::min(earliestFirst, first) : first;
+      latestFirst = any ? std::max(latestFirst, first) : first;
+      any = true;
+    }
   }
-  return any;
-}
+};
 
 bool SameView(const ChartViewState& a, const ChartViewState& b) {
   return a.zoomed == b.zoomed && a.x == b.x && a.y == b.y && a.legendFirst == b.legendFirst;
@@ -66,9 +70,10 @@ void ChartView::NoteMovable(bool direct, const ChartViewState& shown) {
   movable_ = false;
   if (!direct || !shown.timeFixed || !frame_.hasRanges || frame_.plot.width() != grid_.Columns()) return;
   const ChartRanges ranges = AutomaticRanges(series_);
-  double latestFirst = 0;
-  if (!ranges.hasData || !(ranges.y == frame_.y) || !PointEnds(series_, movableLast_, latestFirst)) return;
-  movableLast_ = std::min(movableLast_, shown.x.max);
+  const PointEnds ends(series_);
+  if (!ranges.hasData || !(ranges.y == frame_.y) || !ends.any) return;
+  movableLast_ = std::min(ends.earliestLast, shown.x.max);
+  movableFirst_ = ends.earliestFirst;
   movableValues_ = ranges.y;
   movableEdits_ = series_.Edits();
   movableShown_ = ShownSeries(series_);
@@ -80,8 +85,11 @@ void ChartView::NoteMovable(bool direct, const ChartViewState& shown) {
 void ChartView::NoteMoved() {
   movableStep_ = grid_.Step();
   shownView_ = moveView_;
-  double latestFirst = 0;
-  if (PointEnds(series_, movableLast_, latestFirst)) movableLast_ = std::min(movableLast_, moveView_.x.max);
+  const PointEnds ends(series_);
+  if (ends.any) {
+    movableLast_ = std::min(ends.earliestLast, moveView_.x.max);
+    movableFirst_ = ends.earliestFirst;
+  }
   ++movedPaints_;
 }
 
@@ -98,16 +106,21 @@ bool ChartView::TryMove() {
   if (!view.timeFixed || grid_.Laid() != movableLaid_) return false;
   // The view follows the points, so there are some: their time range is not read again.
   if (!(AutomaticValueRange(series_) == movableValues_)) return false;
-  double earliestLast = 0, latestFirst = 0;
-  if (!PointEnds(series_, earliestLast, latestFirst)) return false;
+  const PointEnds ends(series_);
+  if (!ends.any) return false;
   const QRect plot = frame_.plot;
   const int columns = plot.width();
   const int64_t shift = grid_.Step() - movableStep_;
   if (shift < 0 || shift > columns / 2) return false;
-  // The columns of the points that came since (right) and of those trimmed since (left).
+  // The columns of the points that came since (right) and of those trimmed since (left):
+  // from the first points drawn to the first ones now. Left of them the plot held no trace
+  // and, moved, still holds none; but its first column is drawn again all the same, as a
+  // gridline half a column before the range's start lies in it once moved there, and in no
+  // drawing of the range.
   const int right = std::min(ColumnOf(movableLast_, view.x, columns) - kJoinColumns,
                              columns - 1 - static_cast<int>(shift));
-  const int left = ColumnOf(latestFirst, view.x, columns) + kJoinColumns;
+  const int trimmedFrom = std::max(0, ColumnOf(movableFirst_, view.x, columns) - kJoinColumns);
+  const int left = ColumnOf(ends.latestFirst, view.x, columns) + kJoinColumns;
   if (std::max(0, right) <= left + 1) return false;  // the parts meet: all of it is new
   if (shift > 0) scroll(-static_cast<int>(shift), 0, plot);
   movePartCount_ = 0;
@@ -117,7 +130,9 @@ bool ChartView::TryMove() {
       update(r);
     }
   };
-  if (left >= 0) add(QRect(plot.left(), plot.top(), std::min(left, columns - 1) + 1, plot.height()));
+  const int from = trimmedFrom <= 2 * kJoinColumns ? 0 : trimmedFrom;
+  if (from > 0) add(QRect(plot.left(), plot.top(), 1, plot.height()));
+  if (left >= from) add(QRect(plot.left() + from, plot.top(), std::min(left, columns - 1) - from + 1, plot.height()));
   add(QRect(plot.left() + std::max(0, right), plot.top(), columns - std::max(0, right), plot.height()));
   // Below the plot: the time axis, its labels reaching past the plot's ends; not the legend.
   const QRect below(rect().left(), plot.bottom() + 2, rect().width(), rect().bottom() - plot.bottom() - 1);

@@ -4,6 +4,7 @@
 // that changed (the values' range, the zoom, a series shown or hidden, a colour, the size) must
 // make the next frame draw everything again.
 #include <QImage>
+#include <algorithm>
 #include <QPainter>
 #include <QScreen>
 #include <QtTest>
@@ -20,11 +21,13 @@ namespace {
 constexpr double kTickDays = 0.01 / 86400.0;  // a 10 ms capture
 
 // `inputs` shown series, half analog lines and half digital stairs, each a lane of its own,
-// held at `keep` points as a capture trims them.
+// held at `keep` points as a capture trims them (`stagger` fewer for each next series, so
+// that their first points lie apart).
 struct Capture {
   velnoris::series::ChartSeries series;
   int inputs = 0;
   int keep = 0;
+  int stagger = 0;
   long tick = 0;
   uint32_t random = 12345;
 
@@ -52,7 +55,7 @@ struct Capture {
     const double t = 45000.5 + (static_cast<double>(tick) + 0.3 * (Next() - 0.5)) * kTickDays;
     for (int n = 0; n < inputs; ++n) {
       velnoris::series::Series& s = series[Channel(n)];
-      while (static_cast<int>(s.Count()) > keep) s.DeleteFirst();
+      while (static_cast<int>(s.Count()) > std::max(2, keep - n * stagger)) s.DeleteFirst();
       const double lane = inputs - n;
       // Analog values reach 0.1 and 0.9 every 20 ticks: the range of the points held stays.
       const double analog = tick % 20 == 0 ? 0.9 : tick % 20 == 10 ? 0.1 : 0.1 + 0.8 * Next();
@@ -70,7 +73,8 @@ struct Window {
   velnoris::test_support::PaintCounter paints;
   bool following = true;
 
-  Window(int inputs, int keep, QSize size) {
+  Window(int inputs, int keep, QSize size, int stagger = 0) {
+    capture.stagger = stagger;
     capture.Start(inputs, keep);
     view.SetFollowsCapture([this] { return following; });
     view.UseClock(clock);
@@ -120,17 +124,20 @@ class ChartViewMoveTest : public QObject {
     QTest::addColumn<int>("keep");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("ticksPerFrame");
-    QTest::newRow("10 inputs, per-column envelope") << 10 << 1001 << QSize(628, 450) << 2;
-    QTest::newRow("10 inputs, every point drawn") << 10 << 300 << QSize(628, 450) << 2;
-    QTest::newRow("10 inputs, one tick a frame") << 10 << 1001 << QSize(900, 500) << 1;
-    QTest::newRow("128 inputs, large window") << 128 << 1001 << QSize(1280, 1000) << 2;
+    QTest::addColumn<int>("stagger");
+    QTest::newRow("10 inputs, per-column envelope") << 10 << 1001 << QSize(628, 450) << 2 << 0;
+    QTest::newRow("10 inputs, every point drawn") << 10 << 300 << QSize(628, 450) << 2 << 0;
+    QTest::newRow("10 inputs, one tick a frame") << 10 << 1001 << QSize(900, 500) << 1 << 0;
+    QTest::newRow("128 inputs, large window") << 128 << 1001 << QSize(1280, 1000) << 2 << 0;
+    QTest::newRow("10 inputs of different lengths") << 10 << 1001 << QSize(628, 450) << 2 << 60;
   }
   void movedFramesMatchTheWholeDrawing() {
     QFETCH(int, inputs);
     QFETCH(int, keep);
     QFETCH(QSize, size);
     QFETCH(int, ticksPerFrame);
-    Window w(inputs, keep, size);
+    QFETCH(int, stagger);
+    Window w(inputs, keep, size, stagger);
     QVERIFY(QTest::qWaitForWindowExposed(&w.view));
     constexpr int kFrames = 40;
     for (int f = 0; f < kFrames; ++f) {
