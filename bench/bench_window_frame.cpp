@@ -2,10 +2,11 @@
 // main window with its tool bar and status panels, the simulation plug-in read through the real
 // capture loop every 10 ms (in its helper process, as the program runs it), each drawn series
 // trimmed to 1,001 points. Reported for each case: frames per second (chart paints that
-// completed) and processor time per frame of the program and its helper, read from
-// /proc/<pid>/stat over the measured span.
-//   BM_LiveWindow/inputs/width/height: 10 inputs at 628 x 450 and 1280 x 1000, 128 inputs at
-//   1280 x 1000, 10 inputs at 960 x 521 (a maximised window at QT_SCALE_FACTOR=2);
+// completed) and processor time per frame of the program and its helper, read from their CPU
+// clocks over the measured span.
+//   BM_LiveWindow/inputs/width/height/settle_ms: 10 inputs at 628 x 450 and 1280 x 1000, 128
+//   inputs at 1280 x 1000, 10 inputs at 960 x 521 (a maximised window at QT_SCALE_FACTOR=2),
+//   measured over 4 s from settle_ms into the capture;
 //   BM_LongSeriesZoom / BM_LongSeriesPan: 1.28 million points (10 series of 128,000 or 128 of
 //   10,000), one zoom step or one pan step of the mouse and its paint, per iteration.
 // The offscreen platform by default; `-platform xcb` (with DISPLAY set) runs it on a real X
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -47,42 +49,39 @@ namespace {
 
 const std::string kBinDir = VELNORIS_BIN_DIR "/";
 
-// Processor time (user + system) of a process, in clock ticks; 0 when it is gone.
-double ProcessTicks(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // A process that ends while it is read leaves a cut or empty text: it counts as gone.
-  const std::size_t close = text.rfind(')');
-  if (close == std::string::npos || close + 2 > text.size()) return 0;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  double ticks = 0;
-  for (int k = 3; k <= 15 && fields >> field; ++k) {
-    if (k == 14 || k == 15) ticks += std::strtod(field.c_str(), nullptr);  // utime, stime
-  }
-  return ticks;
+// Processor time of a process (all its threads, those ended included), in milliseconds, read
+// from its CPU clock to the nanosecond: /proc's clock ticks are 10 ms, a tenth of what the
+// window spends over the measured span. 0 when the process is gone.
+double ProcessCpuMs(pid_t pid) {
+  clockid_t clock = 0;
+  if (pid == getpid()) clock = CLOCK_PROCESS_CPUTIME_ID;
+  else if (clock_getcpuclockid(pid, &clock) != 0) return 0;
+  timespec t{};
+  if (clock_gettime(clock, &t) != 0) return 0;
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // This process and its children (the plug-in helper), in milliseconds.
 double TreeCpuMs() {
-  double ticks = ProcessTicks(getpid());
+  double ms = ProcessCpuMs(getpid());
   if (DIR* dir = opendir("/proc")) {
     while (dirent* entry = readdir(dir)) {
       const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
       if (pid <= 0 || pid == getpid()) continue;
       std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
       std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      // A process that ends while it is read leaves a cut or empty text: it counts as gone.
       const std::size_t close = text.rfind(')');
       if (close == std::string::npos || close + 2 > text.size()) continue;
       std::istringstream fields(text.substr(close + 2));
       std::string state;
       pid_t parent = 0;
       fields >> state >> parent;
-      if (parent == getpid()) ticks += ProcessTicks(pid);
+      if (parent == getpid()) ms += ProcessCpuMs(pid);
     }
     closedir(dir);
   }
-  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return ms;
 }
 
 double NowMs() {
@@ -137,17 +136,18 @@ struct Window {
 void BM_LiveWindow(benchmark::State& state) {
   Window w(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
            static_cast<int>(state.range(2)));
-  constexpr int kSettleMs = 1500, kSpanMs = 4000;
+  const int settleMs = static_cast<int>(state.range(3));
+  constexpr int kSpanMs = 4000;
   double cpu0 = 0, wall0 = 0, cpuMs = 0, wallMs = 0;
   int paints0 = 0, frames = 0, moved0 = 0, moved = 0;
   for (auto _ : state) {
-    QTimer::singleShot(kSettleMs, [&] {
+    QTimer::singleShot(settleMs, [&] {
       cpu0 = TreeCpuMs();
       wall0 = NowMs();
       paints0 = w.paints.paints;
       moved0 = w.main.Chart().MovedPaints();
     });
-    QTimer::singleShot(kSettleMs + kSpanMs, [&] {
+    QTimer::singleShot(settleMs + kSpanMs, [&] {
       cpuMs = TreeCpuMs() - cpu0;
       wallMs = NowMs() - wall0;
       frames = w.paints.paints - paints0;
@@ -162,12 +162,17 @@ void BM_LiveWindow(benchmark::State& state) {
   // The share of frames that moved what was drawn instead of drawing all of it.
   state.counters["moved_share"] = frames > 0 ? static_cast<double>(moved) / frames : 0;
 }
+// Measured from 1.5 s into a capture, while the series still grow (the chart is laid out again
+// each time their span outgrows the time axis), and from 11 s, once each is trimmed to its
+// 1,001 points: the state a capture of hours spends its time in.
 BENCHMARK(BM_LiveWindow)
-    ->ArgNames({"inputs", "w", "h"})
-    ->Args({10, 628, 450})
-    ->Args({10, 1280, 1000})
-    ->Args({128, 1280, 1000})
-    ->Args({10, 960, 521})  // at QT_SCALE_FACTOR=2: a maximised 1920 x 1042 window
+    ->ArgNames({"inputs", "w", "h", "settle_ms"})
+    ->Args({10, 628, 450, 1500})
+    ->Args({10, 1280, 1000, 1500})
+    ->Args({128, 1280, 1000, 1500})
+    ->Args({10, 960, 521, 1500})  // at QT_SCALE_FACTOR=2: a maximised 1920 x 1042 window
+    ->Args({10, 628, 450, 11000})
+    ->Args({128, 1280, 1000, 11000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

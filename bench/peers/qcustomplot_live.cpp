@@ -2,9 +2,10 @@
 // compare the chart window with: every 10 ms a point is appended to every graph, each graph is
 // trimmed to its last 1,001 points, the time axis follows, and a queued replot is asked for.
 // Reports, over a measured span after a settling time, the replots that completed per second
-// and the processor time (user + system, /proc/self/stat) per replot.
-//   qcustomplot_live INPUTS WIDTH HEIGHT [SECONDS]
+// and the processor time (the process's CPU clock) per replot.
+//   qcustomplot_live INPUTS WIDTH HEIGHT [SECONDS [SETTLE_MS]]
 #include <qcustomplot.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -14,23 +15,15 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
 namespace {
 
+// This process's processor time (all threads), in milliseconds, to the nanosecond.
 double CpuMs() {
-  std::ifstream in("/proc/self/stat");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int k = 3; k <= 15 && fields >> field; ++k) {
-    if (k == 14 || k == 15) ticks += std::stod(field);
-  }
-  return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 }  // namespace
@@ -42,6 +35,7 @@ int main(int argc, char** argv) {
   const int width = args.size() > 2 ? args[2].toInt() : 628;
   const int height = args.size() > 3 ? args[3].toInt() : 450;
   const int seconds = args.size() > 4 ? args[4].toInt() : 4;
+  const int settleMs = args.size() > 5 ? args[5].toInt() : 1500;
 
   QMainWindow window;
   auto* plot = new QCustomPlot(&window);
@@ -87,12 +81,12 @@ int main(int argc, char** argv) {
 
   double cpu0 = 0, wall0 = 0;
   int replots0 = 0;
-  QTimer::singleShot(1500, [&] {
+  QTimer::singleShot(settleMs, [&] {
     cpu0 = CpuMs();
     wall0 = static_cast<double>(clock.elapsed());
     replots0 = replots;
   });
-  QTimer::singleShot(1500 + seconds * 1000, [&] {
+  QTimer::singleShot(settleMs + seconds * 1000, [&] {
     const double cpu = CpuMs() - cpu0;
     const double wall = static_cast<double>(clock.elapsed()) - wall0;
     const int frames = replots - replots0;
