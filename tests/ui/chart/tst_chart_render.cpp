@@ -7,7 +7,9 @@
 #include <QSvgGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "tests/ui/chart/capture_fill.h"
 #include "ui/chart/axis_ticks.h"
@@ -442,6 +444,68 @@ class ChartRenderTest : public QObject {
     QVERIFY(Count(image, frame.plot, RgbOf(test_support::kLime)) >= frame.plot.width() / 2);
     QVERIFY(Count(image, frame.plot, RgbOf(test_support::kBlue)) >= frame.plot.width() / 2);
     QVERIFY(Count(image, frame.legend, qRgb(192, 192, 192)) > frame.legend.width() * frame.legend.height() / 2);
+  }
+
+  // On an image the gridlines, tick marks and the wall's frame are filled cells: the pixels
+  // the lines light that a recording (which keeps lines) gives once played back.
+  void axisLinesOnImagesLightTheLinesPixels() {
+    ChartSeries series;
+    TwoInputs(series, 120);
+    ChartFrame frame;
+    const QImage filled = Render(series, {}, {640, 400}, &frame);
+    QPicture picture;
+    {
+      QPainter painter(&picture);
+      RenderChart(painter, QRect(0, 0, 640, 400), series, {});
+    }
+    QImage lines(640, 400, QImage::Format_RGB32);
+    lines.fill(Qt::black);
+    {
+      QPainter painter(&lines);
+      painter.drawPicture(0, 0, picture);
+    }
+    const QRgb silver = qRgb(192, 192, 192), grey = qRgb(128, 128, 128);
+    const QRgb traces[] = {RgbOf(test_support::kLime), RgbOf(test_support::kBlue)};
+    int silverPixels = 0, differences = 0;
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const QRgb a = filled.pixel(x, y) & 0xFFFFFF, b = lines.pixel(x, y) & 0xFFFFFF;
+        // Traces are drawn into an image's pixels, to within one of the painter's.
+        if (std::any_of(std::begin(traces), std::end(traces), [&](QRgb t) { return (t & 0xFFFFFF) == a || (t & 0xFFFFFF) == b; }))
+          continue;
+        for (const QRgb c : {silver, grey}) differences += (a == (c & 0xFFFFFF)) != (b == (c & 0xFFFFFF));
+        silverPixels += a == (silver & 0xFFFFFF);
+      }
+    }
+    QVERIFY2(silverPixels > 2 * frame.plot.width(), qPrintable(QString::number(silverPixels)));
+    QCOMPARE(differences, 0);
+  }
+
+  // At scale 2 the wall's frame covers the wall's outer cells, two pixels wide, as the scaled
+  // scale-1 drawing has it.
+  void highDpiWallFrameOnTheWallsCells() {
+    ChartSeries series;
+    TwoInputs(series, 120);
+    ChartFrame one;
+    const QImage single = Render(series, {}, {640, 400}, &one);
+    QImage doubled(1280, 800, QImage::Format_RGB32);
+    doubled.setDevicePixelRatio(2.0);
+    doubled.fill(Qt::black);
+    {
+      QPainter painter(&doubled);
+      RenderChart(painter, QRect(0, 0, 640, 400), series, {});
+    }
+    doubled.setDevicePixelRatio(1.0);
+    const QImage scaled = single.scaled(1280, 800, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QRect wall = one.plot.adjusted(-1, -1, 1, 1);
+    const QRect outer(wall.topLeft() * 2, wall.size() * 2);
+    int differences = 0;
+    // The top and left sides, where no trace reaches.
+    for (int x = outer.left(); x <= outer.right(); ++x)
+      for (int y = outer.top() - 1; y <= outer.top() + 2; ++y) differences += doubled.pixel(x, y) != scaled.pixel(x, y);
+    for (int y = outer.top(); y <= outer.bottom() - 40; ++y)
+      for (int x = outer.left() - 1; x <= outer.left() + 2; ++x) differences += doubled.pixel(x, y) != scaled.pixel(x, y);
+    QCOMPARE(differences, 0);
   }
 
   void drawsOnVectorDevices() {
