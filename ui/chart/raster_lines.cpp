@@ -98,9 +98,16 @@ void RasterLines::Walk(double u1, double v1, double u2, double v2, uint32_t argb
   put(first, Floor(v1));
   put(last, Floor(v2));
   const double slope = (v2 - v1) / (u2 - u1);
-  // Pixels outside the clip along u are not walked.
-  const int to = std::min(last, uHigh);
-  for (int u = std::max(first, uLow); u <= to; ++u) {
+  // Pixels outside the clip along u are not walked, nor those whose v lies outside it (v
+  // follows u monotonically: a part a few columns wide crosses a steep line in a few rows).
+  int from = std::max(first, uLow), to = std::min(last, uHigh);
+  if (slope != 0) {
+    const double a = u1 + (vLow - v1) / slope - 0.5, b = u1 + (vHigh + 1 - v1) / slope - 0.5;
+    const double lo = std::floor(std::min(a, b)) - 1, hi = std::ceil(std::max(a, b)) + 1;
+    if (lo > from) from = lo > to ? to + 1 : static_cast<int>(lo);
+    if (hi < to) to = hi < from ? from - 1 : static_cast<int>(hi);
+  }
+  for (int u = from; u <= to; ++u) {
     const int v = Floor(v1 + (std::clamp(u + 0.5, u1, u2) - u1) * slope);
     if (v < vLow || v > vHigh) continue;
     Put(alongX ? u : v, alongX ? v : u, argb);

@@ -79,6 +79,35 @@ TEST(RasterLines, BandsLightWhatOneClipLights) {
       }
 }
 
+// A clip only cuts: the pixels a clipped line lights are those the whole line lights inside
+// the clip, for clips of a few columns (a part of a chart drawn again) or rows, steep lines
+// and shallow ones.
+TEST(RasterLines, ClipOnlyCuts) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> coordinate(-40.0, 140.0);
+  QImage full = Blank(100, 100);
+  RasterLines unclipped(full, QPoint(0, 0), full.rect());
+  std::vector<std::pair<QPointF, QPointF>> segments;
+  for (int i = 0; i < 300; ++i) {
+    segments.emplace_back(QPointF(coordinate(random), coordinate(random)),
+                          QPointF(coordinate(random), coordinate(random)));
+    unclipped.Line(segments.back().first, segments.back().second, kRedBgr);
+  }
+  for (const QRect clip : {QRect(37, 0, 3, 100), QRect(0, 61, 100, 2), QRect(90, 5, 1, 90), QRect(20, 30, 7, 9)}) {
+    QImage cut = Blank(100, 100);
+    RasterLines lines(cut, QPoint(0, 0), clip);
+    for (const auto& [a, b] : segments) lines.Line(a, b, kRedBgr);
+    int lit = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const QRgb want = clip.contains(x, y) ? full.pixel(x, y) : Blank(1, 1).pixel(0, 0);
+        ASSERT_EQ(cut.pixel(x, y), want) << x << "," << y << " in " << clip.x() << "," << clip.y();
+        lit += cut.pixel(x, y) == kRed;
+      }
+    EXPECT_GT(lit, 0);
+  }
+}
+
 TEST(RasterLines, LinesThatCannotBeDrawnLeaveThePixels) {
   QImage image = Blank(20, 10);
   RasterLines lines(image, QPoint(0, 0), image.rect());
