@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "ui/chart/axis_ticks.h"
@@ -81,12 +82,37 @@ QPen LinePen(const QColor& color, const QPainter& painter) {
   return pen;
 }
 
+// Where the painter writes an image at a whole scale, a writer of its cells clipped to `part`
+// (the painter's own clip, or the whole device where it has none): fills of a few pixels on
+// each of many rows go straight into the pixels instead of through the painter's spans.
+std::optional<RasterLines> CellWriter(QPainter& painter, const QRect* part) {
+  QImage* image = RasterLines::WritableImage(painter);
+  if (image == nullptr || (part == nullptr && painter.hasClipping())) return std::nullopt;
+  const int scale = RasterLines::WholeCellScale(painter);
+  const QTransform& t = painter.deviceTransform();
+  const QPoint shift(static_cast<int>(t.dx()) / scale, static_cast<int>(t.dy()) / scale);
+  const QRect bounds(0, 0, image->width() / scale, image->height() / scale);
+  const QRect cells = part != nullptr ? part->translated(shift).intersected(bounds) : bounds;
+  if (!RasterLines::MayWrite(painter, QRect(cells.topLeft() * scale, cells.size() * scale))) return std::nullopt;
+  return RasterLines(*image, shift, cells, scale);
+}
+
+uint32_t BgrOf(const QColor& c) {
+  return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 | static_cast<uint32_t>(c.blue()) << 16;
+}
+
 // One-unit lines along the axes, each given by the cells it covers (one cell wide or high),
 // in `color`. Where the painter's cells are whole squares of pixels a filled cell lights
 // exactly the pixels the line does, for a fraction of the cost of the painter's line stroker;
 // other devices (printer, SVG, metafiles, a recording) get lines, which they scale as lines.
-void DrawCellLines(QPainter& painter, const QRect* cells, std::size_t count, const QColor& color) {
+void DrawCellLines(QPainter& painter, const QRect* cells, std::size_t count, const QColor& color,
+                   const QRect* part = nullptr) {
   if (count == 0) return;
+  if (std::optional<RasterLines> writer = CellWriter(painter, part)) {
+    for (std::size_t i = 0; i < count; ++i)
+      writer->Fill(cells[i].left(), cells[i].top(), cells[i].right(), cells[i].bottom(), BgrOf(color));
+    return;
+  }
   if (RasterLines::WholeCellScale(painter) > 0) {
     for (std::size_t i = 0; i < count; ++i) painter.fillRect(cells[i], color);
     return;
@@ -213,8 +239,8 @@ void DrawTimeAxis(QPainter& painter, TextCache& texts, const QRect& plot, const 
   // A part drawn again gets only what reaches into it: the plot's rows, the marks below.
   const bool inPlot = only == nullptr || only->top() <= plot.bottom();
   const bool inMarks = only == nullptr || (only->bottom() >= plot.bottom() + 2 && only->top() <= plot.bottom() + 1 + tick);
-  DrawCellLines(painter, grid.data(), inPlot ? lines : 0, kSilver);
-  DrawCellLines(painter, marks.data(), inMarks ? lines : 0, kBlack);
+  DrawCellLines(painter, grid.data(), inPlot ? lines : 0, kSilver, only);
+  DrawCellLines(painter, marks.data(), inMarks ? lines : 0, kBlack, only);
 
   const double timeTop = plot.bottom() + 1 + m.tick + m.gap;
   if (only != nullptr && only->bottom() < timeTop) return;
@@ -249,8 +275,8 @@ void DrawValueAxis(QPainter& painter, TextCache& texts, const QRect& plot, AxisR
     marks[lines++] = QRect(plot.left() - 2 - tick, row, tick, 1);
   }
   const bool inMarks = only == nullptr || only->left() <= plot.left() - 3;
-  DrawCellLines(painter, grid.data(), right >= left ? lines : 0, kSilver);
-  DrawCellLines(painter, marks.data(), inMarks ? lines : 0, kBlack);
+  DrawCellLines(painter, grid.data(), right >= left ? lines : 0, kSilver, only);
+  DrawCellLines(painter, marks.data(), inMarks ? lines : 0, kBlack, only);
 
   const int decimals = ValueDecimals(valueTicks.step);
   // The labels lie left of the plot's frame.
@@ -287,6 +313,17 @@ Setup BeginPaint(QPainter& painter, const QRect& target) {
 }
 }  // namespace
 
+namespace {
+// The wall's white over a part inside the plot, straight into the pixels where it can be.
+void FillWall(QPainter& painter, const QRect& r) {
+  if (std::optional<RasterLines> writer = CellWriter(painter, &r)) {
+    writer->Fill(r.left(), r.top(), r.right(), r.bottom(), 0xFFFFFF);
+    return;
+  }
+  painter.fillRect(r, kWhite);
+}
+}  // namespace
+
 void RenderChartMoved(QPainter& painter, const QRect& target, const series::ChartSeries& series,
                       const ChartViewState& view, const ChartFrame& base, const QRect* redraw,
                       int redrawCount, ChartFrame* frameOut, const RenderOptions& options) {
@@ -307,7 +344,7 @@ void RenderChartMoved(QPainter& painter, const QRect& target, const series::Char
     // What lies under the traces, in the order RenderChart draws it; the legend is untouched.
     painter.save();
     painter.setClipRect(r);
-    if (plot.contains(r)) painter.fillRect(r, kWhite);  // inside the back wall
+    if (plot.contains(r)) FillWall(painter, r);  // inside the back wall
     else DrawWall(painter, target, plot, setup.m, &r);
     DrawTimeAxis(painter, texts, plot, setup.inner, x, setup.m, &r);
     DrawValueAxis(painter, texts, plot, x, y, setup.m, &r);

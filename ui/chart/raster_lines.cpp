@@ -48,12 +48,17 @@ int RasterLines::WholeCellScale(const QPainter& painter) {
   return static_cast<int>(scale);
 }
 
-bool RasterLines::Accepts(const QPainter& painter) {
-  const QImage* image = ImageOf(painter);
-  if (image == nullptr || painter.hasClipping() || WholeCellScale(painter) == 0) return false;
+QImage* RasterLines::WritableImage(const QPainter& painter) {
+  QImage* image = ImageOf(painter);
+  if (image == nullptr || WholeCellScale(painter) == 0) return nullptr;
   const QImage::Format format = image->format();
-  return (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
-          format == QImage::Format_ARGB32);
+  const bool thirtyTwo = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+                         format == QImage::Format_ARGB32;
+  return thirtyTwo ? image : nullptr;
+}
+
+bool RasterLines::Accepts(const QPainter& painter) {
+  return !painter.hasClipping() && WritableImage(painter) != nullptr;
 }
 
 RasterLines::RasterLines(QImage& image, QPoint shift, const QRect& clip, int scale)

@@ -19,6 +19,9 @@ class RasterLines {
   // unit of the painter is then a square of scale x scale pixels), without clipping, opacity
   // or composition other than plain drawing.
   static bool Accepts(const QPainter& painter);
+  // The image a painter writes when its cells are whole squares of its pixels (WholeCellScale)
+  // in a 32-bit format, whatever its clip; null otherwise.
+  static QImage* WritableImage(const QPainter& painter);
   // The whole scale of a painter that Accepts: device pixels per unit along each axis.
   static int ScaleOf(const QPainter& painter) { return static_cast<int>(painter.deviceTransform().m11()); }
   // The image whose pixels the painter writes: its device, or, for a widget painted into its
