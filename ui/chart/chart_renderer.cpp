@@ -224,12 +224,15 @@ void DrawTimeAxis(QPainter& painter, TextCache& texts, const QRect& plot, const 
                   AxisRange x, const Metrics& m, const QRect* only = nullptr) {
   const Mapping map(plot, x, AxisRange{0.0, 1.0});  // columns only: the values play no part
   const Ticks timeTicks = TimeTicks(x, plot.width(), m.timeLabelWidth + 4 * m.gap);
-  std::array<QRect, kMaxTicks> grid;
-  std::array<QRect, kMaxTicks> marks;
+  std::array<QRect, kMaxTicks + 2> grid;
+  std::array<QRect, kMaxTicks + 2> marks;
   std::size_t lines = 0;
   const int tick = static_cast<int>(m.tick);
-  for (std::size_t i = 0; i < timeTicks.count; ++i) {
-    const double px = map.Px(timeTicks.At(i));
+  // The gridlines of the ticks either side of the range too, where they fall within half a
+  // column of its ends, that is in its first or last column: the grid then moves with the
+  // plot as it scrolls, the first column included.
+  for (long i = -1; i <= static_cast<long>(timeTicks.count); ++i) {
+    const double px = map.Px(timeTicks.first + timeTicks.step * static_cast<double>(i));
     if (px < plot.left() || px > plot.right()) continue;
     const int column = static_cast<int>(px);
     if (only != nullptr && (column < only->left() || column > only->right())) continue;

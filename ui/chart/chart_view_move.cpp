@@ -114,9 +114,7 @@ bool ChartView::TryMove() {
   if (shift < 0 || shift > columns / 2) return false;
   // The columns of the points that came since (right) and of those trimmed since (left):
   // from the first points drawn to the first ones now. Left of them the plot held no trace
-  // and, moved, still holds none; but its first column is drawn again all the same, as a
-  // gridline half a column before the range's start lies in it once moved there, and in no
-  // drawing of the range.
+  // and, moved, still holds none: only the grid, which moves with it.
   const int right = std::min(ColumnOf(movableLast_, view.x, columns) - kJoinColumns,
                              columns - 1 - static_cast<int>(shift));
   const int trimmedFrom = std::max(0, ColumnOf(movableFirst_, view.x, columns) - kJoinColumns);
@@ -130,9 +128,8 @@ bool ChartView::TryMove() {
       update(r);
     }
   };
-  const int from = trimmedFrom <= 2 * kJoinColumns ? 0 : trimmedFrom;
-  if (from > 0) add(QRect(plot.left(), plot.top(), 1, plot.height()));
-  if (left >= from) add(QRect(plot.left() + from, plot.top(), std::min(left, columns - 1) - from + 1, plot.height()));
+  if (left >= trimmedFrom)
+    add(QRect(plot.left() + trimmedFrom, plot.top(), std::min(left, columns - 1) - trimmedFrom + 1, plot.height()));
   add(QRect(plot.left() + std::max(0, right), plot.top(), columns - std::max(0, right), plot.height()));
   // Below the plot: the time axis, its labels reaching past the plot's ends; not the legend.
   const QRect below(rect().left(), plot.bottom() + 2, rect().width(), rect().bottom() - plot.bottom() - 1);
