@@ -2,8 +2,8 @@
 // main window with its tool bar and status panels, the simulation plug-in read through the real
 // capture loop every 10 ms (in its helper process, as the program runs it), each drawn series
 // trimmed to 1,001 points. Reported for each case: frames per second (chart paints that
-// completed) and processor time per frame of the program and its helper, read from their CPU
-// clocks over the measured span.
+// completed), processor time per frame of the program and its helper, read from their CPU
+// clocks over the measured span, and their context switches per frame.
 //   BM_LiveWindow/inputs/width/height/settle_ms: 10 inputs at 628 x 450 and 1280 x 1000, 128
 //   inputs at 1280 x 1000, 10 inputs at 960 x 521 (a maximised window at QT_SCALE_FACTOR=2),
 //   measured over 4 s from settle_ms into the capture;
@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -61,9 +62,38 @@ double ProcessCpuMs(pid_t pid) {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// This process and its children (the plug-in helper), in milliseconds.
-double TreeCpuMs() {
-  double ms = ProcessCpuMs(getpid());
+// Context switches of a process's threads (each one a sleep and a wake, or a preemption).
+double ProcessSwitches(pid_t pid) {
+  if (pid == getpid()) {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);  // every thread, those ended included
+    return static_cast<double>(use.ru_nvcsw + use.ru_nivcsw);
+  }
+  double count = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  if (DIR* dir = opendir(tasks.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      std::ifstream in(tasks + "/" + entry->d_name + "/status");
+      std::string line;
+      while (std::getline(in, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+          count += std::strtod(line.substr(line.find(':') + 1).c_str(), nullptr);
+      }
+    }
+    closedir(dir);
+  }
+  return count;
+}
+
+// Processor time (ms) and context switches of this process and its children (the plug-in
+// helper).
+struct TreeUse {
+  double cpuMs = 0, switches = 0;
+};
+
+TreeUse TreeNow() {
+  TreeUse use{ProcessCpuMs(getpid()), ProcessSwitches(getpid())};
   if (DIR* dir = opendir("/proc")) {
     while (dirent* entry = readdir(dir)) {
       const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
@@ -77,12 +107,16 @@ double TreeCpuMs() {
       std::string state;
       pid_t parent = 0;
       fields >> state >> parent;
-      if (parent == getpid()) ms += ProcessCpuMs(pid);
+      if (parent != getpid()) continue;
+      use.cpuMs += ProcessCpuMs(pid);
+      use.switches += ProcessSwitches(pid);
     }
     closedir(dir);
   }
-  return ms;
+  return use;
 }
+
+double TreeCpuMs() { return TreeNow().cpuMs; }
 
 double NowMs() {
   using namespace std::chrono;
@@ -138,17 +172,21 @@ void BM_LiveWindow(benchmark::State& state) {
            static_cast<int>(state.range(2)));
   const int settleMs = static_cast<int>(state.range(3));
   constexpr int kSpanMs = 4000;
-  double cpu0 = 0, wall0 = 0, cpuMs = 0, wallMs = 0;
+  double cpu0 = 0, wall0 = 0, cpuMs = 0, wallMs = 0, switches0 = 0, switches = 0;
   int paints0 = 0, frames = 0, moved0 = 0, moved = 0;
   for (auto _ : state) {
     QTimer::singleShot(settleMs, [&] {
-      cpu0 = TreeCpuMs();
+      const TreeUse use = TreeNow();
+      cpu0 = use.cpuMs;
+      switches0 = use.switches;
       wall0 = NowMs();
       paints0 = w.paints.paints;
       moved0 = w.main.Chart().MovedPaints();
     });
     QTimer::singleShot(settleMs + kSpanMs, [&] {
-      cpuMs = TreeCpuMs() - cpu0;
+      const TreeUse use = TreeNow();
+      cpuMs = use.cpuMs - cpu0;
+      switches = use.switches - switches0;
       wallMs = NowMs() - wall0;
       frames = w.paints.paints - paints0;
       moved = w.main.Chart().MovedPaints() - moved0;
@@ -159,6 +197,8 @@ void BM_LiveWindow(benchmark::State& state) {
   state.counters["frames_per_s"] = frames * 1000.0 / wallMs;
   state.counters["cpu_ms_per_frame"] = frames > 0 ? cpuMs / frames : 0;
   state.counters["cpu_pct"] = 100.0 * cpuMs / wallMs;
+  // Sleeps and wakes cost more than the drawing on a virtual machine, and vary most there.
+  state.counters["switches_per_frame"] = frames > 0 ? switches / frames : 0;
   // The share of frames that moved what was drawn instead of drawing all of it.
   state.counters["moved_share"] = frames > 0 ? static_cast<double>(moved) / frames : 0;
 }

@@ -2,9 +2,10 @@
 // compare the chart window with: every 10 ms a point is appended to every graph, each graph is
 // trimmed to its last 1,001 points, the time axis follows, and a queued replot is asked for.
 // Reports, over a measured span after a settling time, the replots that completed per second
-// and the processor time (the process's CPU clock) per replot.
+// and the processor time (the process's CPU clock) and context switches per replot.
 //   qcustomplot_live INPUTS WIDTH HEIGHT [SECONDS [SETTLE_MS]]
 #include <qcustomplot.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,6 +25,13 @@ double CpuMs() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Context switches of every thread of this process.
+double Switches() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return static_cast<double>(use.ru_nvcsw + use.ru_nivcsw);
 }
 
 }  // namespace
@@ -79,20 +87,23 @@ int main(int argc, char** argv) {
   });
   capture.start(10);
 
-  double cpu0 = 0, wall0 = 0;
+  double cpu0 = 0, wall0 = 0, switches0 = 0;
   int replots0 = 0;
   QTimer::singleShot(settleMs, [&] {
     cpu0 = CpuMs();
+    switches0 = Switches();
     wall0 = static_cast<double>(clock.elapsed());
     replots0 = replots;
   });
   QTimer::singleShot(settleMs + seconds * 1000, [&] {
     const double cpu = CpuMs() - cpu0;
+    const double switches = Switches() - switches0;
     const double wall = static_cast<double>(clock.elapsed()) - wall0;
     const int frames = replots - replots0;
-    std::printf("qcustomplot inputs=%d %dx%d frames_per_s=%.1f cpu_pct=%.1f cpu_ms_per_frame=%.2f\n",
+    std::printf("qcustomplot inputs=%d %dx%d frames_per_s=%.1f cpu_pct=%.1f cpu_ms_per_frame=%.2f "
+                "switches_per_frame=%.1f\n",
                 inputs, width, height, frames * 1000.0 / wall, 100.0 * cpu / wall,
-                frames > 0 ? cpu / frames : 0.0);
+                frames > 0 ? cpu / frames : 0.0, frames > 0 ? switches / frames : 0.0);
     std::fflush(stdout);
     QApplication::quit();
   });
