@@ -46,10 +46,6 @@ void TextCache::Draw(QPainter& painter, QPointF topLeft, const QString& text) {
   painter.drawStaticText(topLeft, Get(text));
 }
 
-}  // namespace velnoris::chart
-
-namespace velnoris::chart {
-
 void TextCache::DrawOver(QPainter& painter, QPointF topLeft, const QString& text, const QColor& background) {
   const int scale = RasterLines::WholeCellScale(painter);
   if (scale == 0) return Draw(painter, topLeft, text);
@@ -74,6 +70,11 @@ void TextCache::DrawOver(QPainter& painter, QPointF topLeft, const QString& text
                       static_cast<int>(std::ceil(offset.y() + laid.size().height())));
     Picture picture{QImage(units * scale, QImage::Format_RGB32), offset};
     picture.image.setDevicePixelRatio(scale);
+    // The device's resolution, so that the text is laid out in the image as on the device.
+    if (dpiX_ > 0 && dpiY_ > 0) {
+      picture.image.setDotsPerMeterX(qRound(dpiX_ / 0.0254));
+      picture.image.setDotsPerMeterY(qRound(dpiY_ / 0.0254));
+    }
     picture.image.fill(background);
     {
       QPainter on(&picture.image);

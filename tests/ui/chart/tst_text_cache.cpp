@@ -16,9 +16,11 @@ const QColor kGrey(128, 128, 128);
 
 enum class Way { Text, Over };
 
-QImage Drawn(Way way, int scale, const QList<QPointF>& at, const QString& text) {
+QImage Drawn(Way way, int scale, const QList<QPointF>& at, const QString& text, int dpi = 96) {
   QImage image(QSize(200, 40) * scale, QImage::Format_RGB32);
   image.setDevicePixelRatio(scale);
+  image.setDotsPerMeterX(qRound(dpi / 0.0254));
+  image.setDotsPerMeterY(qRound(dpi / 0.0254));
   image.fill(kGrey);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -48,23 +50,28 @@ class TextCacheTest : public QObject {
   void drawnOverTheBackgroundAsTheText_data() {
     QTest::addColumn<int>("scale");
     QTest::addColumn<QList<QPointF>>("at");
+    QTest::addColumn<int>("dpi");
     const QList<QPointF> whole{{10, 5}};
-    const QList<QPointF> fractions{{10.37, 5.25}, {60.37, 12.25}};
+    // Apart, as labels are: an image covers its text's box and a pixel either side.
+    const QList<QPointF> fractions{{10.37, 3.25}, {60.37, 22.25}};
     // The same text later at another fraction of a pixel: drawn as text there.
-    const QList<QPointF> another{{10.37, 5.25}, {80.8, 20.5}};
+    const QList<QPointF> another{{10.37, 3.25}, {80.8, 22.5}};
     for (int scale : {1, 2}) {
-      QTest::addRow("whole pixels, scale %d", scale) << scale << whole;
-      QTest::addRow("fractions, scale %d", scale) << scale << fractions;
-      QTest::addRow("another fraction, scale %d", scale) << scale << another;
+      QTest::addRow("whole pixels, scale %d", scale) << scale << whole << 96;
+      QTest::addRow("fractions, scale %d", scale) << scale << fractions << 96;
+      QTest::addRow("another fraction, scale %d", scale) << scale << another << 96;
     }
+    // A screen of another resolution: the text is laid out for it, in the image too.
+    QTest::addRow("120 dpi") << 1 << fractions << 120;
   }
   void drawnOverTheBackgroundAsTheText() {
     QFETCH(int, scale);
     QFETCH(QList<QPointF>, at);
+    QFETCH(int, dpi);
     const QString text = QStringLiteral("12/03/24-14:05:09");
-    const QImage expected = Drawn(Way::Text, scale, at, text);
-    const QImage actual = Drawn(Way::Over, scale, at, text);
-    QVERIFY(Differences(expected, Drawn(Way::Text, scale, {}, text)) > 50);  // the text shows
+    const QImage expected = Drawn(Way::Text, scale, at, text, dpi);
+    const QImage actual = Drawn(Way::Over, scale, at, text, dpi);
+    QVERIFY(Differences(expected, Drawn(Way::Text, scale, {}, text, dpi)) > 50);  // the text shows
     QCOMPARE(Differences(actual, expected), 0);
   }
 
