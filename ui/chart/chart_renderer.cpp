@@ -105,10 +105,11 @@ uint32_t BgrOf(const QColor& c) {
 // in `color`. Where the painter's cells are whole squares of pixels a filled cell lights
 // exactly the pixels the line does, for a fraction of the cost of the painter's line stroker;
 // other devices (printer, SVG, metafiles, a recording) get lines, which they scale as lines.
+// `writer`, when given, writes them (a CellWriter of the paint or of its part).
 void DrawCellLines(QPainter& painter, const QRect* cells, std::size_t count, const QColor& color,
-                   const QRect* part = nullptr) {
+                   RasterLines* writer) {
   if (count == 0) return;
-  if (std::optional<RasterLines> writer = CellWriter(painter, part)) {
+  if (writer != nullptr) {
     for (std::size_t i = 0; i < count; ++i)
       writer->Fill(cells[i].left(), cells[i].top(), cells[i].right(), cells[i].bottom(), BgrOf(color));
     return;
@@ -221,7 +222,7 @@ QRect PlotRect(const QRect& inner, const QRect& legend, int valueLabelWidth, con
 // their silver gridlines cross.
 // `only`, when given, is the one part of the target drawn (clipped): labels outside it are left.
 void DrawTimeAxis(QPainter& painter, TextCache& texts, const QRect& plot, const QRect& inner,
-                  AxisRange x, const Metrics& m, const QRect* only = nullptr) {
+                  AxisRange x, const Metrics& m, RasterLines* writer, const QRect* only = nullptr) {
   const Mapping map(plot, x, AxisRange{0.0, 1.0});  // columns only: the values play no part
   const Ticks timeTicks = TimeTicks(x, plot.width(), m.timeLabelWidth + 4 * m.gap);
   std::array<QRect, kMaxTicks + 2> grid;
@@ -242,8 +243,8 @@ void DrawTimeAxis(QPainter& painter, TextCache& texts, const QRect& plot, const 
   // A part drawn again gets only what reaches into it: the plot's rows, the marks below.
   const bool inPlot = only == nullptr || only->top() <= plot.bottom();
   const bool inMarks = only == nullptr || (only->bottom() >= plot.bottom() + 2 && only->top() <= plot.bottom() + 1 + tick);
-  DrawCellLines(painter, grid.data(), inPlot ? lines : 0, kSilver, only);
-  DrawCellLines(painter, marks.data(), inMarks ? lines : 0, kBlack, only);
+  DrawCellLines(painter, grid.data(), inPlot ? lines : 0, kSilver, writer);
+  DrawCellLines(painter, marks.data(), inMarks ? lines : 0, kBlack, writer);
 
   const double timeTop = plot.bottom() + 1 + m.tick + m.gap;
   if (only != nullptr && only->bottom() < timeTop) return;
@@ -260,7 +261,7 @@ void DrawTimeAxis(QPainter& painter, TextCache& texts, const QRect& plot, const 
 }
 
 void DrawValueAxis(QPainter& painter, TextCache& texts, const QRect& plot, AxisRange x, AxisRange y,
-                   const Metrics& m, const QRect* only = nullptr) {
+                   const Metrics& m, RasterLines* writer, const QRect* only = nullptr) {
   const Mapping map(plot, x, y);
   const Ticks valueTicks = ValueTicks(y, plot.height(), m.textHeight * 1.5);
   std::array<QRect, kMaxTicks> grid;
@@ -278,8 +279,8 @@ void DrawValueAxis(QPainter& painter, TextCache& texts, const QRect& plot, AxisR
     marks[lines++] = QRect(plot.left() - 2 - tick, row, tick, 1);
   }
   const bool inMarks = only == nullptr || only->left() <= plot.left() - 3;
-  DrawCellLines(painter, grid.data(), right >= left ? lines : 0, kSilver, only);
-  DrawCellLines(painter, marks.data(), inMarks ? lines : 0, kBlack, only);
+  DrawCellLines(painter, grid.data(), right >= left ? lines : 0, kSilver, writer);
+  DrawCellLines(painter, marks.data(), inMarks ? lines : 0, kBlack, writer);
 
   const int decimals = ValueDecimals(valueTicks.step);
   // The labels lie left of the plot's frame.
@@ -316,17 +317,6 @@ Setup BeginPaint(QPainter& painter, const QRect& target) {
 }
 }  // namespace
 
-namespace {
-// The wall's white over a part inside the plot, straight into the pixels where it can be.
-void FillWall(QPainter& painter, const QRect& r) {
-  if (std::optional<RasterLines> writer = CellWriter(painter, &r)) {
-    writer->Fill(r.left(), r.top(), r.right(), r.bottom(), 0xFFFFFF);
-    return;
-  }
-  painter.fillRect(r, kWhite);
-}
-}  // namespace
-
 void RenderChartMoved(QPainter& painter, const QRect& target, const series::ChartSeries& series,
                       const ChartViewState& view, const ChartFrame& base, const QRect* redraw,
                       int redrawCount, ChartFrame* frameOut, const RenderOptions& options) {
@@ -347,10 +337,13 @@ void RenderChartMoved(QPainter& painter, const QRect& target, const series::Char
     // What lies under the traces, in the order RenderChart draws it; the legend is untouched.
     painter.save();
     painter.setClipRect(r);
-    if (plot.contains(r)) FillWall(painter, r);  // inside the back wall
-    else DrawWall(painter, target, plot, setup.m, &r);
-    DrawTimeAxis(painter, texts, plot, setup.inner, x, setup.m, &r);
-    DrawValueAxis(painter, texts, plot, x, y, setup.m, &r);
+    std::optional<RasterLines> cells = CellWriter(painter, &r);
+    RasterLines* writer = cells ? &*cells : nullptr;
+    if (!plot.contains(r)) DrawWall(painter, target, plot, setup.m, &r);
+    else if (writer != nullptr) writer->Fill(r.left(), r.top(), r.right(), r.bottom(), 0xFFFFFF);  // the wall's white
+    else painter.fillRect(r, kWhite);
+    DrawTimeAxis(painter, texts, plot, setup.inner, x, setup.m, writer, &r);
+    DrawValueAxis(painter, texts, plot, x, y, setup.m, writer, &r);
     painter.restore();
     const QRect columns = r.intersected(plot);
     if (columns.isEmpty()) continue;
@@ -407,9 +400,12 @@ void RenderChart(QPainter& painter, const QRect& target, const series::ChartSeri
   // their values: the background, the time axis and the legend, which share no pixel with what
   // is drawn after them (value axis left of the plot, traces inside it).
   const bool timeAxis = hasRanges && x.max > x.min;
+  // The one-unit lines straight into the device's pixels where the whole device may be written.
+  std::optional<RasterLines> cells = CellWriter(painter, nullptr);
+  RasterLines* writer = cells ? &*cells : nullptr;
   auto drawBack = [&](bool withTimeAxis) {
     DrawWall(painter, target, plot, m);
-    if (withTimeAxis) DrawTimeAxis(painter, texts, plot, inner, x, m);
+    if (withTimeAxis) DrawTimeAxis(painter, texts, plot, inner, x, m, writer);
     DrawLegend(painter, series, legend, fm, texts, frame);
   };
   traces.Start(series, x, plot, traceOptions);
@@ -434,7 +430,7 @@ void RenderChart(QPainter& painter, const QRect& target, const series::ChartSeri
   if (laidOutAgain || frame.hasRanges != timeAxis) drawBack(frame.hasRanges);
 
   if (frame.hasRanges) {
-    DrawValueAxis(painter, texts, plot, x, y, m);
+    DrawValueAxis(painter, texts, plot, x, y, m, writer);
     traces.Draw(painter, series, y, m.penWidth);
   }
   frame.pointsVisited = traces.Visited();
